@@ -1,0 +1,42 @@
+# Every target installs what is missing first, so a fresh Debian 12 machine needs nothing else.
+BUILD ?= build
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test bench fuzz sanitize screenshots package clean
+
+all: build
+
+deps:
+	@bash tools/install-deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/korvidan
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	QT_QPA_PLATFORM=offscreen cmake --build $(BUILD) --target run-benchmarks
+
+fuzz: deps
+	$(MAKE) BUILD=build-fuzz CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVIDAN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang" build
+	./build-fuzz/fuzz/fuzz_page_loader -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=2048 build-fuzz/fuzz-corpus fuzz/corpus
+
+sanitize: deps
+	$(MAKE) BUILD=build-sanitize CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVIDAN_SANITIZE=ON" test
+
+screenshots: build
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/tools/korvidan-screenshots docs
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+clean:
+	rm -rf build build-fuzz build-sanitize

@@ -1,0 +1,38 @@
+#include "Forms.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "toolkit/Form.h"
+
+TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;
+TForm3* Form3 = nullptr;
+TForm4* Form4 = nullptr;
+
+namespace app {
+
+void createForms() {
+    toolkit::installFonts();
+    toolkit::installStyle();
+    toolkit::Application::MainFormOnTaskBar = true;
+    Form3 = new TForm3();
+    Form1 = new TForm1();
+    Form4 = new TForm4();
+    Form2 = new TForm2();
+}
+
+void destroyForms() {
+    delete Form2;
+    delete Form4;
+    delete Form1;
+    delete Form3;
+    Form1 = nullptr;
+    Form2 = nullptr;
+    Form3 = nullptr;
+    Form4 = nullptr;
+    toolkit::Application::reset();
+}
+
+}  // namespace app

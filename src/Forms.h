@@ -1,0 +1,19 @@
+#pragma once
+// The four windows, created once at start-up and never destroyed: program-wide references.
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+
+extern TForm1* Form1;
+extern TForm2* Form2;
+extern TForm3* Form3;
+extern TForm4* Form4;
+
+namespace app {
+// Start-up steps 1 to 3 after the QApplication exists: fonts and style, then the windows in the
+// order Form3, Form1, Form4, Form2 (Form3 becomes the application's main window).
+void createForms();
+// Tests: delete the windows of an earlier createForms().
+void destroyForms();
+}  // namespace app

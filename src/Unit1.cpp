@@ -1,0 +1,505 @@
+#include "Unit1.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+
+#include "Forms.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "tracks/Geometry.h"
+
+namespace {
+
+constexpr QSize kClientSize(1000, 615);
+constexpr int kSchemeSquare = 55;
+constexpr int kTableSquare = 49;
+constexpr int kSquareFontPx = 27;
+constexpr int kWiringPenWidth = 2;
+const QColor kGroupBox1Grey(0xCA, 0xCA, 0xCA);
+const QColor kBtnFace(0xF0, 0xF0, 0xF0);
+
+struct SquarePlace {
+    int panel;
+    int left, top;
+    int element;
+};
+// Scheme squares on the window's client area (bridge, then shuttle).
+constexpr SquarePlace kWindowSquarePlaces[] = {
+    {1, 32, 32, 1},    {2, 32, 160, 2},   {3, 164, 96, 3},   {4, 296, 32, 4},   {5, 296, 160, 5},
+    {41, 32, 322, 1},  {42, 296, 322, 2}, {43, 164, 322, 3}, {44, 164, 241, 4}, {45, 164, 403, 5},
+};
+// Plant squares inside the overlay Panel36 (which is also PaintBox1's coordinate system).
+constexpr SquarePlace kPlantSquarePlaces[] = {
+    {37, 25, 173, 1}, {38, 134, 118, 3}, {39, 134, 228, 4}, {40, 273, 118, 2}, {46, 273, 228, 5},
+};
+constexpr int kTableColumnLeft[6] = {56, 168, 248, 328, 408, 488};
+constexpr int kTableRowTop[5] = {286, 341, 396, 451, 506};
+constexpr int kApplyButtonLeft[6] = {51, 164, 243, 323, 403, 483};
+constexpr int kApplyButtonTop = 568;
+// Table squares that start red (failed): the six stored combinations B0..B5.
+constexpr int kTableStartsRed[] = {11, 16, 18, 21, 23, 25, 26, 27, 28, 32, 35};
+
+// ---- wiring: every line is two points computed from the squares at paint time ----
+enum class Rule { Zero, L, R, CX, CY, T, B, LStub, RStub, Below, L2W, YinBridge, YoutBridge, OutLeadEnd };
+struct Coord {
+    Rule rule;
+    int a = 0, b = 0;  // element numbers the rule reads (b only for the two-square rules)
+};
+struct Wire {
+    Coord x1, y1, x2, y2;
+};
+
+using Rects = tracks::SquareRects;
+int eval(const Coord& c, const Rects& sq) {
+    const QRect& r = sq[c.a];
+    switch (c.rule) {
+    case Rule::Zero: return 0;
+    case Rule::L: return r.left();
+    case Rule::R: return geom::rightX(r);
+    case Rule::CX: return geom::centreX(r);
+    case Rule::CY: return geom::centreY(r);
+    case Rule::T: return r.top();
+    case Rule::B: return geom::bottomY(r);
+    case Rule::LStub: return geom::leftStubX(r);
+    case Rule::RStub: return geom::rightStubX(r);
+    case Rule::Below: return geom::belowY(r);
+    case Rule::L2W: return geom::outputX(r);
+    case Rule::YinBridge:
+    case Rule::YoutBridge: {
+        // the middle of the gap between the upper square a and the lower square b
+        const QRect& lower = sq[c.b];
+        return geom::bottomY(r) + (lower.top() - r.top() - r.height()) / 2;
+    }
+    case Rule::OutLeadEnd: return geom::centreX(r) + geom::centreX(sq[c.b]) - 10;
+    }
+    return 0;
+}
+
+using R = Rule;
+// Bridge lines 1..8 over the bridge squares.
+const Wire kBridgeWires[] = {
+    {{R::R, 1}, {R::CY, 1}, {R::L, 4}, {R::CY, 1}},
+    {{R::R, 2}, {R::CY, 5}, {R::L, 5}, {R::CY, 2}},
+    {{R::CX, 1}, {R::B, 1}, {R::CX, 2}, {R::T, 2}},
+    {{R::CX, 4}, {R::B, 4}, {R::CX, 5}, {R::T, 5}},
+    {{R::CX, 3}, {R::T, 3}, {R::CX, 3}, {R::CY, 1}},
+    {{R::CX, 3}, {R::B, 3}, {R::CX, 3}, {R::CY, 2}},
+    {{R::Zero}, {R::YinBridge, 1, 2}, {R::CX, 1}, {R::YinBridge, 1, 2}},
+    {{R::CX, 4}, {R::YoutBridge, 4, 5}, {R::OutLeadEnd, 4, 1}, {R::YoutBridge, 4, 5}},
+};
+// Shuttle lines 9..13 over the shuttle squares.
+const Wire kShuttleWires[] = {
+    {{R::LStub, 1}, {R::CY, 1}, {R::RStub, 2}, {R::CY, 1}},
+    {{R::LStub, 4}, {R::CY, 4}, {R::RStub, 4}, {R::CY, 4}},
+    {{R::LStub, 3}, {R::CY, 4}, {R::LStub, 3}, {R::CY, 5}},
+    {{R::RStub, 4}, {R::CY, 4}, {R::RStub, 4}, {R::CY, 5}},
+    {{R::LStub, 5}, {R::CY, 5}, {R::RStub, 5}, {R::CY, 5}},
+};
+// Plant lines 1..11 over the plant squares.
+const Wire kPlantWires[] = {
+    {{R::LStub, 1}, {R::CY, 1}, {R::RStub, 1}, {R::CY, 1}},
+    {{R::LStub, 3}, {R::CY, 3}, {R::RStub, 3}, {R::CY, 3}},
+    {{R::LStub, 3}, {R::CY, 3}, {R::LStub, 4}, {R::CY, 4}},
+    {{R::RStub, 3}, {R::CY, 3}, {R::RStub, 4}, {R::CY, 4}},
+    {{R::LStub, 4}, {R::CY, 4}, {R::RStub, 4}, {R::CY, 4}},
+    {{R::RStub, 4}, {R::CY, 1}, {R::L2W, 4}, {R::CY, 1}},
+    {{R::LStub, 2}, {R::CY, 2}, {R::RStub, 2}, {R::CY, 2}},
+    {{R::LStub, 2}, {R::CY, 2}, {R::LStub, 2}, {R::CY, 5}},
+    {{R::RStub, 2}, {R::CY, 2}, {R::RStub, 5}, {R::CY, 5}},
+    {{R::LStub, 5}, {R::CY, 5}, {R::RStub, 5}, {R::CY, 5}},
+    {{R::RStub, 2}, {R::Below, 2}, {R::L2W, 2}, {R::Below, 2}},
+};
+
+template <std::size_t N>
+void drawWires(toolkit::Canvas& c, const Wire (&wires)[N], const Rects& sq) {
+    for (const Wire& w : wires) {
+        c.MoveTo(eval(w.x1, sq), eval(w.y1, sq));
+        c.LineTo(eval(w.x2, sq), eval(w.y2, sq));
+    }
+}
+
+void setBlackWiringPen(toolkit::Canvas& c) {
+    c.Pen.Color = Qt::black;
+    c.Pen.Width = kWiringPenWidth;
+}
+
+}  // namespace
+
+const std::array<int, 6> TForm1::kBridgeSquares = {0, 1, 2, 3, 4, 5};
+const std::array<int, 6> TForm1::kShuttleSquares = {0, 41, 42, 43, 44, 45};
+const std::array<int, 6> TForm1::kPlantSquares = {0, 37, 40, 38, 39, 46};
+
+TForm1::TForm1()
+    : toolkit::Form(QStringLiteral("KORVIDAN"), kClientSize, Border::Single),
+      run(tracks::RunContext{
+          nullptr, nullptr, [this](int n) -> toolkit::Timer& { return Timer(n); },
+          [this] { return TrackBar1->value(); }, [this] { return TrackBar2->value(); },
+          [this] { return squareRects(kPlantSquares); }}) {
+    buildMenu();
+    buildLayout();
+    buildTimers();
+    run = tracks::Run(tracks::RunContext{
+        &Client->canvas(), &PaintBox1->canvas(), [this](int n) -> toolkit::Timer& { return Timer(n); },
+        [this] { return TrackBar1->value(); }, [this] { return TrackBar2->value(); },
+        [this] { return squareRects(kPlantSquares); }});
+    OnClose = [this] { FormClose(); };
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenu() {
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false);
+    Other1Menu = MainMenu1->addMenu(QStringLiteral("Обзор"));
+    Other1 = Other1Menu->menuAction();
+    heory1 = Other1Menu->addAction(QStringLiteral("Теория"));
+    Menu1 = Other1Menu->addAction(QStringLiteral("Управление окнами"));
+    N1 = Other1Menu->addAction(QStringLiteral("Опции"));
+    p1 = MainMenu1->addAction(QStringLiteral("Схема 3"));
+    p1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    p1->setShortcutContext(Qt::WindowShortcut);
+    addAction(p1);  // the shortcut works whether or not the menu bar has focus
+    const std::pair<QAction*, const char*> names[] = {
+        {Other1, "Other1"}, {heory1, "heory1"}, {Menu1, "Menu1"}, {N1, "N1"}, {p1, "p1"}};
+    for (auto [a, n] : names) a->setObjectName(QString::fromLatin1(n));
+    connect(heory1, &QAction::triggered, this, [this] { heory1Click(); });
+    connect(Menu1, &QAction::triggered, this, [this] { Menu1Click(); });
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(p1, &QAction::triggered, this, [this] { p1Click(); });
+    const int menuHeight = MainMenu1->sizeHint().height();
+    MainMenu1->setGeometry(0, 0, kClientSize.width(), menuHeight);
+    setFixedSize(kClientSize.width(), kClientSize.height() + menuHeight);
+}
+
+void TForm1::buildLayout() {
+    const int menuHeight = MainMenu1->height();
+    Client = new toolkit::Surface(this, Qt::white);
+    Client->setObjectName(QStringLiteral("Client"));
+    Client->setGeometry(0, menuHeight, kClientSize.width(), kClientSize.height());
+    Client->OnPaint = [this] { FormPaint(); };
+
+    const QFont squareFont = toolkit::tahoma(kSquareFontPx);
+    auto makeSquare = [&](int n, QWidget* parent, int left, int top, int size, int element) {
+        auto* p = new toolkit::Panel(parent, QString::number(element));
+        p->setObjectName(QStringLiteral("Panel%1").arg(n));
+        p->setGeometry(left, top, size, size);
+        p->setFont(squareFont);
+        p->setColor(clLime);
+        p->OnClick = [this, n] { PanelClick(n); };
+        panels_[n] = p;
+        return p;
+    };
+    for (const SquarePlace& s : kWindowSquarePlaces) makeSquare(s.panel, Client, s.left, s.top, kSchemeSquare, s.element);
+
+    // The plant overlay lies above the bridge and shuttle squares.
+    Panel36 = new toolkit::Panel(Client);
+    Panel36->setObjectName(QStringLiteral("Panel36"));
+    Panel36->setGeometry(0, 24, 388, 434);
+    Panel36->setColor(kBtnFace);
+    Panel36->hide();
+    panels_[36] = Panel36;
+    PaintBox1 = new toolkit::Surface(Panel36, Qt::white);
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    PaintBox1->setGeometry(0, 0, 369, 433);
+    PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
+    for (const SquarePlace& s : kPlantSquarePlaces) makeSquare(s.panel, Panel36, s.left, s.top, kSchemeSquare, s.element);
+
+    auto makeButton = [&](QWidget* parent, const char* name, int left, int top, int w, const char* caption) {
+        auto* b = new toolkit::Button(parent, QString::fromUtf8(caption));
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(left, top, w, 25);
+        return b;
+    };
+    Button4 = makeButton(Client, "Button4", 32, 483, 75, "Построить");
+    Button1 = makeButton(Client, "Button1", 113, 483, 75, "Пауза");
+    Button5 = makeButton(Client, "Button5", 194, 483, 75, "Очистить");
+    Button2 = makeButton(Client, "Button2", 275, 483, 75, "Выход");
+    Button11 = makeButton(Client, "Button11", 8, 423, 75, "Help");
+    Button1->setEnabled(false);
+    Button11->hide();
+
+    // The combination table's group box paints its own grey background.
+    GroupBox1 = new QGroupBox(Client);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(387, 6, 605, 601);
+    GroupBox1->setAutoFillBackground(true);
+    QPalette grey = GroupBox1->palette();
+    grey.setColor(QPalette::Window, kGroupBox1Grey);
+    GroupBox1->setPalette(grey);
+
+    auto makeGroup = [&](const char* name, int left, int top, int w, int h, const char* caption) {
+        auto* g = new QGroupBox(QString::fromUtf8(caption), Client);
+        g->setObjectName(QString::fromLatin1(name));
+        g->setGeometry(left, top, w, h);
+        g->setAutoFillBackground(true);
+        return g;
+    };
+    GroupBox2 = makeGroup("GroupBox2", 25, 523, 163, 81, "Скорость");
+    GroupBox3 = makeGroup("GroupBox3", 210, 523, 159, 81, "Линия");
+
+    auto makeLabel = [&](QWidget* parent, const char* name, int left, int top, int w, const char* caption) {
+        auto* l = new QLabel(QString::fromUtf8(caption), parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(left, top, w, 13);
+        return l;
+    };
+    Label1 = makeLabel(GroupBox2, "Label1", 9, 16, 48, "Скорость");
+    Label2 = makeLabel(GroupBox2, "Label2", 13, 62, 43, "Высокая");
+    Label3 = makeLabel(GroupBox2, "Label3", 120, 62, 36, "Низкая");
+    Label4 = makeLabel(GroupBox3, "Label4", 8, 16, 77, "Толшина линии");
+    Label5 = makeLabel(GroupBox3, "Label5", 9, 62, 36, "Тонкая");
+    Label6 = makeLabel(GroupBox3, "Label6", 115, 62, 41, "Толстая");
+
+    auto makeSlider = [&](QWidget* parent, const char* name, int left, int min, int max, int pos) {
+        auto* s = new QSlider(Qt::Horizontal, parent);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setGeometry(left, 35, 152, 21);
+        s->setRange(min, max);
+        s->setValue(pos);
+        s->setTickPosition(QSlider::TicksBelow);
+        s->setTickInterval((max - min + 1) / 10 > 0 ? (max - min + 1) / 10 : 1);
+        s->setPageStep(std::max(1, (max - min) / 10));
+        return s;
+    };
+    TrackBar1 = makeSlider(GroupBox2, "TrackBar1", 8, 1, 300, 100);
+    TrackBar2 = makeSlider(GroupBox3, "TrackBar2", 3, 10, 25, 15);
+    connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
+
+    // ---- the combination table ----
+    Image1 = new QLabel(GroupBox1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(3, -2, 599, 112);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image2 = new QLabel(GroupBox1);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(12, 144, 578, 136);
+    Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Header pictures: white is transparent, so the group box grey shows through.
+    const std::pair<QLabel*, const char*> headers[] = {{Image1, ":/assets/header1.bmp"},
+                                                       {Image2, ":/assets/header2.bmp"}};
+    for (auto [label, path] : headers) {
+        QImage img(QString::fromLatin1(path));
+        if (img.isNull()) continue;
+        QPixmap pm = QPixmap::fromImage(img);
+        pm.setMask(pm.createMaskFromColor(Qt::white, Qt::MaskInColor));
+        label->setPixmap(pm);
+    }
+
+    constexpr int kEditLeft[5] = {32, 144, 256, 368, 480};
+    constexpr int kEditTop[5] = {118, 117, 118, 118, 118};
+    QLineEdit** edits[5] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5};
+    for (int i = 0; i < 5; ++i) {
+        auto* e = new QLineEdit(QStringLiteral("Элемент %1").arg(i + 1), GroupBox1);
+        e->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        e->setGeometry(kEditLeft[i], kEditTop[i], 106, 21);
+        *edits[i] = e;
+    }
+    for (int c = 0; c < 6; ++c)
+        for (int e = 1; e <= 5; ++e) {
+            auto* p = makeSquare(tableSquare(c, e), GroupBox1, kTableColumnLeft[c], kTableRowTop[e - 1], kTableSquare, e);
+            p->setEnabled(false);
+        }
+    for (int n : kTableStartsRed) panels_[n]->setColor(clRed);
+
+    toolkit::Button** apply[6] = {&Button3, &Button6, &Button7, &Button8, &Button9, &Button10};
+    for (int c = 0; c < 6; ++c) {
+        const QByteArray name = c == 0 ? QByteArray("Button3") : "Button" + QByteArray::number(5 + c);
+        *apply[c] = makeButton(GroupBox1, name.constData(), kApplyButtonLeft[c], kApplyButtonTop, 60, "Построить");
+        (*apply[c])->OnClick = [this, c] { applyColumn(c); };
+    }
+    // Focus order inside the table: the names, then the apply buttons of B1..B5, B0 last.
+    QWidget* focusOrder[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Button6, Button7, Button8, Button9, Button10, Button3};
+    for (std::size_t i = 1; i < std::size(focusOrder); ++i) setTabOrder(focusOrder[i - 1], focusOrder[i]);
+
+    Button4->OnClick = [this] { Button4Click(); };
+    Button1->OnClick = [this] { Button1Click(); };
+    Button5->OnClick = [this] { Button5Click(); };
+    Button2->OnClick = [this] { Button2Click(); };
+    Button11->OnClick = [this] { Button11Click(); };
+    QWidget* tabOrder[] = {Button4, Button1, Button5, Button2, GroupBox1, GroupBox2, GroupBox3};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void TForm1::buildTimers() {
+    using Handler = void (TForm1::*)();
+    const Handler handlers[17] = {nullptr,
+                                  &TForm1::Timer1Timer,  &TForm1::Timer2Timer,  &TForm1::Timer3Timer,
+                                  &TForm1::Timer4Timer,  &TForm1::Timer5Timer,  &TForm1::Timer6Timer,
+                                  &TForm1::Timer7Timer,  &TForm1::Timer8Timer,  &TForm1::Timer9Timer,
+                                  &TForm1::Timer10Timer, &TForm1::Timer11Timer, &TForm1::Timer12Timer,
+                                  &TForm1::Timer13Timer, &TForm1::Timer14Timer, &TForm1::Timer15Timer,
+                                  &TForm1::Timer16Timer};
+    constexpr int kTrackInterval = 100;
+    constexpr int kEndOfRunInterval = 1000;  // the toolkit's default: the definition sets none
+    for (int n = 1; n <= 16; ++n) {
+        timers_[n] = std::make_unique<toolkit::Timer>("Timer" + std::to_string(n),
+                                                      n == 10 ? kEndOfRunInterval : kTrackInterval);
+        timers_[n]->OnTimer = [this, h = handlers[n]] { (this->*h)(); };
+    }
+}
+
+tracks::SquareRects TForm1::squareRects(const std::array<int, 6>& squares) const {
+    tracks::SquareRects r;
+    for (int e = 1; e <= 5; ++e) r[e] = panels_[squares[e]]->geometry();
+    return r;
+}
+
+tracks::Snapshot TForm1::snapshot(const std::array<int, 6>& squares) const {
+    tracks::Snapshot s;
+    for (int e = 1; e <= 5; ++e) s.w[e] = panels_[squares[e]]->Color() != clRed;
+    return s;
+}
+
+toolkit::Button* TForm1::applyButton(int column) const {
+    toolkit::Button* const buttons[6] = {Button3, Button6, Button7, Button8, Button9, Button10};
+    return buttons[column];
+}
+
+// ---- element states ----
+
+void TForm1::PanelClick(int n) {
+    toolkit::Panel* p = panels_[n];
+    p->setColor(p->Color() == clLime ? clRed : clLime);
+    emit elementsChanged();
+}
+
+void TForm1::setTableLocked(bool locked) {
+    for (int n = 6; n <= 35; ++n) panels_[n]->setEnabled(!locked);
+}
+
+// ---- wiring ----
+
+void TForm1::Paint() { Client->Repaint(); }
+
+void TForm1::FormPaint() {
+    if (Panel36->isVisible()) return;
+    toolkit::Canvas& c = Canvas();
+    setBlackWiringPen(c);
+    drawWires(c, kBridgeWires, squareRects(kBridgeSquares));
+    drawWires(c, kShuttleWires, squareRects(kShuttleSquares));
+}
+
+void TForm1::PaintBox1Paint() { pbop(); }
+
+void TForm1::pbop() {
+    toolkit::Canvas& c = PaintBox1->canvas();
+    setBlackWiringPen(c);
+    drawWires(c, kPlantWires, squareRects(kPlantSquares));
+}
+
+void TForm1::p1Click() {
+    const bool show = !Panel36->isVisible();
+    Panel36->setVisible(show);
+    // The uncovered or newly shown surface repaints itself: background, then wiring.
+    if (show)
+        PaintBox1->Repaint();
+    else
+        Client->Repaint(Panel36->geometry());
+}
+
+// ---- navigation ----
+
+void TForm1::heory1Click() { Form2->Show(); }
+
+void TForm1::Menu1Click() {
+    Form3->Show();
+    Hide();
+}
+
+void TForm1::N1Click() { Form4->ShowModal(); }
+void TForm1::Button11Click() { Form4->ShowModal(); }
+void TForm1::Button2Click() { Close(); }
+void TForm1::FormClose() { toolkit::Application::Terminate(); }
+
+// ---- Build, Clear, Pause, watchers ----
+
+void TForm1::eraseSurfaces() {
+    const int w = frameGeometry().width(), h = frameGeometry().height();
+    for (toolkit::Canvas* c : {&Canvas(), &PaintBox1->canvas()}) {
+        c->Pen.Color = Qt::white;
+        c->Pen.Width = 1;
+        c->Rectangle(-1, -1, w + 1, h + 1);
+    }
+}
+
+void TForm1::Button4Click() {
+    RunTickCounter = 1;
+    p1->setEnabled(false);
+    Button5->setEnabled(false);
+    for (int n : tracks::kTrackTimers) Timer(n).setEnabled(false);
+    Timer(16).setEnabled(true);
+    eraseSurfaces();
+    Paint();
+    Button5->Click();
+    Button1->setEnabled(true);
+    run.resetAll();
+    Button1->setText(Form4->RadioButton3->isChecked() ? QStringLiteral("Пауза") : QStringLiteral("Pause"));
+    run.bridge = snapshot(kBridgeSquares);
+    run.shuttle = snapshot(kShuttleSquares);
+    run.plant = snapshot(kPlantSquares);
+    run.bridgeAnchors = tracks::computeBridgeAnchors(squareRects(kBridgeSquares));
+    run.shuttleAnchors = tracks::computeShuttleAnchors(squareRects(kShuttleSquares));
+    for (int n : tracks::kStartOrder)
+        if (tracks::startsTrack(n, run.bridge, run.shuttle, run.plant)) {
+            run.start(n);
+            Timer(n).setEnabled(true);
+        }
+    for (toolkit::Button* b : {Button3, Button6, Button7, Button8, Button9, Button10, Button4}) b->setEnabled(false);
+    Timer(10).setEnabled(true);
+}
+
+void TForm1::Button5Click() {
+    for (toolkit::Button* b : {Button4, Button6, Button7, Button8, Button9, Button10}) b->setEnabled(true);
+    run.resetAll();
+    Button1->setEnabled(false);
+    for (int n : tracks::kTrackTimers) Timer(n).setEnabled(false);
+    eraseSurfaces();
+    Paint();
+    pbop();
+}
+
+void TForm1::Button1Click() {
+    static const QString pairs[2][2] = {{QStringLiteral("Пауза"), QStringLiteral("Старт")},
+                                        {QStringLiteral("Pause"), QStringLiteral("Start")}};
+    for (const auto& pair : pairs) {
+        if (Button1->text() == pair[0])
+            Button1->setText(pair[1]);
+        else if (Button1->text() == pair[1])
+            Button1->setText(pair[0]);
+    }
+    for (int n : tracks::kTrackTimers) Timer(n).setEnabled(!Timer(n).Enabled());
+}
+
+void TForm1::enableLockedControls() {
+    for (toolkit::Button* b : {Button4, Button5, Button3, Button6, Button7, Button8, Button9, Button10})
+        b->setEnabled(true);
+    p1->setEnabled(true);
+}
+
+void TForm1::Timer10Timer() {
+    constexpr int kWatched[] = {1, 2, 3, 9, 11, 12, 13, 14, 15};
+    for (int n : kWatched)
+        if (Timer(n).Enabled()) return;
+    Timer(10).setEnabled(false);
+    enableLockedControls();
+}
+
+void TForm1::Timer16Timer() {
+    constexpr qint32 kTickWatchLimit = 58;
+    if (RunTickCounter >= kTickWatchLimit) enableLockedControls();
+    ++RunTickCounter;
+}
+
+void TForm1::TrackBar1Change() { Timer(16).setInterval(TrackBar1->value()); }
+
+void TForm1::applyColumn(int column) {
+    Button5->Click();
+    for (const auto* scheme : {&kBridgeSquares, &kShuttleSquares, &kPlantSquares})
+        for (int e = 1; e <= 5; ++e) panels_[(*scheme)[e]]->setColor(panels_[tableSquare(column, e)]->Color());
+    emit elementsChanged();
+    Button4->Click();
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The main window: three schemes of element squares, their wiring, Build and the run controls,
+// the combination table.
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <array>
+#include <memory>
+
+#include "toolkit/Form.h"
+#include "toolkit/Timer.h"
+#include "toolkit/Widgets.h"
+#include "tracks/Tracks.h"
+
+// Element state is the square's colour, nothing else.
+inline const QColor clLime(0, 255, 0);
+inline const QColor clRed(255, 0, 0);
+inline const QColor clGreen(0, 128, 0);
+
+class TForm1 : public toolkit::Form {
+    Q_OBJECT
+public:
+    TForm1();
+    ~TForm1() override;
+
+    // ---- controls ----
+    QMenuBar* MainMenu1;
+    QAction* Other1;  // "Обзор" (its submenu's action)
+    QMenu* Other1Menu;
+    QAction* heory1;
+    QAction* Menu1;
+    QAction* N1;
+    QAction* p1;  // "Схема 3", Ctrl+X
+
+    toolkit::Surface* Client;     // the window's client area and its canvas
+    toolkit::Panel* Panel36;      // plant overlay
+    toolkit::Surface* PaintBox1;  // plant drawing surface
+
+    toolkit::Button *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8,
+        *Button9, *Button10, *Button11;
+    QGroupBox *GroupBox1, *GroupBox2, *GroupBox3;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
+    QSlider *TrackBar1, *TrackBar2;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
+    QLabel *Image1, *Image2;  // header pictures of the combination table
+
+    // Element squares by number: Panel(1)..Panel(35), Panel(37)..Panel(46).
+    toolkit::Panel* Panel(int n) const { return panels_.at(n); }
+    toolkit::Timer& Timer(int n) { return *timers_.at(n); }
+    toolkit::Canvas& Canvas() { return Client->canvas(); }
+
+    // Squares of each scheme by element 1..5 (index 0 unused).
+    static const std::array<int, 6> kBridgeSquares;
+    static const std::array<int, 6> kShuttleSquares;
+    static const std::array<int, 6> kPlantSquares;
+    // Apply buttons by column B0..B5 and the table squares of element k in column c.
+    toolkit::Button* applyButton(int column) const;
+    static int tableSquare(int column, int element) { return 6 + column * 5 + (element - 1); }
+
+    // ---- run state ----
+    tracks::Run run;
+    qint32 RunTickCounter = 0;
+
+    // ---- handlers ----
+    void PanelClick(int n);  // the element click toggle shared by all 45 squares
+    void Button1Click();     // Pause
+    void Button2Click();     // Exit
+    void Button4Click();     // Build
+    void Button5Click();     // Clear
+    void applyColumn(int column);
+    void Button3Click() { applyColumn(0); }
+    void Button6Click() { applyColumn(1); }
+    void Button7Click() { applyColumn(2); }
+    void Button8Click() { applyColumn(3); }
+    void Button9Click() { applyColumn(4); }
+    void Button10Click() { applyColumn(5); }
+    void Button11Click();
+    void FormPaint();
+    void PaintBox1Paint();
+    void pbop();
+    void p1Click();
+    void heory1Click();
+    void Menu1Click();
+    void N1Click();
+    void FormClose();
+    void TrackBar1Change();
+    void Timer1Timer() { run.tick(1); }
+    void Timer2Timer() { run.tick(2); }
+    void Timer3Timer() { run.tick(3); }
+    void Timer4Timer() { run.tick(4); }
+    void Timer5Timer() { run.tick(5); }
+    void Timer6Timer() { run.tick(6); }
+    void Timer7Timer() { run.tick(7); }
+    void Timer8Timer() { run.tick(8); }
+    void Timer9Timer() { run.tick(9); }
+    void Timer10Timer();
+    void Timer11Timer() { run.tick(11); }
+    void Timer12Timer() { run.tick(12); }
+    void Timer13Timer() { run.tick(13); }
+    void Timer14Timer() { run.tick(14); }
+    void Timer15Timer() { run.tick(15); }
+    void Timer16Timer();
+
+    // The element lock of the combination table (the options window switches it).
+    void setTableLocked(bool locked);
+    // The window's own paint routine: fill the client area and run FormPaint.
+    void Paint();
+
+signals:
+    // Any element square changed colour (a click or an applied column).
+    void elementsChanged();
+
+private:
+    void buildLayout();
+    void buildMenu();
+    void buildTimers();
+    void eraseSurfaces();
+    void enableLockedControls();
+    tracks::SquareRects squareRects(const std::array<int, 6>& squares) const;
+    tracks::Snapshot snapshot(const std::array<int, 6>& squares) const;
+
+    std::array<toolkit::Panel*, 47> panels_{};
+    std::array<std::unique_ptr<toolkit::Timer>, 17> timers_;
+};

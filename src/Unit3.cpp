@@ -1,0 +1,71 @@
+#include "Unit3.h"
+
+#include <QFile>
+#include <QPixmap>
+#include <cstdio>
+
+#include "Forms.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "toolkit/Jpeg.h"
+
+namespace {
+constexpr QSize kTitleClient(800, 520);
+}
+
+TForm3::TForm3() : toolkit::Form(QStringLiteral("Form3"), kTitleClient, Border::None) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(0, 0, 800, 520);
+    QFile f(QStringLiteral(":/assets/title.jpg"));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QImage img = loadTitlePicture(f.readAll());
+        if (!img.isNull()) {
+            Image1->setPixmap(QPixmap::fromImage(img));
+            Image1->resize(img.size());  // the picture control sizes itself to its picture
+        }
+    } else {
+        std::fprintf(stderr, "korvidan: the title picture is missing\n");
+    }
+
+    struct Spec {
+        toolkit::Button** button;
+        int left;
+        const char* caption;
+        void (TForm3::*handler)();
+    };
+    const Spec buttons[] = {
+        {&Button1, 696, "Далее", &TForm3::Button1Click},
+        {&Button2, 24, "Выход", &TForm3::Button2Click},
+        {&Button3, 615, "Теория", &TForm3::Button3Click},
+    };
+    for (const Spec& s : buttons) {
+        auto* b = new toolkit::Button(this, QString::fromUtf8(s.caption));
+        b->setGeometry(s.left, 472, 75, 25);
+        b->OnClick = [this, h = s.handler] { (this->*h)(); };
+        *s.button = b;
+    }
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+}
+
+QImage TForm3::loadTitlePicture(const QByteArray& jpeg) {
+    QString error;
+    QImage img = toolkit::decodeJpeg(jpeg, &error);
+    if (img.isNull())
+        std::fprintf(stderr, "korvidan: the title picture is damaged: %s\n", qPrintable(error));
+    return img;
+}
+
+void TForm3::Button1Click() {
+    Form1->Show();
+    Hide();
+}
+
+void TForm3::Button2Click() { toolkit::Application::Terminate(); }
+
+void TForm3::Button3Click() { Form2->ShowModal(); }

@@ -1,0 +1,23 @@
+#pragma once
+// The title window: the title picture and three buttons, the application's main window.
+#include <QLabel>
+
+#include "toolkit/Form.h"
+#include "toolkit/Widgets.h"
+
+class TForm3 : public toolkit::Form {
+    Q_OBJECT
+public:
+    TForm3();
+    QLabel* Image1;
+    toolkit::Button* Button1;  // "Далее"
+    toolkit::Button* Button2;  // "Выход"
+    toolkit::Button* Button3;  // "Теория"
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+    // Decodes the title picture; a damaged one leaves the picture blank with one line on stderr.
+    static QImage loadTitlePicture(const QByteArray& jpeg);
+};

@@ -1,0 +1,66 @@
+#include "Unit4.h"
+
+#include "Forms.h"
+#include "Language.h"
+#include "Unit1.h"
+
+namespace {
+QRadioButton* radio(QGroupBox* parent, int left, int top, const char* text) {
+    auto* r = new QRadioButton(QString::fromUtf8(text), parent);
+    r->setGeometry(left, top, 113, 17);
+    return r;
+}
+}  // namespace
+
+TForm4::TForm4() : toolkit::Form(QStringLiteral("Опции"), QSize(403, 137), Border::Dialog) {
+    GroupBox1 = new QGroupBox(QStringLiteral("Элементы"), this);
+    GroupBox1->setGeometry(8, 8, 185, 73);
+    GroupBox2 = new QGroupBox(QStringLiteral("Язык"), this);
+    GroupBox2->setGeometry(210, 16, 185, 65);
+    RadioButton1 = radio(GroupBox1, 7, 22, "Заблокировать");
+    RadioButton2 = radio(GroupBox1, 7, 45, "Разблокировать");
+    Button1 = new toolkit::Button(this, QStringLiteral("Ok"));
+    Button1->setGeometry(160, 100, 75, 25);
+    RadioButton3 = radio(GroupBox2, 7, 16, "Русский");
+    RadioButton4 = radio(GroupBox2, 7, 39, "Англиийский");
+    RadioButton1->setChecked(true);
+    RadioButton3->setChecked(true);
+
+    // Each handler acts only when its button becomes selected, never on the deselection.
+    const std::pair<QRadioButton*, void (TForm4::*)()> handlers[] = {
+        {RadioButton1, &TForm4::RadioButton1Click},
+        {RadioButton2, &TForm4::RadioButton2Click},
+        {RadioButton3, &TForm4::RadioButton3Click},
+        {RadioButton4, &TForm4::RadioButton4Click},
+    };
+    for (auto [button, handler] : handlers)
+        connect(button, &QRadioButton::toggled, this, [this, h = handler](bool checked) {
+            if (checked) (this->*h)();
+        });
+    Button1->OnClick = [this] { Button1Click(); };
+    setTabOrder(GroupBox1, GroupBox2);
+    setTabOrder(GroupBox2, Button1);
+    // Centred over the application's main window (the title window).
+    Placement = [this] {
+        const QWidget* main = toolkit::Application::MainForm();
+        return main ? centredOver(main) : centredOnScreen();
+    };
+}
+
+void TForm4::RadioButton1Click() {
+    if (RadioButton1->isChecked()) Form1->setTableLocked(true);
+}
+
+void TForm4::RadioButton2Click() {
+    if (RadioButton2->isChecked()) Form1->setTableLocked(false);
+}
+
+void TForm4::RadioButton3Click() {
+    if (RadioButton3->isChecked()) language::apply(language::Russian);
+}
+
+void TForm4::RadioButton4Click() {
+    if (RadioButton4->isChecked()) language::apply(language::English);
+}
+
+void TForm4::Button1Click() { Close(); }

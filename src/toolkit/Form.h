@@ -1,0 +1,74 @@
+#pragma once
+// Top-level windows with the classic show / hide / modal showing, the application object with
+// its main form and termination, and the one error box.
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace toolkit {
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    enum class Border { None, Single, Dialog };
+    Form(const QString& caption, QSize client, Border border);
+
+    void Show();
+    void Hide();
+    // Refused with the toolkit's error box when the window is visible already; otherwise shows
+    // the window application-modal and returns when it is closed (timers keep ticking).
+    void ShowModal();
+    void Close();
+    bool Visible() const { return isVisible(); }
+    bool isShownModal() const { return modal_; }
+
+    // Where to put the window each time it is shown; centred on the screen by default.
+    std::function<QPoint()> Placement;
+    // The close handler; runs before the window hides.
+    std::function<void()> OnClose;
+
+signals:
+    void hidden();
+
+protected:
+    void closeEvent(QCloseEvent*) override;
+    void hideEvent(QHideEvent*) override;
+    QPoint centredOnScreen() const;
+    QPoint centredOver(const QWidget* other) const;
+
+private:
+    void place();
+    bool modal_ = false;
+    bool closing_ = false;
+};
+
+// Tests drive modal windows without blocking: the runner replaces the nested loop.
+using ModalRunner = std::function<void(Form&)>;
+void setModalRunner(ModalRunner runner);  // empty restores the nested event loop
+
+// A modal error box with the error icon, the application's title and one OK button.
+void ErrorBox(const QString& text);
+using ErrorSink = std::function<void(const QString&)>;
+void setErrorSink(ErrorSink sink);  // tests capture the text instead of showing a box
+
+class Application {
+public:
+    static QString Title;  // "KORVIDAN"
+    static bool MainFormOnTaskBar;
+    // The first form created becomes the main form; it alone is shown by Run().
+    static void registerForm(Form* f);
+    static Form* MainForm();
+    static void Terminate();
+    static bool Terminated();
+    static void setTerminateHook(std::function<void()> hook);  // tests; default quits the loop
+    static int Run();
+    static void reset();  // tests: forget the forms of an earlier start-up
+};
+
+// Registers Tahoma from the system (Debian's fonts-wine) or warns and falls back to a sans face.
+void installFonts();
+// Fusion with a fixed light palette, so the program looks the same on every desktop.
+void installStyle();
+QFont tahoma(int pixelHeight);
+
+}  // namespace toolkit

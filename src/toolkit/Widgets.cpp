@@ -1,0 +1,134 @@
+#include "toolkit/Widgets.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace toolkit {
+
+namespace {
+// Repaints of the shown image are coalesced to about one display frame.
+constexpr int kFrameMs = 16;
+}
+
+Surface::Surface(QWidget* parent, QColor background) : QWidget(parent), background_(background) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    canvas_.BrushColor = Qt::white;
+    canvas_.setDamageSink([this](const QRect& r) { damaged(r); });
+    flush_.setSingleShot(true);
+    flush_.setInterval(kFrameMs);
+    connect(&flush_, &QTimer::timeout, this, [this] {
+        update(pending_);
+        pending_ = QRegion();
+    });
+}
+
+void Surface::syncSize() {
+    const qreal dpr = devicePixelRatioF();
+    if (canvas_.size() != size() || canvas_.image().devicePixelRatio() != dpr) canvas_.resize(size(), dpr);
+}
+
+void Surface::resizeEvent(QResizeEvent*) { syncSize(); }
+
+bool Surface::event(QEvent* e) {
+    if (e->type() == QEvent::ScreenChangeInternal) {
+        syncSize();
+        Repaint();
+    }
+    return QWidget::event(e);
+}
+
+void Surface::showEvent(QShowEvent*) {
+    syncSize();
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        Repaint();
+    }
+}
+
+void Surface::Repaint(const QRect& r) {
+    syncSize();
+    const QRect area = r.isValid() ? r : rect();
+    ++repaints_;
+    canvas_.fill(area, background_);
+    canvas_.setClip(area);
+    if (OnPaint) OnPaint();
+    canvas_.clearClip();
+}
+
+void Surface::damaged(const QRect& r) {
+    pending_ += r;
+    if (!flush_.isActive()) flush_.start();
+}
+
+void Surface::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    for (const QRect& r : e->region()) p.drawImage(r, canvas_.image(), QRectF(r.topLeft() * canvas_.image().devicePixelRatio(), r.size() * canvas_.image().devicePixelRatio()));
+}
+
+// ---- Panel ----
+
+Panel::Panel(QWidget* parent, const QString& caption) : QWidget(parent), caption_(caption) {
+    color_ = palette().color(QPalette::Window);
+}
+
+void Panel::setColor(const QColor& c) {
+    if (c == color_) return;
+    color_ = c;
+    update();
+}
+
+void Panel::setCaption(const QString& c) {
+    caption_ = c;
+    update();
+}
+
+void Panel::click() {
+    if (isEnabled() && OnClick) OnClick();
+}
+
+void Panel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, color_);
+    // Raised one-pixel bevel: light on the top and left, shadow on the bottom and right.
+    p.setPen(QColor(255, 255, 255));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(QColor(160, 160, 160));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    if (!caption_.isEmpty()) {
+        p.setFont(font());
+        p.setPen(Qt::black);
+        p.drawText(r, Qt::AlignCenter, caption_);
+    }
+}
+
+void Panel::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void Panel::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click();
+}
+
+void Panel::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        click();
+    else
+        QWidget::keyPressEvent(e);
+}
+
+// ---- Button ----
+
+Button::Button(QWidget* parent, const QString& caption) : QPushButton(caption, parent) {
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick) OnClick();
+    });
+}
+
+void Button::Click() {
+    if (OnClick) OnClick();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,80 @@
+#pragma once
+// The fourteen signal-flow tracks as data, and the one engine that ticks them.
+// Sees the canvas and timers of the toolkit, never a widget: the main window hands in what a
+// tick needs through RunContext.
+#include <QRect>
+#include <array>
+#include <functional>
+
+#include "toolkit/Canvas.h"
+#include "toolkit/Timer.h"
+
+namespace tracks {
+
+// Track numbers are the numbers of their timers: 1..9 and 11..15 (10 and 16 are the watchers).
+inline constexpr std::array<int, 14> kTrackTimers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15};
+// The order in which Build starts tracks whose start condition holds.
+inline constexpr std::array<int, 14> kStartOrder = {9, 4, 5, 7, 6, 8, 1, 2, 3, 15, 11, 12, 13, 14};
+
+enum class Scheme { Bridge, Shuttle, Plant };
+
+// Working flags of elements 1..5 (index 0 unused), taken from the squares' colours by Build.
+struct Snapshot {
+    std::array<bool, 6> w{false, true, true, true, true, true};
+};
+
+struct BridgeAnchors {
+    int MidY = 0, TopY = 0, BottomY = 0, X1 = 0, X2 = 0, X3 = 0, X4 = 0, X5 = 0, OutX = 0;
+};
+struct ShuttleAnchors {
+    int LeadY = 0, X1 = 0, LeftRailX = 0, RightRailX = 0, MidY = 0, UpperY = 0, UpperLeftX = 0,
+        UpperRightX = 0, LowerY = 0, LowerLeftX = 0, LowerRightX = 0, OutY = 0, OutX = 0;
+};
+
+// Squares by element number 1..5 (index 0 unused): Left, Top, Width, Height.
+using SquareRects = std::array<QRect, 6>;
+BridgeAnchors computeBridgeAnchors(const SquareRects& bridge);
+ShuttleAnchors computeShuttleAnchors(const SquareRects& shuttle);
+
+// The structure evaluation: does Build start this track for these working flags?
+bool startsTrack(int timer, const Snapshot& bridge, const Snapshot& shuttle, const Snapshot& plant);
+
+struct TrackState {
+    std::array<bool, 9> SegmentActive{};  // segment k is SegmentActive[k - 1]
+    int Progress = 0;
+    bool idle() const;
+    void reset();
+};
+
+// What a tick reads and draws on; owned by the main window.
+struct RunContext {
+    toolkit::Canvas* formCanvas = nullptr;   // bridge and shuttle tracks draw here
+    toolkit::Canvas* plantCanvas = nullptr;  // plant tracks draw on PaintBox1
+    std::function<toolkit::Timer&(int timer)> timer;
+    std::function<int()> speed;     // TrackBar1.Position, ms
+    std::function<int()> penWidth;  // TrackBar2.Position, px
+    std::function<SquareRects()> plantSquares;  // current bounds of the plant squares
+};
+
+class Run {
+public:
+    explicit Run(RunContext ctx);
+
+    // Run state, plain values: the snapshots and anchors Build writes, the tracks' states.
+    Snapshot bridge, shuttle, plant;
+    BridgeAnchors bridgeAnchors;
+    ShuttleAnchors shuttleAnchors;
+
+    TrackState& state(int timer);
+    const TrackState& state(int timer) const;
+    void resetAll();           // every track idle
+    void start(int timer);     // set the first segment flag (Build enables the timer)
+    void tick(int timer);      // one tick of that track, exactly as the tick procedure says
+    int segmentCount(int timer) const;
+
+private:
+    RunContext ctx_;
+    std::array<TrackState, 16> states_{};
+};
+
+}  // namespace tracks

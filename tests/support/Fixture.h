@@ -1,0 +1,32 @@
+#pragma once
+// A fresh program start for each test: the four windows created in order on a virtual clock,
+// modal windows that do not block, error boxes and termination recorded instead of acted on.
+#include <QString>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "Forms.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "toolkit/Form.h"
+#include "toolkit/Timer.h"
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Shows the title window as the message loop would at start-up.
+    void startUp();
+    // Advances the virtual clock by ms, firing every due tick in order.
+    void advance(qint64 ms) { clock.advance(ms); }
+    // Title window -> main window ("Далее").
+    void goToMain();
+
+    toolkit::VirtualClock clock;
+    std::vector<QString> errors;     // texts of the error boxes shown
+    std::vector<toolkit::Form*> modalShown;
+    int terminations = 0;
+};
