@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 #include "Forms.h"
@@ -12,6 +13,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "toolkit/Widgets.h"
 
 namespace language {
 
@@ -77,9 +79,21 @@ QObject* control(Window w, const char* name) {
     return nullptr;
 }
 
+struct Listener {
+    QPointer<QObject> owner;
+    std::function<void(Language)> f;
+};
+std::vector<Listener>& listeners() {
+    static std::vector<Listener> all;
+    return all;
+}
+
 void setText(QObject* o, const QString& text) {
     if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setText(text);
+        toolkit::fitLabel(l);
+    }
     else if (auto* g = qobject_cast<QGroupBox*>(o)) g->setTitle(text);
     else if (auto* e = qobject_cast<QLineEdit*>(o)) e->setText(text);
     else if (auto* a = qobject_cast<QAction*>(o)) a->setText(text);
@@ -91,6 +105,16 @@ void apply(Language lang) {
     for (const Caption& c : kCaptions)
         if (QObject* o = control(c.window, c.control))
             setText(o, QString::fromUtf8(lang == Russian ? c.russian : c.english));
+    auto& all = listeners();
+    std::erase_if(all, [](const Listener& l) { return l.owner.isNull(); });
+    for (const Listener& l : std::vector<Listener>(all))
+        if (!l.owner.isNull()) l.f(lang);
+}
+
+Language current() { return Form4 && !Form4->RadioButton3->isChecked() ? English : Russian; }
+
+void onChanged(QObject* owner, std::function<void(Language)> f) {
+    listeners().push_back({owner, std::move(f)});
 }
 
 QString textOf(Window window, const char* name) {

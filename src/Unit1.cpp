@@ -157,6 +157,8 @@ void TForm1::buildMenu() {
     Other1Menu = MainMenu1->addMenu(QStringLiteral("Обзор"));
     Other1 = Other1Menu->menuAction();
     heory1 = Other1Menu->addAction(QStringLiteral("Теория"));
+    // The analysis window finds this item by name and connects it itself.
+    Other1Menu->addAction(QStringLiteral("Анализ"))->setObjectName(QStringLiteral("Analysis1"));
     Menu1 = Other1Menu->addAction(QStringLiteral("Управление окнами"));
     N1 = Other1Menu->addAction(QStringLiteral("Опции"));
     p1 = MainMenu1->addAction(QStringLiteral("Схема 3"));
@@ -235,7 +237,6 @@ void TForm1::buildLayout() {
         auto* g = new QGroupBox(QString::fromUtf8(caption), Client);
         g->setObjectName(QString::fromLatin1(name));
         g->setGeometry(left, top, w, h);
-        g->setAutoFillBackground(true);
         return g;
     };
     GroupBox2 = makeGroup("GroupBox2", 25, 523, 163, 81, "Скорость");
@@ -245,6 +246,7 @@ void TForm1::buildLayout() {
         auto* l = new QLabel(QString::fromUtf8(caption), parent);
         l->setObjectName(QString::fromLatin1(name));
         l->setGeometry(left, top, w, 13);
+        toolkit::fitLabel(l);
         return l;
     };
     Label1 = makeLabel(GroupBox2, "Label1", 9, 16, 48, "Скорость");
@@ -376,7 +378,7 @@ void TForm1::setTableLocked(bool locked) {
 void TForm1::Paint() { Client->Repaint(); }
 
 void TForm1::FormPaint() {
-    if (Panel36->isVisible()) return;
+    if (!Panel36->isHidden()) return;  // its own Visible flag, whether or not the window is shown
     toolkit::Canvas& c = Canvas();
     setBlackWiringPen(c);
     drawWires(c, kBridgeWires, squareRects(kBridgeSquares));
@@ -392,7 +394,7 @@ void TForm1::pbop() {
 }
 
 void TForm1::p1Click() {
-    const bool show = !Panel36->isVisible();
+    const bool show = Panel36->isHidden();
     Panel36->setVisible(show);
     // The uncovered or newly shown surface repaints itself: background, then wiring.
     if (show)

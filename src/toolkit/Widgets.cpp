@@ -132,3 +132,10 @@ void Button::Click() {
 }
 
 }  // namespace toolkit
+
+namespace toolkit {
+void fitLabel(QLabel* label) {
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 1;
+    if (needed > label->width()) label->resize(needed, label->height());
+}
+}  // namespace toolkit

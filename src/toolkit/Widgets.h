@@ -2,6 +2,7 @@
 // The few controls whose behaviour Qt does not give as such: a drawing surface with a retained
 // canvas and an explicit repaint, a coloured panel with a click, a button whose click the
 // program can perform even while it is disabled.
+#include <QLabel>
 #include <QPushButton>
 #include <QRegion>
 #include <QTimer>
@@ -66,6 +67,10 @@ private:
     QColor color_;
     QString caption_;
 };
+
+// Labels size themselves to their text, as the classic label does: never narrower than laid out,
+// wider when this machine's font needs a pixel or two more.
+void fitLabel(QLabel* label);
 
 class Button : public QPushButton {
     Q_OBJECT
