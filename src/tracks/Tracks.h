@@ -2,9 +2,11 @@
 // The fourteen signal-flow tracks as data, and the one engine that ticks them.
 // Sees the canvas and timers of the toolkit, never a widget: the main window hands in what a
 // tick needs through RunContext.
+#include <QColor>
 #include <QRect>
 #include <array>
 #include <functional>
+#include <span>
 
 #include "toolkit/Canvas.h"
 #include "toolkit/Timer.h"
@@ -17,6 +19,9 @@ inline constexpr std::array<int, 14> kTrackTimers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 
 inline constexpr std::array<int, 14> kStartOrder = {9, 4, 5, 7, 6, 8, 1, 2, 3, 15, 11, 12, 13, 14};
 
 enum class Scheme { Bridge, Shuttle, Plant };
+
+inline constexpr int kStepPx = 10;  // a track grows this much per tick
+inline const QColor kTrackColour(0, 128, 0);  // clGreen
 
 // Working flags of elements 1..5 (index 0 unused), taken from the squares' colours by Build.
 struct Snapshot {
@@ -38,6 +43,60 @@ ShuttleAnchors computeShuttleAnchors(const SquareRects& shuttle);
 
 // The structure evaluation: does Build start this track for these working flags?
 bool startsTrack(int timer, const Snapshot& bridge, const Snapshot& shuttle, const Snapshot& plant);
+
+// ---- the segment tables ----
+
+// A coordinate of a segment: 0, a bridge or shuttle anchor field, or a rule over one plant square.
+enum class PlantRule { CentreX, CentreY, LeftStubX, RightStubX, BelowY, AboveY, OutputX };
+struct Coord {
+    enum class From { Zero, Bridge, Shuttle, Plant } from = From::Zero;
+    int BridgeAnchors::*bridge = nullptr;
+    int ShuttleAnchors::*shuttle = nullptr;
+    PlantRule rule = PlantRule::CentreX;
+    int element = 0;  // plant square, by element number
+};
+
+enum class Dir { Right, Up, Down };
+// Ge: start + p' >= target (right, down) or start - p' <= target (up); Gt: start + p' > target
+// (right); Lead: a lead from x 0, p' >= target.
+enum class EndTest { Ge, Gt, Lead };
+// What happens when a segment's end test passes (Progress is set to 0 in every case).
+enum class Then {
+    Next,             // this flag cleared, the next segment's flag set
+    NextIfWorking,    // this flag cleared, the next segment's flag := element's working flag
+    NextKeepCurrent,  // the next segment's flag set, this flag stays set
+    Complete,         // this flag cleared, the timer disabled
+    Stop,             // this flag cleared, the timer left enabled
+};
+// Which end a segment with two outcomes looks at: only while the element works, has failed, or always.
+enum class Guard { Always, IfWorking, IfFailed };
+
+struct SegmentEnd {
+    Guard guard = Guard::Always;
+    int guardElement = 0;
+    Coord target;
+    EndTest test = EndTest::Ge;
+    Then then = Then::Next;
+    int element = 0;    // for NextIfWorking
+    int alsoClear = 0;  // another segment whose flag the hand-over clears too (0: none)
+};
+
+struct Segment {
+    Coord x, y;  // start point
+    Dir dir;
+    // Ends looked at in this order; the first whose guard holds and whose test passes hands over.
+    std::array<SegmentEnd, 2> ends;
+    int endCount = 1;
+    int within = 0;  // looked at only while this segment's flag is also set (0: always)
+};
+
+struct Track {
+    int timer;
+    Scheme scheme;
+    std::span<const Segment> segments;
+};
+// The table of a track, by timer number (1..9, 11..15).
+const Track& track(int timer);
 
 struct TrackState {
     std::array<bool, 9> SegmentActive{};  // segment k is SegmentActive[k - 1]
