@@ -1,10 +1,18 @@
 // KORVIDAN: the program's entry and start-up sequence.
 #include <QApplication>
+#include <cstdio>
 
 #include "Forms.h"
+#include "toolkit/Display.h"
 #include "toolkit/Form.h"
 
 int main(int argc, char** argv) {
+    // Qt aborts with a core dump when it cannot reach a display; say so plainly instead.
+    const QString problem = toolkit::displayProblem();
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "korvidan: %s\n", qPrintable(problem));
+        return 2;
+    }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KORVIDAN"));
     app::createForms();

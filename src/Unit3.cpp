@@ -33,18 +33,20 @@ TForm3::TForm3() : toolkit::Form(QStringLiteral("Form3"), kTitleClient, Border::
     }
 
     struct Spec {
+        const char* name;
         toolkit::Button** button;
         int left;
         const char* caption;
         void (TForm3::*handler)();
     };
     const Spec buttons[] = {
-        {&Button1, 696, "Далее", &TForm3::Button1Click},
-        {&Button2, 24, "Выход", &TForm3::Button2Click},
-        {&Button3, 615, "Теория", &TForm3::Button3Click},
+        {"Button1", &Button1, 696, "Далее", &TForm3::Button1Click},
+        {"Button2", &Button2, 24, "Выход", &TForm3::Button2Click},
+        {"Button3", &Button3, 615, "Теория", &TForm3::Button3Click},
     };
     for (const Spec& s : buttons) {
         auto* b = new toolkit::Button(this, QString::fromUtf8(s.caption));
+        b->setObjectName(QString::fromLatin1(s.name));
         b->setGeometry(s.left, 472, 75, 25);
         b->OnClick = [this, h = s.handler] { (this->*h)(); };
         *s.button = b;

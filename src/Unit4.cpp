@@ -23,6 +23,11 @@ TForm4::TForm4() : toolkit::Form(QStringLiteral("Опции"), QSize(403, 137), 
     Button1->setGeometry(160, 100, 75, 25);
     RadioButton3 = radio(GroupBox2, 7, 16, "Русский");
     RadioButton4 = radio(GroupBox2, 7, 39, "Англиийский");
+    const std::pair<QObject*, const char*> names[] = {
+        {GroupBox1, "GroupBox1"},       {GroupBox2, "GroupBox2"},       {RadioButton1, "RadioButton1"},
+        {RadioButton2, "RadioButton2"}, {RadioButton3, "RadioButton3"}, {RadioButton4, "RadioButton4"},
+        {Button1, "Button1"}};
+    for (auto [o, n] : names) o->setObjectName(QString::fromLatin1(n));
     RadioButton1->setChecked(true);
     RadioButton3->setChecked(true);
 
