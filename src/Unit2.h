@@ -1,17 +1,46 @@
 #pragma once
 // The theory window: one picture page over the whole area and an exit button above it.
-#include <QLabel>
+#include <QImage>
+#include <QWidget>
+#include <functional>
 
 #include "toolkit/Form.h"
 #include "toolkit/Widgets.h"
+
+// A picture control: draws its picture unscaled from the top-left corner on the face colour
+// and reports a left click.
+class TPageImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPageImage(QWidget* parent);
+    const QImage& Picture() const { return picture_; }
+    void setPicture(const QImage& picture);
+    std::function<void()> OnClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    QImage picture_;
+    bool pressed_ = false;
+};
 
 class TForm2 : public toolkit::Form {
     Q_OBJECT
 public:
     TForm2();
-    QLabel* Image1;
+    TPageImage* Image1;
     toolkit::Button* Button1;
 
     void FormCreate();
+    void Image1Click();
     void Button1Click();
+
+    // 0: the next click loads "2.bmp"; 1: it loads "1.bmp".
+    int PageSelector() const { return pageSelector_; }
+
+private:
+    int pageSelector_ = 0;
 };
