@@ -25,9 +25,13 @@ test: build
 bench: build
 	QT_QPA_PLATFORM=offscreen cmake --build $(BUILD) --target run-benchmarks
 
+# Builds only the fuzz target (the rest of the tree is not needed) and runs it for FUZZ_SECONDS.
 fuzz: deps
-	$(MAKE) BUILD=build-fuzz CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVIDAN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang" build
-	./build-fuzz/fuzz/fuzz_page_loader -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=2048 build-fuzz/fuzz-corpus fuzz/corpus
+	@bash tools/install-deps.sh fuzz
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVIDAN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_page_loader
+	mkdir -p build-fuzz/fuzz-corpus
+	./build-fuzz/fuzz/fuzz_page_loader -max_total_time=$${FUZZ_SECONDS:-60} -timeout=10 -rss_limit_mb=2048 -max_len=65536 build-fuzz/fuzz-corpus fuzz/corpus
 
 sanitize: deps
 	$(MAKE) BUILD=build-sanitize CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVIDAN_SANITIZE=ON" test
