@@ -4,12 +4,14 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Unit5.h"
 #include "toolkit/Form.h"
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
 TForm3* Form3 = nullptr;
 TForm4* Form4 = nullptr;
+TForm5* Form5 = nullptr;
 
 namespace app {
 
@@ -21,9 +23,12 @@ void createForms() {
     Form1 = new TForm1();
     Form4 = new TForm4();
     Form2 = new TForm2();
+    Form5 = new TForm5();
 }
 
 void destroyForms() {
+    delete Form5;
+    Form5 = nullptr;
     delete Form2;
     delete Form4;
     delete Form1;

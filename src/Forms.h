@@ -4,11 +4,14 @@ class TForm1;
 class TForm2;
 class TForm3;
 class TForm4;
+class TForm5;
 
 extern TForm1* Form1;
 extern TForm2* Form2;
 extern TForm3* Form3;
 extern TForm4* Form4;
+// The analysis window, created after the four and reading their state only.
+extern TForm5* Form5;
 
 namespace app {
 // Start-up steps 1 to 3 after the QApplication exists: fonts and style, then the windows in the
