@@ -777,9 +777,11 @@ Indexed toIndexed(const QImage& argb) {
     }
     // Each bucket's entry is the mean of the colours that fall into it.
     std::vector<std::array<qint64, 4>> sum(256, {0, 0, 0, 0});
-    int next = 1;
-    for (auto it = bucket.begin(); it != bucket.end(); ++it)
-        it.value() = next++;
+    // Palette order by colour value, so that every run writes the same file.
+    QList<QRgb> keys = bucket.keys();
+    std::sort(keys.begin(), keys.end());
+    for (int i = 0; i < keys.size(); ++i)
+        bucket[keys[i]] = i + 1;
     Indexed out;
     out.image = QImage(n, n, QImage::Format_Indexed8);
     out.image.setColorTable(QList<QRgb>(256, qRgb(0, 0, 0)));  // setPixel needs the entries to exist
