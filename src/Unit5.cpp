@@ -482,7 +482,10 @@ void TForm5::refreshView(SchemeView& v) {
             v.Table->item(row, c)->setFont(bold);
         }
         v.currentRow = row;
-        v.Table->scrollToItem(v.Table->item(row, 0), QAbstractItemView::PositionAtCenter);
+        // Centred when it has to come into view, so the rows around it show too; left alone
+        // when it is in view already, so the table does not jump under the reader's eyes.
+        if (!v.Table->viewport()->rect().contains(v.Table->visualItemRect(v.Table->item(row, 0))))
+            v.Table->scrollToItem(v.Table->item(row, 0), QAbstractItemView::PositionAtCenter);
     }
     v.TableNote->setText(text(T::TableNote, L).arg(v.result.failing).arg(kCurrentMark).arg(row + 1));
 }
