@@ -149,9 +149,11 @@ BmpCheck validateBmp(const QByteArray& data) {
             return refuse("colour masks overlap");
     }
 
-    const std::int64_t maxColors = std::int64_t(1) << std::min<std::uint32_t>(bitCount, 8);
+    // Bit counts up to 8 index a colour table; deeper pixels need none.
+    const bool indexed = bitCount <= 8;
+    const std::int64_t maxColors = indexed ? std::int64_t(1) << bitCount : 0;
     std::int64_t colors = 0;
-    if (bitCount <= 8) {
+    if (indexed) {
         colors = colorsUsed ? std::int64_t(colorsUsed) : maxColors;
         if (colors > maxColors) return refuse("colour table larger than the bit count allows");
     }
@@ -162,8 +164,8 @@ BmpCheck validateBmp(const QByteArray& data) {
     const std::int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
     if (pixelOffset + rowBytes * rows > n) return refuse("pixel data cut off");
 
-    // A short colour table leaves indices without a colour; Qt's painting does not expect them.
-    if (bitCount <= 8 && colors < maxColors) {
+    // An index past a short colour table has no colour: refuse it rather than leave Qt to guess.
+    if (indexed && colors < maxColors) {
         const uchar* row = d + pixelOffset;
         for (std::int64_t y = 0; y < rows; ++y, row += rowBytes)
             for (std::int64_t x = 0; x < width; ++x) {
