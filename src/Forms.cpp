@@ -1,5 +1,8 @@
 #include "Forms.h"
 
+#include <QApplication>
+#include <QIcon>
+
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -19,6 +22,9 @@ void createForms() {
     toolkit::installFonts();
     toolkit::installStyle();
     toolkit::Application::MainFormOnTaskBar = true;
+    // The application icon, twelve images from 16 to 256 pixels; every window takes it.
+    static const char* const MAINICON = ":/assets/korvidan.ico";
+    QApplication::setWindowIcon(QIcon(QString::fromLatin1(MAINICON)));
     Form3 = new TForm3();
     Form1 = new TForm1();
     Form4 = new TForm4();

@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <random>
 
+#include <QBuffer>
+#include <QTemporaryDir>
+
 #include "Fixture.h"
+#include "PageLoader.h"
 
 namespace {
 
@@ -15,6 +19,15 @@ protected:
     bool built = false;     // a Build since the last Clear
     bool everBuilt = false;
     std::vector<toolkit::CanvasOp> formOps, boxOps;
+    QTemporaryDir pages;
+    QByteArray goodPage, badPage;
+
+    void writePage(const char* name, const QByteArray& bytes) {
+        QFile f(pages.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void flipPage();
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
 
@@ -88,7 +101,24 @@ void Soak::act(int kind) {
     case 9:
         if (Form2->isVisible()) Form2->Button1->click();
         break;
+    case 10:
+        if (Form2->isVisible()) flipPage();
+        break;
     }
+}
+
+// A page flip with "1.bmp" good or bad at random ("2.bmp" is always good): the selector moves
+// only when the load succeeds, and a failure shows exactly one error box.
+void Soak::flipPage() {
+    writePage("1.bmp", pick(2) ? goodPage : badPage);
+    const int selector = Form2->PageSelector();
+    QFile one(pages.filePath(QStringLiteral("1.bmp")));
+    one.open(QIODevice::ReadOnly);
+    const bool willFail = selector == 1 && one.readAll() == badPage;
+    const std::size_t errorsBefore = errors.size();
+    Form2->Image1Click();
+    ASSERT_EQ(Form2->PageSelector(), willFail ? selector : 1 - selector);
+    ASSERT_EQ(errors.size(), errorsBefore + (willFail ? 1 : 0));
 }
 
 void Soak::checkInvariants(int step) {
@@ -124,11 +154,20 @@ TEST_F(Soak, RandomActionsKeepTheInvariants) {
     const int actions = countEnv.isEmpty() ? 10000 : countEnv.toInt();
     std::printf("soak seed %u, %d actions (replay with KORVIDAN_SOAK_SEED=%u)\n", seed, actions, seed);
     rng.seed(seed);
+    ASSERT_TRUE(pages.isValid());
+    QImage page(120, 80, QImage::Format_RGB32);
+    page.fill(Qt::darkCyan);
+    QBuffer buffer(&goodPage);
+    buffer.open(QIODevice::WriteOnly);
+    page.save(&buffer, "BMP");
+    badPage = goodPage.left(goodPage.size() / 2);  // truncated in the pixel data
+    writePage("2.bmp", goodPage);
+    pages::setProgramDirOverride(pages.path());
     Form1->Canvas().setRecorder(&formOps);
     Form1->PaintBox1->canvas().setRecorder(&boxOps);
     startUp();
     for (int i = 0; i < actions; ++i) {
-        act(pick(10));
+        act(pick(11));
         advance(pick(4) == 0 ? pick(3000) : pick(150));
         checkInvariants(i);
         if (HasFatalFailure()) {
@@ -138,6 +177,7 @@ TEST_F(Soak, RandomActionsKeepTheInvariants) {
     }
     Form1->Canvas().setRecorder(nullptr);
     Form1->PaintBox1->canvas().setRecorder(nullptr);
+    pages::setProgramDirOverride(QString());
 }
 
 }  // namespace
