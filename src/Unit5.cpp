@@ -88,7 +88,10 @@ constexpr Text kTexts[] = {
     {T::HeadOutput, "Выход", "Output"},
     {T::Yes, "✔ есть", "✔ yes"},
     {T::No, "✘ нет", "✘ no"},
-    {T::TableNote, "Все пути разорваны в %1 из 32 комбинаций.\n%2 — текущая комбинация, строка %3.",
+    {T::TableNote,
+     "✔ — работает, путь цел, разрез не полный;  ✘ — отказ, путь разорван, разрез полный.\n"
+     "Все пути разорваны в %1 из 32 комбинаций.\n%2 — текущая комбинация, строка %3.",
+     "✔ working, path whole, cut not complete;  ✘ failed, path broken, cut complete.\n"
      "Every path is cut in %1 of the 32 combinations.\n%2 marks the current combination, row %3."},
     {T::Close, "&Закрыть", "&Close"},
     {T::SquareName, "Элемент %1, %2", "Element %1, %2"},
