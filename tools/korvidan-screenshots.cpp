@@ -10,6 +10,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Unit5.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
 
@@ -48,11 +49,18 @@ int main(int argc, char** argv) {
     ok &= save(Form1, dir, "main-plant.png");
     Form1->p1->trigger();
 
+    Form1->Button8->click();  // B3: elements 1, 3 and 5 failed
+    clock.advance(8000);
+    Form5->Analysis1->trigger();
+    ok &= save(Form5, dir, "analysis-ru.png");
+
     Form1->N1->trigger();
     ok &= save(Form4, dir, "options.png");
     Form4->RadioButton4->setChecked(true);
     ok &= save(Form4, dir, "options-en.png");
     Form4->Button1->click();
+    ok &= save(Form5, dir, "analysis-en.png");
+    Form5->close();
     ok &= save(Form1, dir, "main-en.png");
 
     Form1->heory1->trigger();
