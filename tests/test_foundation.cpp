@@ -69,6 +69,7 @@ TEST_F(Foundation, EveryWayOfEndingTheProgram) {
         {"title Выход", [] { Form3->Button2->click(); }},
         {"main Выход", [this] { goToMain(); Form1->Button2->click(); }},
         {"main close box", [this] { goToMain(); Form1->close(); }},
+        {"close command to the title window", [] { Form3->close(); }},
     };
     for (const auto& [name, end] : enders) {
         SCOPED_TRACE(name);

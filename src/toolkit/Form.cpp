@@ -91,6 +91,8 @@ void Form::Close() { close(); }
 void Form::closeEvent(QCloseEvent* e) {
     if (OnClose) OnClose();
     e->accept();
+    // Closing the application's main window ends the program, whichever window that is.
+    if (this == Application::MainForm()) Application::Terminate();
 }
 
 void Form::hideEvent(QHideEvent*) {
