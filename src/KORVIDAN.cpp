@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "toolkit/Display.h"
 #include "toolkit/Form.h"
+#include "toolkit/StartupProbe.h"
 
 int main(int argc, char** argv) {
     // Qt aborts with a core dump when it cannot reach a display; say so plainly instead.
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KORVIDAN"));
+    toolkit::installStartupProbe();  // opt-in start-up figure (KORVIDAN_REPORT_FIRST_PAINT)
     app::createForms();
     return toolkit::Application::Run();
 }
