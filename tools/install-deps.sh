@@ -7,6 +7,7 @@ pkgs=(
   libjpeg62-turbo-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-dejavu-core
+  dpkg-dev file desktop-file-utils appstream
 )
 # "fuzz" installs only what the fuzz target adds: clang, and the runtime that holds libFuzzer
 # (clang merely recommends it, and recommendations are not installed here).

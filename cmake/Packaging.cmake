@@ -1,0 +1,61 @@
+# Installation (program, desktop entry, icons, AppStream metadata, man page, Debian docs) and the
+# Debian package built by `cpack -G DEB` (`make package`).
+include(GNUInstallDirs)
+
+set(KORVIDAN_APP_ID org.korvidan.Korvidan)
+set(KORVIDAN_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+set(KORVIDAN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/korvidan)
+
+install(TARGETS korvidan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${KORVIDAN_DATA_DIR}/${KORVIDAN_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES ${KORVIDAN_DATA_DIR}/${KORVIDAN_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+
+# Whatever sizes the picture generator produced; installed under the application id, which is
+# the desktop entry's Icon= name.
+file(GLOB KORVIDAN_ICONS CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/assets/icons/hicolor
+  ${PROJECT_SOURCE_DIR}/assets/icons/hicolor/*/apps/korvidan.png)
+foreach(icon ${KORVIDAN_ICONS})
+  get_filename_component(dir ${icon} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/hicolor/${icon}
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${dir} RENAME ${KORVIDAN_APP_ID}.png)
+endforeach()
+
+# Man page and Debian changelog, compressed as Debian wants them: gzip -9, no name or time stamp.
+set(KORVIDAN_GZ_DIR ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${KORVIDAN_DATA_DIR}/changelog.in ${KORVIDAN_GZ_DIR}/changelog @ONLY)
+configure_file(${KORVIDAN_DATA_DIR}/korvidan.1 ${KORVIDAN_GZ_DIR}/korvidan.1 COPYONLY)
+foreach(f changelog korvidan.1)
+  add_custom_command(OUTPUT ${KORVIDAN_GZ_DIR}/${f}.gz
+    COMMAND gzip -9nf -k ${f}
+    DEPENDS ${KORVIDAN_GZ_DIR}/${f}
+    WORKING_DIRECTORY ${KORVIDAN_GZ_DIR} VERBATIM)
+endforeach()
+add_custom_target(korvidan_packaging_docs ALL
+  DEPENDS ${KORVIDAN_GZ_DIR}/changelog.gz ${KORVIDAN_GZ_DIR}/korvidan.1.gz)
+install(FILES ${KORVIDAN_GZ_DIR}/korvidan.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${KORVIDAN_DATA_DIR}/copyright ${KORVIDAN_GZ_DIR}/changelog.gz
+  DESTINATION ${KORVIDAN_DOC_DIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME korvidan)
+set(CPACK_PACKAGE_VENDOR "KORVIDAN developers")
+set(CPACK_PACKAGE_CONTACT "KORVIDAN maintainers <maintainers@users.noreply.c-seed-13313a76.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "teaching program on the logic of failed elements")
+set(CPACK_PACKAGE_DESCRIPTION
+  "KORVIDAN shows by which combinations of failed elements a small technical
+structure loses every path from its input to its output. Five elements take
+part in three structures: a bridge, a shuttle and a plant scheme. Mark
+elements working or failed, press Build, and watch signal lines grow along
+every path, stopping in front of failed elements.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Read at run time, not linked: the interface font.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine")
+include(CPack)
