@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KORVIDAN"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.korvidan.Korvidan"));
     toolkit::installStartupProbe();  // opt-in start-up figure (KORVIDAN_REPORT_FIRST_PAINT)
     app::createForms();
     return toolkit::Application::Run();

@@ -14,14 +14,29 @@ constexpr const char* kPageFiles[2] = {"2.bmp", "1.bmp"};  // indexed by the pag
 TPageImage::TPageImage(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void TPageImage::setPicture(const QImage& picture) {
+    source_.clear();
     picture_ = picture;
     update();
+}
+
+void TPageImage::setPictureSource(const QString& path) {
+    source_ = path;
+    picture_ = QImage();
+    update();
+}
+
+const QImage& TPageImage::Picture() const {
+    if (!source_.isEmpty()) {
+        picture_ = QImage(source_, "BMP");
+        source_.clear();
+    }
+    return picture_;
 }
 
 void TPageImage::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.fillRect(e->rect(), kBtnFace);
-    if (!picture_.isNull()) p.drawImage(QPoint(0, 0), picture_);
+    if (!Picture().isNull()) p.drawImage(QPoint(0, 0), picture_);
 }
 
 void TPageImage::mousePressEvent(QMouseEvent* e) {
@@ -40,7 +55,7 @@ TForm2::TForm2() : toolkit::Form(QStringLiteral("Form2"), kTheoryClient, Border:
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(QRect(QPoint(0, 0), kTheoryClient));
     // The theory page is built into the program; without it the window shows its face colour.
-    Image1->setPicture(QImage(QStringLiteral(":/assets/theory.bmp"), "BMP"));
+    Image1->setPictureSource(QStringLiteral(":/assets/theory.bmp"));
     Image1->OnClick = [this] { Image1Click(); };
 
     Button1 = new toolkit::Button(this, QStringLiteral("Выход"));

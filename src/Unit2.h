@@ -13,8 +13,10 @@ class TPageImage : public QWidget {
     Q_OBJECT
 public:
     explicit TPageImage(QWidget* parent);
-    const QImage& Picture() const { return picture_; }
+    const QImage& Picture() const;
     void setPicture(const QImage& picture);
+    // A picture decoded only when first needed (shown or asked for): keeps start-up short.
+    void setPictureSource(const QString& path);
     std::function<void()> OnClick;
 
 protected:
@@ -23,7 +25,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
-    QImage picture_;
+    mutable QImage picture_;
+    mutable QString source_;
     bool pressed_ = false;
 };
 

@@ -38,9 +38,16 @@ QImage decodeJpeg(const QByteArray& data, QString* error) {
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
+#if defined(JCS_EXTENSIONS) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // Straight into the layout the screen uses, so the picture needs no conversion later.
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    const QImage::Format format = QImage::Format_RGB32;
+#else
     cinfo.out_color_space = JCS_RGB;
+    const QImage::Format format = QImage::Format_RGB888;
+#endif
     jpeg_start_decompress(&cinfo);
-    image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
+    image = QImage(int(cinfo.output_width), int(cinfo.output_height), format);
     if (image.isNull()) {
         jpeg_destroy_decompress(&cinfo);
         if (error) *error = QStringLiteral("picture too large");

@@ -92,13 +92,13 @@ void Panel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
     p.fillRect(r, color_);
-    // Raised one-pixel bevel: light on the top and left, shadow on the bottom and right.
-    p.setPen(QColor(255, 255, 255));
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(QColor(160, 160, 160));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    // Raised one-pixel bevel: light on the top and left, shadow on the bottom and right. Filled
+    // rectangles, so the edge stays a whole logical pixel on scaled screens.
+    const QColor light(255, 255, 255), shadow(160, 160, 160);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), light);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), light);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), shadow);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), shadow);
     if (!caption_.isEmpty()) {
         p.setFont(font());
         p.setPen(Qt::black);
