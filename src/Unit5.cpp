@@ -170,9 +170,11 @@ QString polynomialText(const std::array<long, kElements + 1>& c) {
 
 // The Tahoma the program carries draws "й" without its breve; this window is mostly running
 // Russian text read from across a classroom, so it takes a face with complete Cyrillic.
+// The face is resolved only when text is first laid out, so building the window costs no
+// font look-up at start-up.
 QFont windowFont(int px) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    if (!QFontInfo(f).exactMatch()) f = toolkit::tahoma(px);
+    QFont f = toolkit::tahoma(px);
+    f.setFamilies({QStringLiteral("DejaVu Sans"), f.family()});
     f.setPixelSize(px);
     return f;
 }
@@ -336,12 +338,13 @@ void TForm5::buildView(SchemeView& v) {
     v.Elements->setSelectionMode(QAbstractItemView::SingleSelection);
     v.Elements->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v.Elements->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    v.Elements->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    v.Elements->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     v.Elements->horizontalHeader()->setFont(boldFont(kBodyFontPx - 1));
     v.Elements->horizontalHeader()->setHighlightSections(false);
     for (int r = 0; r < kElements; ++r)
         for (int c = 0; c < 4; ++c) v.Elements->setItem(r, c, cell(c == 0 ? QString::number(r + 1) : QString()));
+    // Sized to contents only once filled: measuring after every item costs start-up time.
+    v.Elements->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    v.Elements->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     v.Elements->setFixedHeight(v.Elements->horizontalHeader()->sizeHint().height() + kElements * kTableRowPx + 4);
     v.ElementsTitle = title(v.Elements);
     grid->addWidget(v.ElementsTitle, 3, 0, 1, 2);
