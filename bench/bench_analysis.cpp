@@ -18,18 +18,12 @@
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
 
+#include "stats.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
-}
 
 // Runs f n times (after a few unmeasured rounds) and prints the median and 95th percentile in µs.
 double measure(const char* what, int n, const std::function<void()>& f) {

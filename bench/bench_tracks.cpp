@@ -19,18 +19,12 @@
 #include "toolkit/Timer.h"
 #include "tracks/Tracks.h"
 
+#include "stats.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
-}
 double us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 double cpuSeconds() {
     rusage r{};
