@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     app::createForms();
     Form3->Show();
     Form3->Button1->click();
+    Form5->ensureBuilt();  // measured as after its first showing
 
     // Squares of all three schemes in turn, so every click moves a current row somewhere.
     const int squares[] = {1, 41, 37, 3, 43, 38, 5, 45, 46};

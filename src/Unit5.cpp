@@ -218,6 +218,23 @@ QLabel* title(QWidget* buddy) {
 
 TForm5::TForm5() : toolkit::Form(QStringLiteral("Анализ"), kClientSize, Border::Dialog), lang_(language::current()) {
     setObjectName(QStringLiteral("Form5"));
+    // The contents are built when the window is first shown: nothing of it is needed before,
+    // and building it would lengthen the program's start-up.
+    Analysis1 = Form1->findChild<QAction*>(QStringLiteral("Analysis1"));
+    if (Analysis1) connect(Analysis1, &QAction::triggered, this, [this] { Show(); });
+    connect(Form1, &TForm1::elementsChanged, this, [this] { refresh(); });
+    language::onChanged(this, [this](language::Language lang) { retranslate(lang); });
+    retranslate(lang_);
+}
+
+void TForm5::setVisible(bool visible) {
+    if (visible) ensureBuilt();
+    toolkit::Form::setVisible(visible);
+}
+
+void TForm5::ensureBuilt() {
+    if (built_) return;
+    built_ = true;
     setFont(bodyFont());
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(12, 10, 12, 10);
@@ -245,13 +262,7 @@ TForm5::TForm5() : toolkit::Form(QStringLiteral("Анализ"), kClientSize, Bo
     bottom->addWidget(CloseButton);
     root->addLayout(bottom);
 
-    Analysis1 = Form1->findChild<QAction*>(QStringLiteral("Analysis1"));
-    if (Analysis1) connect(Analysis1, &QAction::triggered, this, [this] { Show(); });
-    connect(Form1, &TForm1::elementsChanged, this, [this] { refresh(); });
-    language::onChanged(this, [this](language::Language lang) { retranslate(lang); });
-
     retranslate(lang_);
-    refreshReliability();
 }
 
 void TForm5::buildReliabilityControls(QWidget* box) {
@@ -417,8 +428,9 @@ analysis::Reliabilities TForm5::reliabilities() const {
 }
 
 void TForm5::refresh() {
-    for (SchemeView& v : Views) refreshView(v);
     nameSquares();
+    if (!built_) return;
+    for (SchemeView& v : Views) refreshView(v);
 }
 
 void TForm5::refreshView(SchemeView& v) {
@@ -497,6 +509,7 @@ void TForm5::refreshView(SchemeView& v) {
 }
 
 void TForm5::refreshReliability() {
+    if (!built_) return;
     const analysis::Reliabilities p = reliabilities();
     // An element without its own p shows the common one.
     for (int i = 0; i < kElements; ++i)
@@ -529,6 +542,10 @@ void TForm5::retranslate(language::Language lang) {
     const auto& L = lang_;
     setWindowTitle(text(T::Title, L));
     if (Analysis1) Analysis1->setText(text(T::Title, L));
+    if (!built_) {
+        nameSquares();
+        return;
+    }
     CommonPLabel->setText(text(T::CommonP, L));
     CommonP->setAccessibleName(withoutMnemonic(text(T::CommonP, L)));
     OwnPLabel->setText(text(T::OwnP, L));

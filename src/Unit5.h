@@ -40,15 +40,15 @@ public:
         int currentRow = -1;
     };
 
-    QAction* Analysis1;  // the main window's menu item that opens this window
-    QLabel* CommonPLabel;
-    QDoubleSpinBox* CommonP;
-    QLabel* OwnPLabel;
-    std::array<QCheckBox*, analysis::kElements> OwnPCheck;
-    std::array<QDoubleSpinBox*, analysis::kElements> OwnP;
-    QTabWidget* Tabs;
-    std::array<SchemeView, 3> Views;
-    QPushButton* CloseButton;
+    QAction* Analysis1 = nullptr;  // the main window's menu item that opens this window
+    QLabel* CommonPLabel = nullptr;
+    QDoubleSpinBox* CommonP = nullptr;
+    QLabel* OwnPLabel = nullptr;
+    std::array<QCheckBox*, analysis::kElements> OwnPCheck{};
+    std::array<QDoubleSpinBox*, analysis::kElements> OwnP{};
+    QTabWidget* Tabs = nullptr;
+    std::array<SchemeView, 3> Views{};
+    QPushButton* CloseButton = nullptr;
 
     SchemeView& view(analysis::Scheme s) { return Views[static_cast<int>(s)]; }
     // The working elements of a scheme as its squares on the main window show them.
@@ -58,6 +58,11 @@ public:
     // Row of the structure table for a combination: row 0 all working, element 1 the slowest.
     static int rowOf(analysis::ElementSet working);
     language::Language Language() const { return lang_; }
+
+    // Builds the contents; done when the window is first shown.
+    void ensureBuilt();
+    bool built() const { return built_; }
+    void setVisible(bool visible) override;
 
     // Element states changed: verdicts, sets, the table's current row, the squares' names.
     void refresh();
@@ -74,4 +79,5 @@ private:
     void refreshView(SchemeView& v);
     void nameSquares();
     language::Language lang_;
+    bool built_ = false;
 };

@@ -25,6 +25,11 @@ ElementSet failedSet(std::initializer_list<int> failed) {
 
 class AnalysisWindow : public AppFixture {
 protected:
+    // The window builds its contents when first shown; most tests look at them before that.
+    void SetUp() override {
+        AppFixture::SetUp();
+        Form5->ensureBuilt();
+    }
     TForm5::SchemeView& view(Scheme s) { return Form5->view(s); }
     bool verdictConducts(Scheme s) {
         const QString v = view(s).Verdict->text();
@@ -47,6 +52,23 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(AppFixture, AnalysisContentsAreBuiltOnFirstShowingAndNamesAreLiveBefore) {
+    goToMain();
+    ASSERT_FALSE(Form5->built());
+    Form1->Panel(3)->click();
+    EXPECT_EQ(Form1->Panel(3)->accessibleName(), QStringLiteral("Элемент 3, отказ"));
+    Form4->RadioButton4->setChecked(true);
+    EXPECT_EQ(Form5->Analysis1->text(), QStringLiteral("Analysis"));
+    EXPECT_EQ(Form1->Panel(3)->accessibleName(), QStringLiteral("Element 3, failed"));
+    Form5->Analysis1->trigger();
+    ASSERT_TRUE(Form5->built());
+    EXPECT_TRUE(Form5->isVisible());
+    EXPECT_TRUE(Form5->Tabs->isVisible());
+    // Built in the language of the moment, from the element states of the moment.
+    EXPECT_TRUE(Form5->Tabs->tabText(0).contains(QStringLiteral("Bridge")));
+    EXPECT_TRUE(Form5->view(Scheme::Bridge).Paths->item(2)->text().contains(QStringLiteral("3")));
+}
 
 TEST_F(AnalysisWindow, MenuItemFollowsTheoryAndTheOthersKeepTheirOrderAndBehaviour) {
     goToMain();
