@@ -106,6 +106,18 @@ TEST_F(Table, EditedSquareChangesWhatItsButtonCopies) {
     EXPECT_EQ(Form1->Panel(22)->Color(), clRed);
 }
 
+TEST_F(Table, FocusOrderInsideTheTable) {
+    QWidget* expected[] = {Form1->Edit1,   Form1->Edit2,   Form1->Edit3,   Form1->Edit4,
+                           Form1->Edit5,   Form1->Button6, Form1->Button7, Form1->Button8,
+                           Form1->Button9, Form1->Button10, Form1->Button3};
+    for (std::size_t i = 1; i < std::size(expected); ++i) {
+        QWidget* next = expected[i - 1]->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus || !next->isEnabled()) next = next->nextInFocusChain();
+        EXPECT_EQ(next, expected[i]) << i;
+    }
+    for (int n = 6; n <= 35; ++n) EXPECT_EQ(Form1->Panel(n)->focusPolicy(), Qt::NoFocus) << n;
+}
+
 // ---- options window: the element lock ----
 
 using Options = AppFixture;
