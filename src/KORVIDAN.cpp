@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvidan: %s\n", qPrintable(problem));
         return 2;
     }
+    toolkit::beginPlatformStart();
     QApplication app(argc, argv);
+    toolkit::endPlatformStart();
     app.setApplicationName(QStringLiteral("KORVIDAN"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvidan.Korvidan"));
     toolkit::installStartupProbe();  // opt-in start-up figure (KORVIDAN_REPORT_FIRST_PAINT)

@@ -2,26 +2,47 @@
 
 #include <QByteArray>
 #include <QString>
-#include <xcb/xcb.h>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
 
 namespace toolkit {
+
+namespace {
+QStringList g_held;
+QtMessageHandler g_previous = nullptr;
+
+void startHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+    if (type != QtFatalMsg) {
+        g_held << qFormatLogMessage(type, context, msg);
+        return;
+    }
+    const QByteArray display = qgetenv("DISPLAY");
+    if (!display.isEmpty())
+        std::fprintf(stderr, "korvidan: cannot connect to display \"%s\"\n", display.constData());
+    else
+        std::fprintf(stderr, "korvidan: the window system could not be started\n");
+    std::_Exit(2);
+}
+}  // namespace
 
 QString displayProblem() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     // Platforms that need no display server (offscreen, vnc, linuxfb, ...) are Qt's to judge.
     if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) return {};
-    const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-    if (platform.startsWith("wayland") || (display.isEmpty() && !wayland.isEmpty())) return {};
-    if (display.isEmpty())
+    if (platform.startsWith("wayland") || !qgetenv("WAYLAND_DISPLAY").isEmpty()) return {};
+    if (qgetenv("DISPLAY").isEmpty())
         return QStringLiteral("no display found (DISPLAY is not set); start it in a graphical session, "
                               "or with QT_QPA_PLATFORM=offscreen for a run without one");
-    int screen = 0;
-    xcb_connection_t* c = xcb_connect(display.constData(), &screen);
-    const bool failed = xcb_connection_has_error(c) != 0;
-    xcb_disconnect(c);
-    if (failed) return QStringLiteral("cannot connect to display \"%1\"").arg(QString::fromLocal8Bit(display));
     return {};
+}
+
+void beginPlatformStart() { g_previous = qInstallMessageHandler(startHandler); }
+
+void endPlatformStart() {
+    qInstallMessageHandler(g_previous);
+    for (const QString& line : std::as_const(g_held)) std::fprintf(stderr, "%s\n", qPrintable(line));
+    g_held.clear();
 }
 
 }  // namespace toolkit
