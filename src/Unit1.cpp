@@ -133,14 +133,11 @@ const std::array<int, 6> TForm1::kShuttleSquares = {0, 41, 42, 43, 44, 45};
 const std::array<int, 6> TForm1::kPlantSquares = {0, 37, 40, 38, 39, 46};
 
 TForm1::TForm1()
-    : toolkit::Form(QStringLiteral("KORVIDAN"), kClientSize, Border::Single),
-      run(tracks::RunContext{
-          nullptr, nullptr, [this](int n) -> toolkit::Timer& { return Timer(n); },
-          [this] { return TrackBar1->value(); }, [this] { return TrackBar2->value(); },
-          [this] { return squareRects(kPlantSquares); }}) {
+    : toolkit::Form(QStringLiteral("KORVIDAN"), kClientSize, Border::Single), run(tracks::RunContext{}) {
     buildMenu();
     buildLayout();
     buildTimers();
+    // The tracks draw on the two surfaces, which exist only once the layout is built.
     run = tracks::Run(tracks::RunContext{
         &Client->canvas(), &PaintBox1->canvas(), [this](int n) -> toolkit::Timer& { return Timer(n); },
         [this] { return TrackBar1->value(); }, [this] { return TrackBar2->value(); },

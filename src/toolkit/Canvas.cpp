@@ -103,7 +103,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const int inset = Pen.Width / 2;
-    p.drawRect(r.adjusted(inset, inset, -inset - (Pen.Width > 1 ? 0 : 0), -inset));
+    p.drawRect(r.adjusted(inset, inset, -inset, -inset));
     touched(r.adjusted(-1, -1, 1, 1));
 }
 

@@ -20,9 +20,7 @@ void Clock::setCurrent(Clock* clock) { g_current = clock; }
 Timer::Timer(std::string name, int intervalMs)
     : name_(std::move(name)), interval_(intervalMs), clock_(&Clock::current()) {}
 
-Timer::~Timer() {
-    if (enabled_) clock_->cancel(*this);
-}
+Timer::~Timer() { clock_->forget(*this); }
 
 void Timer::setEnabled(bool on) {
     if (on == enabled_) return;
@@ -66,6 +64,8 @@ void QtClock::cancel(Timer& t) {
     auto it = d->timers.find(&t);
     if (it != d->timers.end()) it->second->stop();
 }
+
+void QtClock::forget(Timer& t) { d->timers.erase(&t); }
 
 // ---- VirtualClock ----
 

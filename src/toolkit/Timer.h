@@ -18,6 +18,8 @@ public:
     // Starts the timer's period afresh from now (enabling it, or a new interval).
     virtual void schedule(Timer& t, bool newlyEnabled) = 0;
     virtual void cancel(Timer& t) = 0;
+    // The timer is being destroyed: drop everything held for it.
+    virtual void forget(Timer& t) { cancel(t); }
 
     // The clock new timers attach to; a QtClock unless a test installed another one.
     static Clock& current();
@@ -58,6 +60,7 @@ public:
     ~QtClock() override;
     void schedule(Timer& t, bool newlyEnabled) override;
     void cancel(Timer& t) override;
+    void forget(Timer& t) override;
 
 private:
     struct Impl;
