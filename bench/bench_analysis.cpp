@@ -8,12 +8,12 @@
 #include <functional>
 #include <vector>
 
-#include "Forms.h"
-#include "Language.h"
-#include "Unit1.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
+#include "app/Forms.h"
+#include "windows/Language.h"
+#include "windows/Unit1.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
+#include "windows/Unit5.h"
 #include "analysis/Structure.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"

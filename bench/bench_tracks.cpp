@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "Forms.h"
-#include "Unit1.h"
+#include "app/Forms.h"
+#include "windows/Unit1.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"

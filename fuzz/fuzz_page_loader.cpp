@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "PageLoader.h"
+#include "pages/PageLoader.h"
 
 namespace {
 

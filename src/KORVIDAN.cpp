@@ -2,10 +2,10 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "Forms.h"
-#include "toolkit/Display.h"
+#include "app/Forms.h"
+#include "app/Display.h"
 #include "toolkit/Form.h"
-#include "toolkit/StartupProbe.h"
+#include "app/StartupProbe.h"
 
 int main(int argc, char** argv) {
     // Qt aborts with a core dump when it cannot reach a display; say so plainly instead.

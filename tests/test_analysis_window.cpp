@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "Fixture.h"
-#include "Language.h"
-#include "Unit5.h"
+#include "windows/Language.h"
+#include "windows/Unit5.h"
 
 using analysis::ElementSet;
 using analysis::Scheme;

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "Fixture.h"
-#include "PageLoader.h"
+#include "pages/PageLoader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "Fixture.h"
-#include "Language.h"
+#include "windows/Language.h"
 
 namespace {
 

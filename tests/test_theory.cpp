@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "Fixture.h"
-#include "PageLoader.h"
+#include "pages/PageLoader.h"
 
 namespace {
 

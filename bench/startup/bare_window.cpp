@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "toolkit/StartupProbe.h"
+#include "app/StartupProbe.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

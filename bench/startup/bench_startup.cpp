@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "toolkit/StartupProbe.h"
+#include "app/StartupProbe.h"
 
 extern char** environ;
 

@@ -5,11 +5,11 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "Forms.h"
-#include "Unit1.h"
-#include "Unit3.h"
+#include "app/Forms.h"
+#include "windows/Unit1.h"
+#include "windows/Unit3.h"
 #include "toolkit/Form.h"
-#include "toolkit/StartupProbe.h"
+#include "app/StartupProbe.h"
 
 namespace {
 constexpr int kPollMs = 20;

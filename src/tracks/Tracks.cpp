@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tracks/Geometry.h"
+#include "schemes/Geometry.h"
 
 namespace tracks {
 

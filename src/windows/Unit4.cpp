@@ -1,8 +1,8 @@
-#include "Unit4.h"
+#include "windows/Unit4.h"
 
-#include "Forms.h"
-#include "Language.h"
-#include "Unit1.h"
+#include "app/Forms.h"
+#include "windows/Language.h"
+#include "windows/Unit1.h"
 
 namespace {
 QRadioButton* radio(QGroupBox* parent, int left, int top, const char* text) {

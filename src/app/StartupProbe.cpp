@@ -1,4 +1,4 @@
-#include "toolkit/StartupProbe.h"
+#include "app/StartupProbe.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "toolkit/Display.h"
+#include "app/Display.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,15 +1,15 @@
-#include "Unit1.h"
+#include "windows/Unit1.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
 
-#include "Forms.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "tracks/Geometry.h"
+#include "app/Forms.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
+#include "schemes/Geometry.h"
 
 namespace {
 

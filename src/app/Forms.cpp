@@ -1,13 +1,13 @@
-#include "Forms.h"
+#include "app/Forms.h"
 
 #include <QApplication>
 #include <QIcon>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
+#include "windows/Unit1.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
+#include "windows/Unit5.h"
 #include "toolkit/Form.h"
 
 TForm1* Form1 = nullptr;

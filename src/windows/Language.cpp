@@ -1,4 +1,4 @@
-#include "Language.h"
+#include "windows/Language.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -8,11 +8,11 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Forms.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "app/Forms.h"
+#include "windows/Unit1.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
 #include "toolkit/Widgets.h"
 
 namespace language {

@@ -1,4 +1,4 @@
-#include "Unit5.h"
+#include "windows/Unit5.h"
 
 #include <QBoxLayout>
 #include <QFontInfo>
@@ -10,8 +10,8 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
-#include "Forms.h"
-#include "Unit1.h"
+#include "app/Forms.h"
+#include "windows/Unit1.h"
 
 using analysis::ElementSet;
 using analysis::kElements;

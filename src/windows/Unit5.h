@@ -12,7 +12,7 @@
 #include <QTableWidget>
 #include <array>
 
-#include "Language.h"
+#include "windows/Language.h"
 #include "analysis/Structure.h"
 #include "toolkit/Form.h"
 

@@ -1,4 +1,4 @@
-#include "PageLoader.h"
+#include "pages/PageLoader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "Unit2.h"
+#include "windows/Unit2.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "PageLoader.h"
+#include "pages/PageLoader.h"
 
 namespace {
 constexpr QSize kTheoryClient(800, 600);

@@ -1,12 +1,12 @@
-#include "Unit3.h"
+#include "windows/Unit3.h"
 
 #include <QFile>
 #include <QPixmap>
 #include <cstdio>
 
-#include "Forms.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "app/Forms.h"
+#include "windows/Unit1.h"
+#include "windows/Unit2.h"
 #include "toolkit/Jpeg.h"
 
 namespace {
