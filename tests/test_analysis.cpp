@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "Cases.h"
 #include "analysis/Structure.h"
 
 using namespace analysis;
@@ -108,16 +109,15 @@ TEST(Structure, TheBridgeCarriesTheSignalThroughElement3BothWays) {
 TEST(Structure, VerdictForTheStoredCombinations) {
     struct Case {
         const char* column;
-        ElementSet failed;
         bool bridge, shuttle, plant;
     };
-    const Case cases[] = {
-        {"B0", set({}), true, true, true},          {"B1", set({1}), true, false, false},
-        {"B2", set({1, 3}), true, false, false},    {"B3", set({1, 3, 5}), false, false, false},
-        {"B4", set({1, 2, 3}), false, false, false}, {"B5", set({2, 5}), true, false, false},
+    const Case stored[] = {
+        {"B0", true, true, true},   {"B1", true, false, false},  {"B2", true, false, false},
+        {"B3", false, false, false}, {"B4", false, false, false}, {"B5", true, false, false},
     };
-    for (const Case& c : cases) {
-        const ElementSet working = kAllElements & ~c.failed;
+    for (int i = 0; i < 6; ++i) {
+        const Case& c = stored[i];
+        const ElementSet working = cases::workingOf(cases::kStoredFailed[i]);
         EXPECT_EQ(conducts(graphOf(Scheme::Bridge), working), c.bridge) << c.column;
         EXPECT_EQ(conducts(graphOf(Scheme::Shuttle), working), c.shuttle) << c.column;
         EXPECT_EQ(conducts(graphOf(Scheme::Plant), working), c.plant) << c.column;

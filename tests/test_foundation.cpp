@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <set>
 
+#include "Cases.h"
 #include "Fixture.h"
 #include "toolkit/Jpeg.h"
 
@@ -192,7 +193,10 @@ TEST_F(Foundation, StartStateOfTheMainWindow) {
         EXPECT_FALSE(Form1->Timer(n).Enabled());
         EXPECT_EQ(Form1->Timer(n).Interval(), n == 10 ? 1000 : 100);
     }
-    const std::set<int> red = {11, 16, 18, 21, 23, 25, 26, 27, 28, 32, 35};
+    std::set<int> red;
+    for (int c = 0; c < 6; ++c)
+        for (int e : cases::kStoredFailed[c]) red.insert(cases::tableSquare(c, e));
+    EXPECT_EQ(red, (std::set<int>{11, 16, 18, 21, 23, 25, 26, 27, 28, 32, 35}));
     for (int n = 1; n <= 46; ++n) {
         if (n == 36) continue;
         SCOPED_TRACE(n);
@@ -295,7 +299,7 @@ TEST_F(Foundation, CtrlXTogglesThePlantOverlayWithRepaints) {
     goToMain();
     QApplication::setActiveWindow(Form1);
     Form1->Canvas().MoveTo(0, 300);  // a green mark in the covered area must not survive
-    Form1->Canvas().Pen.Color = clGreen;
+    Form1->Canvas().Pen.Color = QColor(0, 128, 0);
     Form1->Canvas().Pen.Width = 15;
     Form1->Canvas().LineTo(100, 300);
     const int boxRepaints = Form1->PaintBox1->repaintCount();

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Cases.h"
+
 namespace {
 
 QByteArray asset(const char* name) {
@@ -122,10 +124,9 @@ TEST(Pictures, TheoryPageCombinationColumns) {
     ASSERT_FALSE(img.isNull());
     const int colX[6] = {70, 155, 210, 265, 320, 375};
     const int rowY[5] = {420, 454, 488, 522, 556};
-    const char* failed[6] = {"", "1", "13", "135", "123", "25"};
     for (int c = 0; c < 6; ++c)
         for (int e = 1; e <= 5; ++e) {
-            const bool red = std::strchr(failed[c], '0' + e) != nullptr;
+            const bool red = cases::kStoredFailed[c].count(e) != 0;
             EXPECT_EQ(img.pixel(colX[c] + 5, rowY[e - 1] + 12) & 0xFFFFFF, red ? 0xFF0000u : 0x00FF00u)
                 << "B" << c << ", element " << e;
         }

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "Cases.h"
 #include "Fixture.h"
 
 namespace {
@@ -23,11 +24,11 @@ protected:
 
     // Colours the squares of the three schemes: all working except the listed elements.
     void setFailed(const std::string& bridge, const std::string& shuttle, const std::string& plant) {
-        const std::pair<const std::array<int, 6>*, const std::string*> schemes[] = {
-            {&TForm1::kBridgeSquares, &bridge}, {&TForm1::kShuttleSquares, &shuttle}, {&TForm1::kPlantSquares, &plant}};
-        for (auto [squares, failed] : schemes)
+        const std::pair<schemes::Scheme, const std::string*> failedIn[] = {
+            {schemes::Scheme::Bridge, &bridge}, {schemes::Scheme::Shuttle, &shuttle}, {schemes::Scheme::Plant, &plant}};
+        for (auto [scheme, failed] : failedIn)
             for (int e = 1; e <= 5; ++e)
-                Form1->Panel((*squares)[e])->setColor(failed->find(char('0' + e)) == std::string::npos ? clLime : clRed);
+                Form1->Panel(cases::squaresOf(scheme)[e])->setColor(failed->find(char('0' + e)) == std::string::npos ? clLime : clRed);
     }
     void build() {
         ASSERT_TRUE(Form1->Button4->isEnabled());

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <set>
 
+#include "Cases.h"
 #include "Fixture.h"
 #include "windows/Language.h"
 
@@ -29,12 +30,12 @@ struct Column {
 };
 // The six stored combinations and what Build makes of them.
 const Column kColumns[] = {
-    {0, {}, {9, 4, 5, 6, 7, 1, 2, 3, 11, 12, 13, 14}},
-    {1, {1}, {9, 5, 7, 8, 15}},
-    {2, {1, 3}, {9, 5, 7, 8, 15}},
-    {3, {1, 3, 5}, {9, 7, 8, 15}},
-    {4, {1, 2, 3}, {9, 8, 15}},
-    {5, {2, 5}, {9, 4, 6, 8, 1, 2, 11, 12, 13, 14}},
+    {0, cases::kStoredFailed[0], {9, 4, 5, 6, 7, 1, 2, 3, 11, 12, 13, 14}},
+    {1, cases::kStoredFailed[1], {9, 5, 7, 8, 15}},
+    {2, cases::kStoredFailed[2], {9, 5, 7, 8, 15}},
+    {3, cases::kStoredFailed[3], {9, 7, 8, 15}},
+    {4, cases::kStoredFailed[4], {9, 8, 15}},
+    {5, cases::kStoredFailed[5], {9, 4, 6, 8, 1, 2, 11, 12, 13, 14}},
 };
 
 TEST_F(Table, EachColumnAppliedToAllThreeSchemesAndBuilt) {
@@ -45,16 +46,16 @@ TEST_F(Table, EachColumnAppliedToAllThreeSchemesAndBuilt) {
         Form1->Panel(4)->setColor(clRed);
         Form1->Panel(44)->setColor(clRed);
         Form1->applyButton(c.column)->click();
-        for (const auto* scheme : {&TForm1::kBridgeSquares, &TForm1::kShuttleSquares, &TForm1::kPlantSquares})
+        for (const auto& squares : cases::kSchemeSquares)
             for (int e = 1; e <= 5; ++e)
-                EXPECT_EQ(Form1->Panel((*scheme)[e])->Color(), c.failed.count(e) ? clRed : clLime) << "element " << e;
+                EXPECT_EQ(Form1->Panel(squares[e])->Color(), c.failed.count(e) ? clRed : clLime) << "element " << e;
         EXPECT_EQ(enabledTrackTimers(), c.tracks);
         for (toolkit::Button* b : lockedButtons()) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_FALSE(Form1->p1->isEnabled());
         EXPECT_TRUE(Form1->Button1->isEnabled());
         // The table itself never changes.
         for (int e = 1; e <= 5; ++e)
-            EXPECT_EQ(Form1->Panel(TForm1::tableSquare(c.column, e))->Color(), c.failed.count(e) ? clRed : clLime);
+            EXPECT_EQ(Form1->Panel(cases::tableSquare(c.column, e))->Color(), c.failed.count(e) ? clRed : clLime);
         // The watchers give the buttons back before the next column.
         advance(6000);
         EXPECT_TRUE(Form1->applyButton(c.column)->isEnabled());

@@ -8,6 +8,7 @@
 
 #include "toolkit/Canvas.h"
 #include "toolkit/Timer.h"
+#include "Cases.h"
 #include "tracks/Tracks.h"
 
 namespace {
@@ -15,15 +16,9 @@ namespace {
 using toolkit::CanvasOp;
 using tracks::Snapshot;
 
-// The scheme squares of the main window by element number, Left/Top (all 55 by 55).
-tracks::SquareRects squares(std::array<QPoint, 5> topLeft) {
-    tracks::SquareRects r;
-    for (int e = 1; e <= 5; ++e) r[e] = QRect(topLeft[e - 1], QSize(55, 55));
-    return r;
-}
-const tracks::SquareRects kBridge = squares({{{32, 32}, {32, 160}, {164, 96}, {296, 32}, {296, 160}}});
-const tracks::SquareRects kShuttle = squares({{{32, 322}, {296, 322}, {164, 322}, {164, 241}, {164, 403}}});
-const tracks::SquareRects kPlant = squares({{{25, 173}, {273, 118}, {134, 118}, {134, 228}, {273, 228}}});
+const tracks::SquareRects kBridge = cases::squareRects(schemes::Scheme::Bridge);
+const tracks::SquareRects kShuttle = cases::squareRects(schemes::Scheme::Shuttle);
+const tracks::SquareRects kPlant = cases::squareRects(schemes::Scheme::Plant);
 
 // Working flags from a list of failed elements, e.g. "35" = elements 3 and 5 failed.
 Snapshot failed(const std::string& elements) {
@@ -128,7 +123,7 @@ TEST(TrackTables, AnchorsFromTheSquares) {
 std::vector<int> started(const Snapshot& b, const Snapshot& s, const Snapshot& p) {
     std::vector<int> out;
     for (int n : tracks::kStartOrder)
-        if (tracks::startsTrack(n, b, s, p)) out.push_back(n);
+        if (schemes::startsTrack(n, b.working(), s.working(), p.working())) out.push_back(n);
     return out;
 }
 
@@ -164,11 +159,11 @@ TEST(StructureEvaluation, BridgeConditionsAgreeWithTheWrittenOutForm) {
         for (int e = 1; e <= 5; ++e) b.w[e] = bits & (1 << (e - 1));
         const auto& w = b.w;
         const Snapshot all;
-        EXPECT_EQ(tracks::startsTrack(4, b, all, all), w[1] && w[4]) << bits;
-        EXPECT_EQ(tracks::startsTrack(5, b, all, all), w[2] && w[5]) << bits;
-        EXPECT_EQ(tracks::startsTrack(6, b, all, all), w[1] && (w[2] || w[3] || w[4] || w[5])) << bits;
-        EXPECT_EQ(tracks::startsTrack(7, b, all, all), w[2] && (w[1] || w[3] || w[4] || w[5])) << bits;
-        EXPECT_TRUE(tracks::startsTrack(9, b, all, all));
+        EXPECT_EQ(schemes::startsTrack(4, b.working(), all.working(), all.working()), w[1] && w[4]) << bits;
+        EXPECT_EQ(schemes::startsTrack(5, b.working(), all.working(), all.working()), w[2] && w[5]) << bits;
+        EXPECT_EQ(schemes::startsTrack(6, b.working(), all.working(), all.working()), w[1] && (w[2] || w[3] || w[4] || w[5])) << bits;
+        EXPECT_EQ(schemes::startsTrack(7, b.working(), all.working(), all.working()), w[2] && (w[1] || w[3] || w[4] || w[5])) << bits;
+        EXPECT_TRUE(schemes::startsTrack(9, b.working(), all.working(), all.working()));
     }
 }
 

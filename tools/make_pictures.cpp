@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "schemes/Schemes.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -179,27 +181,9 @@ void putInfoHeader(QByteArray& b, int w, int heightField, int bits, quint32 imag
 }
 
 // 24-bit uncompressed Windows bitmap. Written by hand so the header is exactly the classic one.
+// Qt writes a picture without alpha as a bottom-up 24-bit BMP, as the page loader expects.
 bool writeBmp24(const QImage& src, const QString& path) {
-    const QImage img = src.convertToFormat(QImage::Format_RGB32);
-    const int w = img.width(), h = img.height();
-    const int stride = (w * 3 + 3) & ~3;
-    const quint32 imageSize = quint32(stride * h);
-    QByteArray b;
-    b.append("BM");
-    put32(b, 14 + 40 + imageSize);
-    put32(b, 0);
-    put32(b, 14 + 40);
-    putInfoHeader(b, w, h, 24, imageSize, 0);
-    for (int y = h - 1; y >= 0; --y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        int n = 0;
-        for (int x = 0; x < w; ++x, n += 3)
-            b.append(char(qBlue(line[x]))).append(char(qGreen(line[x]))).append(char(qRed(line[x])));
-        for (; n < stride; ++n)
-            b.append('\0');
-    }
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+    return src.convertToFormat(QImage::Format_RGB32).save(path, "BMP");
 }
 
 bool writeJpeg(const QImage& img, const QString& path) {
@@ -407,8 +391,6 @@ QImage titlePicture() {
 // ---------------------------------------------------------------------------------------------
 // Theory page
 
-// The six stored combinations of the table: failed elements per column.
-const std::vector<std::vector<int>> kFailed = {{}, {1}, {1, 3}, {1, 3, 5}, {1, 2, 3}, {2, 5}};
 
 void elementBox(QPainter& p, const QRect& r, const QString& digit, const QColor& fill = QColor(40, 200, 70)) {
     bevelBox(p, r, fill, 2);
@@ -512,7 +494,7 @@ QImage theoryPage() {
         p.setPen(ink_blue);
         drawInk(p, font(dejavu, 17, true, true), QStringLiteral("B%1").arg(c), QRect(colX[c], 393, 36, 16));
         for (int e = 1; e <= 5; ++e) {
-            const bool failed = std::count(kFailed[c].begin(), kFailed[c].end(), e) > 0;
+            const bool failed = schemes::contains(schemes::kStoredFailed[c], e);
             const QRect r(colX[c], rowY[e - 1], 36, 24);
             bevelBox(p, r, failed ? red : lime, 2);
             p.setPen(QColor(20, 20, 40));

@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
     QTimer poll;
     QTimer::singleShot(0, [&] {
         Form3->Button1Click();
-        for (const auto* squares : {&TForm1::kBridgeSquares, &TForm1::kShuttleSquares, &TForm1::kPlantSquares})
-            for (int e = 1; e <= 5; ++e)
-                if (Form1->Panel((*squares)[e])->Color() == clRed) Form1->PanelClick((*squares)[e]);
+        for (schemes::Scheme s : schemes::kSchemes)
+            for (int square : schemes::squaresOf(s))
+                if (square && Form1->Panel(square)->Color() == clRed) Form1->PanelClick(square);
         // Memory does not depend on the speed; the slowest end of the slider only costs time.
         Form1->TrackBar1->setValue(Form1->TrackBar1->minimum());
         Form1->Button4->Click();

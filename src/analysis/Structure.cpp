@@ -7,17 +7,6 @@ namespace analysis {
 
 namespace {
 
-// Junction names for the graph tables below.
-enum : int { In = 0, Out = 1, J1 = 2, J2 = 3 };
-
-// Bridge: 1 and 2 lead from the input to the top and bottom rails, 3 joins the rails,
-// 4 and 5 lead from the rails to the output.
-const Graph kBridge{4, In, Out, {{In, J1, 1}, {In, J2, 2}, {J1, J2, 3}, {J1, Out, 4}, {J2, Out, 5}}};
-// Shuttle: 1, then 3, 4 and 5 in parallel between the left and right rails, then 2.
-const Graph kShuttle{4, In, Out, {{In, J1, 1}, {J1, J2, 3}, {J1, J2, 4}, {J1, J2, 5}, {J2, Out, 2}}};
-// Plant: 1, then 3 and 4 in parallel, then 2 and 5 in parallel.
-const Graph kPlant{4, In, Out, {{In, J1, 1}, {J1, J2, 3}, {J1, J2, 4}, {J2, Out, 2}, {J2, Out, 5}}};
-
 bool isProperSubset(ElementSet sub, ElementSet of) { return sub != of && (sub & ~of) == 0; }
 
 // Keeps the sets that have no proper subset among the given ones.
@@ -46,22 +35,6 @@ long binomial(int n, int k) {
 }
 
 }  // namespace
-
-std::vector<int> members(ElementSet s) {
-    std::vector<int> out;
-    for (int e = 1; e <= kElements; ++e)
-        if (contains(s, e)) out.push_back(e);
-    return out;
-}
-
-const Graph& graphOf(Scheme s) {
-    switch (s) {
-    case Scheme::Bridge: return kBridge;
-    case Scheme::Shuttle: return kShuttle;
-    case Scheme::Plant: return kPlant;
-    }
-    return kBridge;
-}
 
 bool conducts(const Graph& g, ElementSet working) {
     std::uint32_t reached = 1u << g.input;

@@ -6,37 +6,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "schemes/Schemes.h"
+
 namespace analysis {
 
-constexpr int kElements = 5;
-constexpr int kStates = 1 << kElements;  // every working/failed combination of the five
-
-// A set of elements as a bit mask: bit e-1 stands for element e.
-using ElementSet = std::uint8_t;
-constexpr ElementSet kAllElements = kStates - 1;
-constexpr ElementSet bit(int element) { return ElementSet(1u << (element - 1)); }
-constexpr bool contains(ElementSet s, int element) { return (s & bit(element)) != 0; }
-// The elements of a set in ascending order.
-std::vector<int> members(ElementSet s);
-
-// One element between two junctions of the wiring. A signal passes an element either way
-// (the bridge's element 3 carries it up or down), so edges are undirected.
-struct Edge {
-    int a, b;
-    int element;  // 1..5
-};
-
-struct Graph {
-    int nodes;
-    int input, output;
-    std::vector<Edge> edges;
-};
-
-enum class Scheme { Bridge, Shuttle, Plant };
-constexpr std::array<Scheme, 3> kSchemes = {Scheme::Bridge, Scheme::Shuttle, Scheme::Plant};
-
-// The wiring of each scheme of the main window as junctions and elements.
-const Graph& graphOf(Scheme s);
+// Elements, sets and schemes are the schemes layer's; the analysis works on them.
+using schemes::kElements;
+using schemes::kStates;
+using schemes::ElementSet;
+using schemes::kAllElements;
+using schemes::bit;
+using schemes::contains;
+using schemes::members;
+using schemes::Edge;
+using schemes::Graph;
+using schemes::Scheme;
+using schemes::kSchemes;
+using schemes::graphOf;
 
 // Structure function: is the output reachable from the input through working elements only?
 bool conducts(const Graph& g, ElementSet working);

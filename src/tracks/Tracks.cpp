@@ -41,31 +41,17 @@ ShuttleAnchors computeShuttleAnchors(const SquareRects& sq) {
     return a;
 }
 
-// ---- structure evaluation ----
+Snapshot Snapshot::of(schemes::ElementSet working) {
+    Snapshot s;
+    for (int e = 1; e <= schemes::kElements; ++e) s.w[e] = schemes::contains(working, e);
+    return s;
+}
 
-bool startsTrack(int timer, const Snapshot& bridge, const Snapshot& shuttle, const Snapshot& plant) {
-    const auto& b = bridge.w;
-    const auto& s = shuttle.w;
-    const bool a = (b[1] || b[2]) && (b[4] || b[5]);
-    const bool c = (b[1] || b[3] || b[5]) && (b[2] || b[3] || b[4]);
-    const bool bridgeConnected = a || c;
-    switch (timer) {
-    case 9: return true;
-    case 4: return bridgeConnected && b[1] && b[4];
-    case 5: return bridgeConnected && b[2] && b[5];
-    case 6: return bridgeConnected && b[1];
-    case 7: return bridgeConnected && b[2];
-    case 8: return !s[1] || !s[2] || !s[5];
-    case 1: return s[1] && s[3];
-    case 2: return s[1] && s[4];
-    case 3: return s[1] && s[5];
-    case 15: return !plant.w[1];
-    case 11:
-    case 12:
-    case 13:
-    case 14: return plant.w[1];
-    }
-    return false;
+schemes::ElementSet Snapshot::working() const {
+    schemes::ElementSet s = 0;
+    for (int e = 1; e <= schemes::kElements; ++e)
+        if (w[e]) s |= schemes::bit(e);
+    return s;
 }
 
 // ---- the tables ----
@@ -234,18 +220,7 @@ int value(const Coord& c, const Frame& f) {
     case Coord::From::Zero: return 0;
     case Coord::From::Bridge: return f.bridge->*c.bridge;
     case Coord::From::Shuttle: return f.shuttle->*c.shuttle;
-    case Coord::From::Plant: {
-        const QRect& r = (*f.plant)[c.element];
-        switch (c.rule) {
-        case CentreX: return geom::centreX(r);
-        case CentreY: return geom::centreY(r);
-        case LeftStubX: return geom::leftStubX(r);
-        case RightStubX: return geom::rightStubX(r);
-        case BelowY: return geom::belowY(r);
-        case AboveY: return geom::aboveY(r);
-        case OutputX: return geom::outputX(r);
-        }
-    }
+    case Coord::From::Plant: return schemes::valueOf({c.rule, c.element}, *f.plant);
     }
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <span>
 
+#include "schemes/Schemes.h"
+#include "schemes/Wiring.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Timer.h"
 
@@ -18,7 +20,7 @@ inline constexpr std::array<int, 14> kTrackTimers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 
 // The order in which Build starts tracks whose start condition holds.
 inline constexpr std::array<int, 14> kStartOrder = {9, 4, 5, 7, 6, 8, 1, 2, 3, 15, 11, 12, 13, 14};
 
-enum class Scheme { Bridge, Shuttle, Plant };
+using schemes::Scheme;
 
 inline constexpr int kStepPx = 10;  // a track grows this much per tick
 inline const QColor kTrackColour(0, 128, 0);  // clGreen
@@ -26,6 +28,8 @@ inline const QColor kTrackColour(0, 128, 0);  // clGreen
 // Working flags of elements 1..5 (index 0 unused), taken from the squares' colours by Build.
 struct Snapshot {
     std::array<bool, 6> w{false, true, true, true, true, true};
+    static Snapshot of(schemes::ElementSet working);
+    schemes::ElementSet working() const;
 };
 
 struct BridgeAnchors {
@@ -36,23 +40,19 @@ struct ShuttleAnchors {
         UpperRightX = 0, LowerY = 0, LowerLeftX = 0, LowerRightX = 0, OutY = 0, OutX = 0;
 };
 
-// Squares by element number 1..5 (index 0 unused): Left, Top, Width, Height.
-using SquareRects = std::array<QRect, 6>;
+using schemes::SquareRects;
 BridgeAnchors computeBridgeAnchors(const SquareRects& bridge);
 ShuttleAnchors computeShuttleAnchors(const SquareRects& shuttle);
-
-// The structure evaluation: does Build start this track for these working flags?
-bool startsTrack(int timer, const Snapshot& bridge, const Snapshot& shuttle, const Snapshot& plant);
 
 // ---- the segment tables ----
 
 // A coordinate of a segment: 0, a bridge or shuttle anchor field, or a rule over one plant square.
-enum class PlantRule { CentreX, CentreY, LeftStubX, RightStubX, BelowY, AboveY, OutputX };
+using PlantRule = schemes::Rule;
 struct Coord {
     enum class From { Zero, Bridge, Shuttle, Plant } from = From::Zero;
     int BridgeAnchors::*bridge = nullptr;
     int ShuttleAnchors::*shuttle = nullptr;
-    PlantRule rule = PlantRule::CentreX;
+    PlantRule rule = PlantRule::Zero;
     int element = 0;  // plant square, by element number
 };
 

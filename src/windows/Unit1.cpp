@@ -9,115 +9,24 @@
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
-#include "schemes/Geometry.h"
+#include "schemes/Wiring.h"
 
 namespace {
 
 constexpr QSize kClientSize(1000, 615);
-constexpr int kSchemeSquare = 55;
-constexpr int kTableSquare = 49;
 constexpr int kSquareFontPx = 27;
 constexpr int kWiringPenWidth = 2;
 const QColor kGroupBox1Grey(0xCA, 0xCA, 0xCA);
 const QColor kBtnFace(0xF0, 0xF0, 0xF0);
 
-struct SquarePlace {
-    int panel;
-    int left, top;
-    int element;
-};
-// Scheme squares on the window's client area (bridge, then shuttle).
-constexpr SquarePlace kWindowSquarePlaces[] = {
-    {1, 32, 32, 1},    {2, 32, 160, 2},   {3, 164, 96, 3},   {4, 296, 32, 4},   {5, 296, 160, 5},
-    {41, 32, 322, 1},  {42, 296, 322, 2}, {43, 164, 322, 3}, {44, 164, 241, 4}, {45, 164, 403, 5},
-};
-// Plant squares inside the overlay Panel36 (which is also PaintBox1's coordinate system).
-constexpr SquarePlace kPlantSquarePlaces[] = {
-    {37, 25, 173, 1}, {38, 134, 118, 3}, {39, 134, 228, 4}, {40, 273, 118, 2}, {46, 273, 228, 5},
-};
 constexpr int kTableColumnLeft[6] = {56, 168, 248, 328, 408, 488};
 constexpr int kTableRowTop[5] = {286, 341, 396, 451, 506};
 constexpr int kApplyButtonLeft[6] = {51, 164, 243, 323, 403, 483};
 constexpr int kApplyButtonTop = 568;
-// Table squares that start red (failed): the six stored combinations B0..B5.
-constexpr int kTableStartsRed[] = {11, 16, 18, 21, 23, 25, 26, 27, 28, 32, 35};
-
-// ---- wiring: every line is two points computed from the squares at paint time ----
-enum class Rule { Zero, L, R, CX, CY, T, B, LStub, RStub, Below, L2W, YinBridge, YoutBridge, OutLeadEnd };
-struct Coord {
-    Rule rule;
-    int a = 0, b = 0;  // element numbers the rule reads (b only for the two-square rules)
-};
-struct Wire {
-    Coord x1, y1, x2, y2;
-};
-
-using Rects = tracks::SquareRects;
-int eval(const Coord& c, const Rects& sq) {
-    const QRect& r = sq[c.a];
-    switch (c.rule) {
-    case Rule::Zero: return 0;
-    case Rule::L: return r.left();
-    case Rule::R: return geom::rightX(r);
-    case Rule::CX: return geom::centreX(r);
-    case Rule::CY: return geom::centreY(r);
-    case Rule::T: return r.top();
-    case Rule::B: return geom::bottomY(r);
-    case Rule::LStub: return geom::leftStubX(r);
-    case Rule::RStub: return geom::rightStubX(r);
-    case Rule::Below: return geom::belowY(r);
-    case Rule::L2W: return geom::outputX(r);
-    case Rule::YinBridge:
-    case Rule::YoutBridge: {
-        // the middle of the gap between the upper square a and the lower square b
-        const QRect& lower = sq[c.b];
-        return geom::bottomY(r) + (lower.top() - r.top() - r.height()) / 2;
-    }
-    case Rule::OutLeadEnd: return geom::centreX(r) + geom::centreX(sq[c.b]) - 10;
-    }
-    return 0;
-}
-
-using R = Rule;
-// Bridge lines 1..8 over the bridge squares.
-const Wire kBridgeWires[] = {
-    {{R::R, 1}, {R::CY, 1}, {R::L, 4}, {R::CY, 1}},
-    {{R::R, 2}, {R::CY, 5}, {R::L, 5}, {R::CY, 2}},
-    {{R::CX, 1}, {R::B, 1}, {R::CX, 2}, {R::T, 2}},
-    {{R::CX, 4}, {R::B, 4}, {R::CX, 5}, {R::T, 5}},
-    {{R::CX, 3}, {R::T, 3}, {R::CX, 3}, {R::CY, 1}},
-    {{R::CX, 3}, {R::B, 3}, {R::CX, 3}, {R::CY, 2}},
-    {{R::Zero}, {R::YinBridge, 1, 2}, {R::CX, 1}, {R::YinBridge, 1, 2}},
-    {{R::CX, 4}, {R::YoutBridge, 4, 5}, {R::OutLeadEnd, 4, 1}, {R::YoutBridge, 4, 5}},
-};
-// Shuttle lines 9..13 over the shuttle squares.
-const Wire kShuttleWires[] = {
-    {{R::LStub, 1}, {R::CY, 1}, {R::RStub, 2}, {R::CY, 1}},
-    {{R::LStub, 4}, {R::CY, 4}, {R::RStub, 4}, {R::CY, 4}},
-    {{R::LStub, 3}, {R::CY, 4}, {R::LStub, 3}, {R::CY, 5}},
-    {{R::RStub, 4}, {R::CY, 4}, {R::RStub, 4}, {R::CY, 5}},
-    {{R::LStub, 5}, {R::CY, 5}, {R::RStub, 5}, {R::CY, 5}},
-};
-// Plant lines 1..11 over the plant squares.
-const Wire kPlantWires[] = {
-    {{R::LStub, 1}, {R::CY, 1}, {R::RStub, 1}, {R::CY, 1}},
-    {{R::LStub, 3}, {R::CY, 3}, {R::RStub, 3}, {R::CY, 3}},
-    {{R::LStub, 3}, {R::CY, 3}, {R::LStub, 4}, {R::CY, 4}},
-    {{R::RStub, 3}, {R::CY, 3}, {R::RStub, 4}, {R::CY, 4}},
-    {{R::LStub, 4}, {R::CY, 4}, {R::RStub, 4}, {R::CY, 4}},
-    {{R::RStub, 4}, {R::CY, 1}, {R::L2W, 4}, {R::CY, 1}},
-    {{R::LStub, 2}, {R::CY, 2}, {R::RStub, 2}, {R::CY, 2}},
-    {{R::LStub, 2}, {R::CY, 2}, {R::LStub, 2}, {R::CY, 5}},
-    {{R::RStub, 2}, {R::CY, 2}, {R::RStub, 5}, {R::CY, 5}},
-    {{R::LStub, 5}, {R::CY, 5}, {R::RStub, 5}, {R::CY, 5}},
-    {{R::RStub, 2}, {R::Below, 2}, {R::L2W, 2}, {R::Below, 2}},
-};
-
-template <std::size_t N>
-void drawWires(toolkit::Canvas& c, const Wire (&wires)[N], const Rects& sq) {
-    for (const Wire& w : wires) {
-        c.MoveTo(eval(w.x1, sq), eval(w.y1, sq));
-        c.LineTo(eval(w.x2, sq), eval(w.y2, sq));
+void drawWires(toolkit::Canvas& c, schemes::Scheme s, const schemes::SquareRects& squares) {
+    for (const QLine& l : schemes::wiringLines(s, squares)) {
+        c.MoveTo(l.x1(), l.y1());
+        c.LineTo(l.x2(), l.y2());
     }
 }
 
@@ -128,9 +37,6 @@ void setBlackWiringPen(toolkit::Canvas& c) {
 
 }  // namespace
 
-const std::array<int, 6> TForm1::kBridgeSquares = {0, 1, 2, 3, 4, 5};
-const std::array<int, 6> TForm1::kShuttleSquares = {0, 41, 42, 43, 44, 45};
-const std::array<int, 6> TForm1::kPlantSquares = {0, 37, 40, 38, 39, 46};
 
 TForm1::TForm1()
     : toolkit::Form(QStringLiteral("KORVIDAN"), kClientSize, Border::Single), run(tracks::RunContext{}) {
@@ -141,7 +47,7 @@ TForm1::TForm1()
     run = tracks::Run(tracks::RunContext{
         &Client->canvas(), &PaintBox1->canvas(), [this](int n) -> toolkit::Timer& { return Timer(n); },
         [this] { return TrackBar1->value(); }, [this] { return TrackBar2->value(); },
-        [this] { return squareRects(kPlantSquares); }});
+        [this] { return squareRects(schemes::Scheme::Plant); }});
     OnClose = [this] { FormClose(); };
 }
 
@@ -192,7 +98,12 @@ void TForm1::buildLayout() {
         panels_[n] = p;
         return p;
     };
-    for (const SquarePlace& s : kWindowSquarePlaces) makeSquare(s.panel, Client, s.left, s.top, kSchemeSquare, s.element);
+    auto makeSchemeSquares = [&](schemes::Scheme scheme, QWidget* parent) {
+        for (const schemes::SquarePlace& s : schemes::placesOf(scheme))
+            makeSquare(s.panel, parent, s.left, s.top, schemes::kSchemeSquarePx, s.element);
+    };
+    makeSchemeSquares(schemes::Scheme::Bridge, Client);
+    makeSchemeSquares(schemes::Scheme::Shuttle, Client);
 
     // The plant overlay lies above the bridge and shuttle squares.
     Panel36 = new toolkit::Panel(Client);
@@ -205,7 +116,7 @@ void TForm1::buildLayout() {
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
     PaintBox1->setGeometry(0, 0, 369, 433);
     PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
-    for (const SquarePlace& s : kPlantSquarePlaces) makeSquare(s.panel, Panel36, s.left, s.top, kSchemeSquare, s.element);
+    makeSchemeSquares(schemes::Scheme::Plant, Panel36);
 
     auto makeButton = [&](QWidget* parent, const char* name, int left, int top, int w, const char* caption) {
         auto* b = new toolkit::Button(parent, QString::fromUtf8(caption));
@@ -299,10 +210,12 @@ void TForm1::buildLayout() {
     }
     for (int c = 0; c < 6; ++c)
         for (int e = 1; e <= 5; ++e) {
-            auto* p = makeSquare(tableSquare(c, e), GroupBox1, kTableColumnLeft[c], kTableRowTop[e - 1], kTableSquare, e);
+            auto* p = makeSquare(schemes::tableSquare(c, e), GroupBox1, kTableColumnLeft[c], kTableRowTop[e - 1],
+                                 schemes::kTableSquarePx, e);
             p->setEnabled(false);
+            // The six stored combinations: red where the column's element has failed.
+            if (schemes::contains(schemes::kStoredFailed[c], e)) p->setColor(clRed);
         }
-    for (int n : kTableStartsRed) panels_[n]->setColor(clRed);
 
     toolkit::Button** apply[6] = {&Button3, &Button6, &Button7, &Button8, &Button9, &Button10};
     for (int c = 0; c < 6; ++c) {
@@ -341,15 +254,18 @@ void TForm1::buildTimers() {
     }
 }
 
-tracks::SquareRects TForm1::squareRects(const std::array<int, 6>& squares) const {
-    tracks::SquareRects r;
-    for (int e = 1; e <= 5; ++e) r[e] = panels_[squares[e]]->geometry();
+schemes::SquareRects TForm1::squareRects(schemes::Scheme scheme) const {
+    schemes::SquareRects r;
+    const auto squares = schemes::squaresOf(scheme);
+    for (int e = 1; e <= schemes::kElements; ++e) r[e] = panels_[squares[e]]->geometry();
     return r;
 }
 
-tracks::Snapshot TForm1::snapshot(const std::array<int, 6>& squares) const {
-    tracks::Snapshot s;
-    for (int e = 1; e <= 5; ++e) s.w[e] = panels_[squares[e]]->Color() != clRed;
+schemes::ElementSet TForm1::working(schemes::Scheme scheme) const {
+    schemes::ElementSet s = 0;
+    const auto squares = schemes::squaresOf(scheme);
+    for (int e = 1; e <= schemes::kElements; ++e)
+        if (panels_[squares[e]]->Color() != clRed) s |= schemes::bit(e);
     return s;
 }
 
@@ -378,8 +294,7 @@ void TForm1::FormPaint() {
     if (!Panel36->isHidden()) return;  // its own Visible flag, whether or not the window is shown
     toolkit::Canvas& c = Canvas();
     setBlackWiringPen(c);
-    drawWires(c, kBridgeWires, squareRects(kBridgeSquares));
-    drawWires(c, kShuttleWires, squareRects(kShuttleSquares));
+    for (schemes::Scheme s : {schemes::Scheme::Bridge, schemes::Scheme::Shuttle}) drawWires(c, s, squareRects(s));
 }
 
 void TForm1::PaintBox1Paint() { pbop(); }
@@ -387,7 +302,7 @@ void TForm1::PaintBox1Paint() { pbop(); }
 void TForm1::pbop() {
     toolkit::Canvas& c = PaintBox1->canvas();
     setBlackWiringPen(c);
-    drawWires(c, kPlantWires, squareRects(kPlantSquares));
+    drawWires(c, schemes::Scheme::Plant, squareRects(schemes::Scheme::Plant));
 }
 
 void TForm1::p1Click() {
@@ -437,13 +352,14 @@ void TForm1::Button4Click() {
     Button1->setEnabled(true);
     run.resetAll();
     Button1->setText(Form4->RadioButton3->isChecked() ? QStringLiteral("Пауза") : QStringLiteral("Pause"));
-    run.bridge = snapshot(kBridgeSquares);
-    run.shuttle = snapshot(kShuttleSquares);
-    run.plant = snapshot(kPlantSquares);
-    run.bridgeAnchors = tracks::computeBridgeAnchors(squareRects(kBridgeSquares));
-    run.shuttleAnchors = tracks::computeShuttleAnchors(squareRects(kShuttleSquares));
+    using schemes::Scheme;
+    run.bridge = tracks::Snapshot::of(working(Scheme::Bridge));
+    run.shuttle = tracks::Snapshot::of(working(Scheme::Shuttle));
+    run.plant = tracks::Snapshot::of(working(Scheme::Plant));
+    run.bridgeAnchors = tracks::computeBridgeAnchors(squareRects(Scheme::Bridge));
+    run.shuttleAnchors = tracks::computeShuttleAnchors(squareRects(Scheme::Shuttle));
     for (int n : tracks::kStartOrder)
-        if (tracks::startsTrack(n, run.bridge, run.shuttle, run.plant)) {
+        if (schemes::startsTrack(n, run.bridge.working(), run.shuttle.working(), run.plant.working())) {
             run.start(n);
             Timer(n).setEnabled(true);
         }
@@ -497,8 +413,11 @@ void TForm1::TrackBar1Change() { Timer(16).setInterval(TrackBar1->value()); }
 
 void TForm1::applyColumn(int column) {
     Button5->Click();
-    for (const auto* scheme : {&kBridgeSquares, &kShuttleSquares, &kPlantSquares})
-        for (int e = 1; e <= 5; ++e) panels_[(*scheme)[e]]->setColor(panels_[tableSquare(column, e)]->Color());
+    for (schemes::Scheme scheme : schemes::kSchemes) {
+        const auto squares = schemes::squaresOf(scheme);
+        for (int e = 1; e <= schemes::kElements; ++e)
+            panels_[squares[e]]->setColor(panels_[schemes::tableSquare(column, e)]->Color());
+    }
     emit elementsChanged();
     Button4->Click();
 }

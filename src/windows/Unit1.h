@@ -19,7 +19,6 @@
 // Element state is the square's colour, nothing else.
 inline const QColor clLime(0, 255, 0);
 inline const QColor clRed(255, 0, 0);
-inline const QColor clGreen(0, 128, 0);
 
 class TForm1 : public toolkit::Form {
     Q_OBJECT
@@ -53,13 +52,10 @@ public:
     toolkit::Timer& Timer(int n) { return *timers_.at(n); }
     toolkit::Canvas& Canvas() { return Client->canvas(); }
 
-    // Squares of each scheme by element 1..5 (index 0 unused).
-    static const std::array<int, 6> kBridgeSquares;
-    static const std::array<int, 6> kShuttleSquares;
-    static const std::array<int, 6> kPlantSquares;
-    // Apply buttons by column B0..B5 and the table squares of element k in column c.
+    // Apply buttons by column B0..B5.
     toolkit::Button* applyButton(int column) const;
-    static int tableSquare(int column, int element) { return 6 + column * 5 + (element - 1); }
+    // The working elements of a scheme as its squares show them.
+    schemes::ElementSet working(schemes::Scheme scheme) const;
 
     // ---- run state ----
     tracks::Run run;
@@ -120,8 +116,7 @@ private:
     void buildTimers();
     void eraseSurfaces();
     void enableLockedControls();
-    tracks::SquareRects squareRects(const std::array<int, 6>& squares) const;
-    tracks::Snapshot snapshot(const std::array<int, 6>& squares) const;
+    schemes::SquareRects squareRects(schemes::Scheme scheme) const;
 
     std::array<toolkit::Panel*, 47> panels_{};
     std::array<std::unique_ptr<toolkit::Timer>, 17> timers_;

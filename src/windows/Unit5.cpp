@@ -124,15 +124,6 @@ QString schemeName(Scheme s, language::Language lang) {
     return {};
 }
 
-const std::array<int, 6>& squaresOf(Scheme s) {
-    switch (s) {
-    case Scheme::Bridge: return TForm1::kBridgeSquares;
-    case Scheme::Shuttle: return TForm1::kShuttleSquares;
-    case Scheme::Plant: return TForm1::kPlantSquares;
-    }
-    return TForm1::kBridgeSquares;
-}
-
 QString elementList(ElementSet s) {
     QStringList parts;
     for (int e : analysis::members(s)) parts << QString::number(e);
@@ -413,13 +404,7 @@ int TForm5::rowOf(ElementSet working) {
     return row;
 }
 
-ElementSet TForm5::working(Scheme s) {
-    ElementSet w = 0;
-    const auto& squares = squaresOf(s);
-    for (int e = 1; e <= kElements; ++e)
-        if (Form1->Panel(squares[e])->Color() != clRed) w |= analysis::bit(e);
-    return w;
-}
+ElementSet TForm5::working(Scheme s) { return Form1->working(s); }
 
 analysis::Reliabilities TForm5::reliabilities() const {
     analysis::Reliabilities p;

@@ -1,0 +1,87 @@
+#pragma once
+// The three schemes of five elements, without a widget: element numbering and sets, each
+// scheme's wiring graph, where its squares lie, the six stored failure combinations, and which
+// signal tracks Build starts for a combination. Everything that draws, animates or analyses a
+// scheme reads it from here.
+#include <QRect>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+namespace schemes {
+
+constexpr int kElements = 5;
+constexpr int kStates = 1 << kElements;  // every working/failed combination of the five
+
+// A set of elements as a bit mask: bit e-1 stands for element e.
+using ElementSet = std::uint8_t;
+constexpr ElementSet kAllElements = kStates - 1;
+constexpr ElementSet bit(int element) { return ElementSet(1u << (element - 1)); }
+constexpr bool contains(ElementSet s, int element) { return (s & bit(element)) != 0; }
+constexpr ElementSet setOf(std::initializer_list<int> elements) {
+    ElementSet s = 0;
+    for (int e : elements) s |= bit(e);
+    return s;
+}
+constexpr ElementSet complement(ElementSet s) { return ElementSet(kAllElements & ~s); }
+// The elements of a set in ascending order.
+std::vector<int> members(ElementSet s);
+
+enum class Scheme { Bridge, Shuttle, Plant };
+constexpr std::array<Scheme, 3> kSchemes = {Scheme::Bridge, Scheme::Shuttle, Scheme::Plant};
+constexpr int indexOf(Scheme s) { return static_cast<int>(s); }
+
+// ---- wiring graphs ----
+
+// One element between two junctions of the wiring. A signal passes an element either way
+// (the bridge's element 3 carries it up or down), so edges are undirected.
+struct Edge {
+    int a, b;
+    int element;  // 1..5
+};
+struct Graph {
+    int nodes;
+    int input, output;
+    std::vector<Edge> edges;
+};
+const Graph& graphOf(Scheme s);
+
+// ---- squares ----
+
+constexpr int kSchemeSquarePx = 55;
+constexpr int kTableSquarePx = 49;
+
+// A square of the main window: its panel number, its top-left corner and its element. Bridge and
+// shuttle squares lie on the window's client area, plant squares on the plant overlay.
+struct SquarePlace {
+    int panel;
+    int left, top;
+    int element;
+};
+// The squares of a scheme in element order 1..5.
+std::span<const SquarePlace, kElements> placesOf(Scheme s);
+// Panel numbers of a scheme's squares by element 1..5 (index 0 unused).
+std::array<int, kElements + 1> squaresOf(Scheme s);
+// Squares by element 1..5 (index 0 unused): left, top, width, height.
+using SquareRects = std::array<QRect, kElements + 1>;
+// The squares where the layout puts them.
+SquareRects rectsOf(Scheme s);
+
+// ---- the stored combinations ----
+
+constexpr int kStoredCount = 6;
+// Failed elements of the table's columns B0..B5.
+constexpr std::array<ElementSet, kStoredCount> kStoredFailed = {
+    setOf({}), setOf({1}), setOf({1, 3}), setOf({1, 3, 5}), setOf({1, 2, 3}), setOf({2, 5})};
+// The table's squares: column 0..5, element 1..5.
+constexpr int kFirstTableSquare = 6;
+constexpr int tableSquare(int column, int element) { return kFirstTableSquare + column * kElements + (element - 1); }
+
+// ---- Build's start evaluation ----
+
+// Does Build start the track of this timer (1..9, 11..15) for these working elements?
+bool startsTrack(int timer, ElementSet bridge, ElementSet shuttle, ElementSet plant);
+
+}  // namespace schemes

@@ -1,0 +1,42 @@
+#pragma once
+// Case data several tests share, written out once from the layout and the table as the program
+// must show them; the program's own tables are checked against these, never the other way.
+#include <QPoint>
+#include <QRect>
+#include <array>
+#include <set>
+#include <vector>
+
+#include "schemes/Schemes.h"
+
+namespace cases {
+
+// Failed elements of the stored combinations B0..B5.
+inline const std::array<std::set<int>, 6> kStoredFailed = {{{}, {1}, {1, 3}, {1, 3, 5}, {1, 2, 3}, {2, 5}}};
+inline schemes::ElementSet workingOf(const std::set<int>& failed) {
+    schemes::ElementSet s = schemes::kAllElements;
+    for (int e : failed) s &= schemes::ElementSet(~schemes::bit(e));
+    return s;
+}
+
+// Panel numbers of each scheme's squares by element 1..5 (index 0 unused), bridge, shuttle, plant.
+inline const std::array<std::array<int, 6>, 3> kSchemeSquares = {{
+    {0, 1, 2, 3, 4, 5}, {0, 41, 42, 43, 44, 45}, {0, 37, 40, 38, 39, 46}}};
+inline const std::array<int, 6>& squaresOf(schemes::Scheme s) { return kSchemeSquares[int(s)]; }
+
+// Top-left corners of each scheme's squares by element 1..5; all are 55 by 55. Plant squares lie
+// inside the overlay.
+inline const std::array<std::array<QPoint, 5>, 3> kSquareTopLeft = {{
+    {{{32, 32}, {32, 160}, {164, 96}, {296, 32}, {296, 160}}},
+    {{{32, 322}, {296, 322}, {164, 322}, {164, 241}, {164, 403}}},
+    {{{25, 173}, {273, 118}, {134, 118}, {134, 228}, {273, 228}}}}};
+inline schemes::SquareRects squareRects(schemes::Scheme s) {
+    schemes::SquareRects r;
+    for (int e = 1; e <= 5; ++e) r[e] = QRect(kSquareTopLeft[int(s)][e - 1], QSize(55, 55));
+    return r;
+}
+
+// The table's square of element e in column c (B0..B5): Panel6..Panel35, column by column.
+constexpr int tableSquare(int column, int element) { return 6 + column * 5 + (element - 1); }
+
+}  // namespace cases
