@@ -48,7 +48,7 @@ void benchTick(bool withImage) {
         plantBox.resize({369, 433});
     }
     std::array<std::unique_ptr<toolkit::Timer>, 16> timers;
-    for (int n : tracks::kTrackTimers) timers[n] = std::make_unique<toolkit::Timer>("t", 100);
+    for (int n : tracks::kTrackTimers) timers[n] = std::make_unique<toolkit::Timer>(100);
     const auto plant = squares({{{25, 173}, {273, 118}, {134, 118}, {134, 228}, {273, 228}}});
     tracks::Run run(tracks::RunContext{&form, &plantBox, [&](int n) -> toolkit::Timer& { return *timers[n]; },
                                        [] { return 100; }, [] { return 25; }, [&] { return plant; }});
@@ -96,7 +96,7 @@ void benchReplay() {
     for (int rep = 0; rep < 40; ++rep) {
         settle();
         const auto t = Clock::now();
-        Form1->Button4->Click();
+        Form1->Button4->performClick();
         const auto built = Clock::now();
         clock.advance(kFullRunMs);
         const auto done = Clock::now();
@@ -105,7 +105,7 @@ void benchReplay() {
         if (rep == 0) {  // count what one run draws (recording is not part of the timed runs)
             Form1->Canvas().setRecorder(&ops);
             Form1->PaintBox1->canvas().setRecorder(&ops);
-            Form1->Button4->Click();
+            Form1->Button4->performClick();
             clock.advance(kFullRunMs);
             Form1->Canvas().setRecorder(nullptr);
             Form1->PaintBox1->canvas().setRecorder(nullptr);
@@ -134,9 +134,9 @@ Fidelity timer7Run(int position) {
         original();
         loop.quit();
     };
-    Form1->Button4->Click();
+    Form1->Button4->performClick();
     loop.exec();
-    Form1->Button5->Click();
+    Form1->Button5->performClick();
     settle();
 
     Clock::time_point end;
@@ -149,7 +149,7 @@ Fidelity timer7Run(int position) {
     };
     const double cpu0 = cpuSeconds();
     const auto start = Clock::now();
-    Form1->Button4->Click();
+    Form1->Button4->performClick();
     loop.exec();
     const double cpu = cpuSeconds() - cpu0;
     t7.OnTimer = original;

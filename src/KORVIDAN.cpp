@@ -9,17 +9,17 @@
 
 int main(int argc, char** argv) {
     // Qt aborts with a core dump when it cannot reach a display; say so plainly instead.
-    const QString problem = toolkit::displayProblem();
+    const QString problem = app::displayProblem();
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "korvidan: %s\n", qPrintable(problem));
         return 2;
     }
-    toolkit::beginPlatformStart();
+    app::beginPlatformStart();
     QApplication app(argc, argv);
-    toolkit::endPlatformStart();
+    app::endPlatformStart();
     app.setApplicationName(QStringLiteral("KORVIDAN"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvidan.Korvidan"));
-    toolkit::installStartupProbe();  // opt-in start-up figure (KORVIDAN_REPORT_FIRST_PAINT)
+    app::installStartupProbe();  // opt-in start-up figure (KORVIDAN_REPORT_FIRST_PAINT)
     app::createForms();
     return toolkit::Application::Run();
 }

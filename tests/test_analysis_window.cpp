@@ -14,6 +14,11 @@ using analysis::Scheme;
 
 namespace {
 
+// What a list or table view shows in a row (and column).
+QString text(QAbstractItemView* v, int row, int column = 0) {
+    return v->model()->index(row, column).data().toString();
+}
+
 const QString kWorks = QStringLiteral("✔");
 const QString kFails = QStringLiteral("✘");
 
@@ -39,9 +44,9 @@ protected:
     // The row the structure table marks as the current combination.
     int markedRow(Scheme s) {
         int marked = -1;
-        QTableWidget* t = view(s).Table;
+        QAbstractItemModel* t = view(s).Table->model();
         for (int r = 0; r < t->rowCount(); ++r)
-            if (t->verticalHeaderItem(r)->text().startsWith(QStringLiteral("▶"))) {
+            if (t->headerData(r, Qt::Vertical).toString().startsWith(QStringLiteral("▶"))) {
                 EXPECT_EQ(marked, -1) << "two rows marked";
                 marked = r;
             }
@@ -59,15 +64,15 @@ TEST_F(AppFixture, AnalysisContentsAreBuiltOnFirstShowingAndNamesAreLiveBefore) 
     Form1->Panel(3)->click();
     EXPECT_EQ(Form1->Panel(3)->accessibleName(), QStringLiteral("Элемент 3, отказ"));
     Form4->RadioButton4->setChecked(true);
-    EXPECT_EQ(Form5->Analysis1->text(), QStringLiteral("Analysis"));
+    EXPECT_EQ(Form1->Analysis1->text(), QStringLiteral("Analysis"));
     EXPECT_EQ(Form1->Panel(3)->accessibleName(), QStringLiteral("Element 3, failed"));
-    Form5->Analysis1->trigger();
+    Form1->Analysis1->trigger();
     ASSERT_TRUE(Form5->built());
     EXPECT_TRUE(Form5->isVisible());
     EXPECT_TRUE(Form5->Tabs->isVisible());
     // Built in the language of the moment, from the element states of the moment.
     EXPECT_TRUE(Form5->Tabs->tabText(0).contains(QStringLiteral("Bridge")));
-    EXPECT_TRUE(Form5->view(Scheme::Bridge).Paths->item(2)->text().contains(QStringLiteral("3")));
+    EXPECT_TRUE(text(Form5->view(Scheme::Bridge).Paths, 2).contains(QStringLiteral("3")));
 }
 
 TEST_F(AnalysisWindow, MenuItemFollowsTheoryAndTheOthersKeepTheirOrderAndBehaviour) {
@@ -76,11 +81,11 @@ TEST_F(AnalysisWindow, MenuItemFollowsTheoryAndTheOthersKeepTheirOrderAndBehavio
     QStringList names;
     for (QAction* a : items) names << a->objectName();
     EXPECT_EQ(names, (QStringList{"heory1", "Analysis1", "Menu1", "N1"}));
-    EXPECT_EQ(Form5->Analysis1, items[1]);
+    EXPECT_EQ(Form1->Analysis1, items[1]);
     EXPECT_EQ(items[1]->text(), QStringLiteral("Анализ"));
     EXPECT_EQ(Form5->windowTitle(), QStringLiteral("Анализ"));
 
-    Form5->Analysis1->trigger();
+    Form1->Analysis1->trigger();
     EXPECT_TRUE(Form5->isVisible());
     EXPECT_FALSE(Form5->isShownModal());
     EXPECT_TRUE(modalShown.empty());
@@ -116,10 +121,10 @@ TEST_F(AnalysisWindow, VerdictsAndCurrentRowForTheStoredCombinations) {
         const bool expected[] = {c.bridge, c.shuttle, c.plant};
         for (Scheme s : analysis::kSchemes) {
             const int i = static_cast<int>(s);
-            EXPECT_EQ(TForm5::working(s), c.working) << i;
+            EXPECT_EQ(Form1->working(s), c.working) << i;
             EXPECT_EQ(verdictConducts(s), expected[i]) << i;
             EXPECT_TRUE(Form5->Tabs->tabText(i).contains(expected[i] ? kWorks : kFails)) << i;
-            EXPECT_EQ(markedRow(s), TForm5::rowOf(c.working)) << i;
+            EXPECT_EQ(markedRow(s), analysis::tableRowOf(c.working)) << i;
         }
         advance(10000);  // let the run the apply button started end
     }
@@ -129,15 +134,15 @@ TEST_F(AnalysisWindow, ClicksUpdatePathsCutsAndVerdictAtOnce) {
     goToMain();
     TForm5::SchemeView& shuttle = view(Scheme::Shuttle);
     // Shuttle cuts are listed {1}, {2}, {3, 4, 5}.
-    ASSERT_EQ(shuttle.Cuts->count(), 3);
-    EXPECT_TRUE(shuttle.Cuts->item(0)->text().startsWith(kWorks));
+    ASSERT_EQ(shuttle.Cuts->model()->rowCount(), 3);
+    EXPECT_TRUE(text(shuttle.Cuts, 0).startsWith(kWorks));
 
     Form1->Panel(41)->click();  // shuttle element 1 fails
     EXPECT_FALSE(verdictConducts(Scheme::Shuttle));
     EXPECT_TRUE(shuttle.Verdict->text().contains(QStringLiteral("{1}")));
-    EXPECT_TRUE(shuttle.Cuts->item(0)->text().startsWith(kFails + QStringLiteral(" {1} — полный")));
-    for (int i = 0; i < shuttle.Paths->count(); ++i)
-        EXPECT_TRUE(shuttle.Paths->item(i)->text().contains(QStringLiteral("разорван: отказ 1")));
+    EXPECT_TRUE(text(shuttle.Cuts, 0).startsWith(kFails + QStringLiteral(" {1} — полный")));
+    for (int i = 0; i < shuttle.Paths->model()->rowCount(); ++i)
+        EXPECT_TRUE(text(shuttle.Paths, i).contains(QStringLiteral("разорван: отказ 1")));
     EXPECT_TRUE(verdictConducts(Scheme::Bridge));  // the other schemes keep their own squares
     EXPECT_TRUE(verdictConducts(Scheme::Plant));
 
@@ -149,12 +154,12 @@ TEST_F(AnalysisWindow, ClicksUpdatePathsCutsAndVerdictAtOnce) {
     TForm5::SchemeView& plant = view(Scheme::Plant);
     Form1->Panel(40)->click();
     EXPECT_TRUE(verdictConducts(Scheme::Plant));
-    EXPECT_EQ(plant.Cuts->item(1)->text(), QStringLiteral("✔ {2, 5} — не полный: в работе 5"));
+    EXPECT_EQ(text(plant.Cuts, 1), QStringLiteral("✔ {2, 5} — не полный: в работе 5"));
     Form1->Panel(46)->click();
     EXPECT_FALSE(verdictConducts(Scheme::Plant));
-    EXPECT_EQ(plant.Cuts->item(1)->text(), QStringLiteral("✘ {2, 5} — полный: все отказали"));
-    EXPECT_EQ(plant.Elements->item(1, 1)->text(), QStringLiteral("✘ отказ"));
-    EXPECT_EQ(markedRow(Scheme::Plant), TForm5::rowOf(failedSet({2, 5})));
+    EXPECT_EQ(text(plant.Cuts, 1), QStringLiteral("✘ {2, 5} — полный: все отказали"));
+    EXPECT_EQ(text(plant.Elements, 1, 1), QStringLiteral("✘ отказ"));
+    EXPECT_EQ(markedRow(Scheme::Plant), analysis::tableRowOf(failedSet({2, 5})));
 
     // The bridge's verdict names the complete cut that stops the signal.
     for (int n : {1, 2}) Form1->Panel(n)->click();
@@ -195,22 +200,22 @@ TEST_F(AnalysisWindow, FollowsTheLanguageSwitch) {
     Form1->Panel(41)->click();
     toEnglish();
     EXPECT_EQ(Form5->windowTitle(), QStringLiteral("Analysis"));
-    EXPECT_EQ(Form5->Analysis1->text(), QStringLiteral("Analysis"));
-    EXPECT_EQ(language::textOf(language::Window::Main, "heory1"), QStringLiteral("Theory"));
-    EXPECT_EQ(language::textOf(language::Window::Main, "Menu1"), QStringLiteral("Management window"));
+    EXPECT_EQ(Form1->Analysis1->text(), QStringLiteral("Analysis"));
+    EXPECT_EQ(language::textOf(Form1, "heory1"), QStringLiteral("Theory"));
+    EXPECT_EQ(language::textOf(Form1, "Menu1"), QStringLiteral("Management window"));
     EXPECT_EQ(view(Scheme::Shuttle).Verdict->text(),
               QStringLiteral("✘ No signal reaches the output:\ncut {1} is complete: all its elements failed"));
-    EXPECT_EQ(view(Scheme::Bridge).Paths->item(0)->text(), QStringLiteral("✔ {1, 4} — whole"));
+    EXPECT_EQ(text(view(Scheme::Bridge).Paths, 0), QStringLiteral("✔ {1, 4} — whole"));
     EXPECT_EQ(Form5->Tabs->tabText(0), QStringLiteral("&1  Bridge scheme — ✔ conducts"));
-    EXPECT_EQ(view(Scheme::Plant).Table->item(0, analysis::kElements)->text(), QStringLiteral("✔ yes"));
+    EXPECT_EQ(text(view(Scheme::Plant).Table, 0, analysis::kElements), QStringLiteral("✔ yes"));
     EXPECT_EQ(Form5->CloseButton->text(), QStringLiteral("&Close"));
 
     Form4->RadioButton3->setChecked(true);
     EXPECT_EQ(Form5->windowTitle(), QStringLiteral("Анализ"));
-    EXPECT_EQ(Form5->Analysis1->text(), QStringLiteral("Анализ"));
+    EXPECT_EQ(Form1->Analysis1->text(), QStringLiteral("Анализ"));
     EXPECT_EQ(view(Scheme::Shuttle).Verdict->text(),
               QStringLiteral("✘ Сигнал не доходит до выхода:\nполный разрез {1}: все его элементы отказали"));
-    EXPECT_EQ(view(Scheme::Plant).Table->item(31, analysis::kElements)->text(), QStringLiteral("✘ нет"));
+    EXPECT_EQ(text(view(Scheme::Plant).Table, 31, analysis::kElements), QStringLiteral("✘ нет"));
     EXPECT_EQ(language::kCaptions.size(), 38u);
 }
 
@@ -224,7 +229,7 @@ TEST_F(AnalysisWindow, ReliabilityFollowsTheCommonAndTheOwnValues) {
     Form5->CommonP->setValue(0.5);
     EXPECT_EQ(rLine(Scheme::Bridge), QStringLiteral("Надёжность схемы R = 0.50000"));
     EXPECT_EQ(rLine(Scheme::Shuttle), QStringLiteral("Надёжность схемы R = 0.21875"));
-    EXPECT_EQ(view(Scheme::Plant).Elements->item(0, 3)->text(), QStringLiteral("0.5625"));  // (2p - p²)²
+    EXPECT_EQ(text(view(Scheme::Plant).Elements, 0, 3), QStringLiteral("0.5625"));  // (2p - p²)²
     EXPECT_DOUBLE_EQ(Form5->OwnP[2]->value(), 0.5);  // shows the common value while not its own
 
     // Element 3 sure to work makes the bridge two parallel pairs in series: (1 - 0.25)².
@@ -232,14 +237,14 @@ TEST_F(AnalysisWindow, ReliabilityFollowsTheCommonAndTheOwnValues) {
     EXPECT_TRUE(Form5->OwnP[2]->isEnabled());
     Form5->OwnP[2]->setValue(1.0);
     EXPECT_EQ(rLine(Scheme::Bridge), QStringLiteral("Надёжность схемы R = 0.56250"));
-    EXPECT_EQ(view(Scheme::Bridge).Elements->item(2, 2)->text(), QStringLiteral("1.00"));
+    EXPECT_EQ(text(view(Scheme::Bridge).Elements, 2, 2), QStringLiteral("1.00"));
     Form5->CommonP->setValue(0.6);
     EXPECT_DOUBLE_EQ(Form5->OwnP[2]->value(), 1.0);  // an own value stays
 
     Form5->OwnPCheck[2]->setChecked(false);
     EXPECT_FALSE(Form5->OwnP[2]->isEnabled());
     EXPECT_DOUBLE_EQ(Form5->OwnP[2]->value(), 0.6);
-    EXPECT_EQ(view(Scheme::Bridge).Elements->item(2, 2)->text(), QStringLiteral("0.60"));
+    EXPECT_EQ(text(view(Scheme::Bridge).Elements, 2, 2), QStringLiteral("0.60"));
 }
 
 TEST_F(AnalysisWindow, ReadsTheProgramStateWithoutChangingIt) {
@@ -248,7 +253,7 @@ TEST_F(AnalysisWindow, ReadsTheProgramStateWithoutChangingIt) {
     std::vector<QColor> before;
     for (int n = 1; n <= 46; ++n)
         if (n != 36) before.push_back(Form1->Panel(n)->Color());
-    Form5->Analysis1->trigger();
+    Form1->Analysis1->trigger();
     Form5->CommonP->setValue(0.3);
     Form5->Tabs->setCurrentIndex(2);
     Form5->refresh();
@@ -262,7 +267,7 @@ TEST_F(AnalysisWindow, ReadsTheProgramStateWithoutChangingIt) {
 
 TEST_F(AnalysisWindow, KeyboardReachesEveryControlAndEscapeCloses) {
     goToMain();
-    Form5->Analysis1->trigger();
+    Form1->Analysis1->trigger();
     Form5->activateWindow();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::activeWindow(), Form5);

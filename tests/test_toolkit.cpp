@@ -17,7 +17,7 @@ protected:
     toolkit::VirtualClock clock;
     std::vector<std::string> fired;
     std::unique_ptr<toolkit::Timer> make(const char* name, int interval) {
-        auto t = std::make_unique<toolkit::Timer>(name, interval);
+        auto t = std::make_unique<toolkit::Timer>(interval);
         t->OnTimer = [this, n = std::string(name)] { fired.push_back(n + "@" + std::to_string(clock.now())); };
         return t;
     }
@@ -57,7 +57,7 @@ TEST_F(Timers, IntervalAndEnabledFollowTheClassicRules) {
 }
 
 TEST_F(Timers, AHandlerMayDisableOrRetimeItself) {
-    auto t = std::make_unique<toolkit::Timer>("t", 100);
+    auto t = std::make_unique<toolkit::Timer>(100);
     int ticks = 0;
     t->OnTimer = [&] {
         ++ticks;
@@ -175,7 +175,7 @@ TEST(PerformedClick, RunsTheHandlerEvenWhenDisabled) {
     b.setEnabled(false);
     b.click();  // a user's click on a disabled button does nothing
     EXPECT_EQ(clicks, 0);
-    b.Click();  // a click performed by the program does
+    b.performClick();  // a click performed by the program does
     EXPECT_EQ(clicks, 1);
     toolkit::Panel p(nullptr, QStringLiteral("1"));
     p.OnClick = [&] { ++clicks; };

@@ -38,7 +38,7 @@ protected:
         form.setRecorder(&formOps);
         plantBox.setRecorder(&plantOps);
         for (int n : tracks::kTrackTimers) {
-            timers[n] = std::make_unique<toolkit::Timer>("Timer" + std::to_string(n), 100);
+            timers[n] = std::make_unique<toolkit::Timer>(100);
             timers[n]->OnTimer = [this, n] { run.tick(n); };
         }
         run = tracks::Run(tracks::RunContext{&form, &plantBox, [this](int n) -> toolkit::Timer& { return *timers[n]; },

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
 
     Form1->Button8->click();  // B3: elements 1, 3 and 5 failed
     clock.advance(8000);
-    Form5->Analysis1->trigger();
+    Form1->Analysis1->trigger();
     ok &= save(Form5, dir, "analysis-ru.png");
 
     Form1->N1->trigger();

@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    toolkit::installStartupProbe();
+    app::installStartupProbe();
     QWidget w;
     w.resize(800, 520);
     w.show();

@@ -62,7 +62,7 @@ Outcome runProgram(const std::string& path, const std::map<std::string, std::str
     std::string arg0 = path;
     char* argv[] = {arg0.data(), nullptr};
     pid_t pid = 0;
-    if (spawnedNs) *spawnedNs = toolkit::monotonicNs();
+    if (spawnedNs) *spawnedNs = app::monotonicNs();
     const int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&fa);
     close(outPipe[1]);

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KORVIDAN"));
     app::createForms();
-    const long long started = toolkit::monotonicNs();
+    const long long started = app::monotonicNs();
     QTimer poll;
     QTimer::singleShot(0, [&] {
         Form3->Button1Click();
@@ -36,14 +36,14 @@ int main(int argc, char** argv) {
                 if (square && Form1->Panel(square)->Color() == clRed) Form1->PanelClick(square);
         // Memory does not depend on the speed; the slowest end of the slider only costs time.
         Form1->TrackBar1->setValue(Form1->TrackBar1->minimum());
-        Form1->Button4->Click();
+        Form1->Button4->performClick();
         poll.start(kPollMs);
     });
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const bool timedOut = toolkit::monotonicNs() - started > kGiveUpNs;
+        const bool timedOut = app::monotonicNs() - started > kGiveUpNs;
         if (!runFinished() && !timedOut) return;
         poll.stop();
-        std::printf("full-run vmhwm_kb=%lld ticks=%d%s\n", toolkit::peakResidentKb(), int(Form1->RunTickCounter),
+        std::printf("full-run vmhwm_kb=%lld ticks=%d%s\n", app::peakResidentKb(), int(Form1->RunTickCounter),
                     timedOut ? " timeout" : "");
         std::fflush(stdout);
         QCoreApplication::exit(timedOut ? 1 : 0);

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace toolkit {
+namespace app {
 
 namespace {
 QStringList g_held;
@@ -45,4 +45,4 @@ void endPlatformStart() {
     g_held.clear();
 }
 
-}  // namespace toolkit
+}  // namespace app

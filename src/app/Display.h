@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-namespace toolkit {
+namespace app {
 // Empty when nothing speaks against showing windows; otherwise one sentence saying why not
 // (no display named at all). Checked before Qt starts, which would abort instead.
 QString displayProblem();
@@ -11,4 +11,4 @@ QString displayProblem();
 // Qt's own messages of the start are held back until it has succeeded.
 void beginPlatformStart();
 void endPlatformStart();
-}  // namespace toolkit
+}  // namespace app

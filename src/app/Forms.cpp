@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/Style.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
 #include "windows/Unit5.h"
-#include "toolkit/Form.h"
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
@@ -18,10 +18,36 @@ TForm5* Form5 = nullptr;
 
 namespace app {
 
+namespace {
+
+// The only place that knows which window answers which: every window offers signals and slots.
+void connectForms() {
+    // Title window: "Далее" shows the main window before the title hides; "Теория" is modal.
+    QObject::connect(Form3, &TForm3::nextRequested, Form1, [] { Form1->Show(); });
+    QObject::connect(Form3, &TForm3::theoryRequested, Form2, [] { Form2->ShowModal(); });
+
+    // Main window's menu and help button.
+    QObject::connect(Form1, &TForm1::theoryRequested, Form2, [] { Form2->Show(); });
+    QObject::connect(Form1, &TForm1::titleRequested, Form3, [] { Form3->Show(); });
+    QObject::connect(Form1, &TForm1::optionsRequested, Form4, [] { Form4->ShowModal(); });
+    QObject::connect(Form1, &TForm1::analysisRequested, Form5, [] { Form5->Show(); });
+    QObject::connect(Form1, &TForm1::elementsChanged, Form5, &TForm5::setStates);
+
+    // Options window: the table's element lock, and the language every window follows, in the
+    // order of the caption table (options, main, theory, title), then the analysis window.
+    QObject::connect(Form4, &TForm4::tableLockChanged, Form1, &TForm1::setTableLocked);
+    QObject::connect(Form4, &TForm4::languageChosen, Form4, &TForm4::retranslate);
+    QObject::connect(Form4, &TForm4::languageChosen, Form1, &TForm1::retranslate);
+    QObject::connect(Form4, &TForm4::languageChosen, Form2, &TForm2::retranslate);
+    QObject::connect(Form4, &TForm4::languageChosen, Form3, &TForm3::retranslate);
+    QObject::connect(Form4, &TForm4::languageChosen, Form5, &TForm5::retranslate);
+}
+
+}  // namespace
+
 void createForms() {
-    toolkit::installFonts();
-    toolkit::installStyle();
-    toolkit::Application::MainFormOnTaskBar = true;
+    installFonts();
+    installStyle();
     // The application icon, twelve images from 16 to 256 pixels; every window takes it.
     static const char* const MAINICON = ":/assets/korvidan.ico";
     QApplication::setWindowIcon(QIcon(QString::fromLatin1(MAINICON)));
@@ -30,11 +56,12 @@ void createForms() {
     Form4 = new TForm4();
     Form2 = new TForm2();
     Form5 = new TForm5();
+    Form5->setStates(Form1->states());
+    connectForms();
 }
 
 void destroyForms() {
     delete Form5;
-    Form5 = nullptr;
     delete Form2;
     delete Form4;
     delete Form1;
@@ -43,6 +70,7 @@ void destroyForms() {
     Form2 = nullptr;
     Form3 = nullptr;
     Form4 = nullptr;
+    Form5 = nullptr;
     toolkit::Application::reset();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The four windows, created once at start-up and never destroyed: program-wide references.
+// The five windows, created once at start-up and never destroyed: program-wide references.
 class TForm1;
 class TForm2;
 class TForm3;
@@ -10,12 +10,13 @@ extern TForm1* Form1;
 extern TForm2* Form2;
 extern TForm3* Form3;
 extern TForm4* Form4;
-// The analysis window, created after the four and reading their state only.
+// The analysis window, created after the four.
 extern TForm5* Form5;
 
 namespace app {
-// Start-up steps 1 to 3 after the QApplication exists: fonts and style, then the windows in the
-// order Form3, Form1, Form4, Form2 (Form3 becomes the application's main window).
+// Start-up steps after the QApplication exists: fonts and style, then the windows in the order
+// Form3, Form1, Form4, Form2 (Form3 becomes the application's main window), the analysis window,
+// and the connections between them.
 void createForms();
 // Tests: delete the windows of an earlier createForms().
 void destroyForms();

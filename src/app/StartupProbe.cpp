@@ -9,7 +9,7 @@
 #include <ctime>
 #include <unistd.h>
 
-namespace toolkit {
+namespace app {
 
 namespace {
 
@@ -87,4 +87,4 @@ void installStartupProbe() {
     QCoreApplication::instance()->installEventFilter(filter);
 }
 
-}  // namespace toolkit
+}  // namespace app

@@ -5,7 +5,7 @@
 // mono_ns lets a launcher subtract its own spawn time; since_start_ms comes from the kernel's
 // process start time, which has only clock-tick (10 ms) resolution.
 
-namespace toolkit {
+namespace app {
 
 void installStartupProbe();
 
@@ -13,4 +13,4 @@ void installStartupProbe();
 long long monotonicNs();
 long long peakResidentKb();  // VmHWM, 0 when unreadable
 
-}  // namespace toolkit
+}  // namespace app

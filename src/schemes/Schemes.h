@@ -32,6 +32,9 @@ std::vector<int> members(ElementSet s);
 enum class Scheme { Bridge, Shuttle, Plant };
 constexpr std::array<Scheme, 3> kSchemes = {Scheme::Bridge, Scheme::Shuttle, Scheme::Plant};
 constexpr int indexOf(Scheme s) { return static_cast<int>(s); }
+// The working elements of each scheme, indexed by scheme.
+using States = std::array<ElementSet, 3>;
+constexpr States kAllWorking = {kAllElements, kAllElements, kAllElements};
 
 // ---- wiring graphs ----
 

@@ -42,7 +42,6 @@ public:
     void LineTo(int x, int y);
     // Filled with the brush and outlined with the pen; (x2, y2) is exclusive, as on the classic canvas.
     void Rectangle(int x1, int y1, int x2, int y2);
-    QPoint PenPos() const { return pos_; }
 
     // Fills a logical rectangle with a colour, outside the pen model: used by window-system repaints.
     void fill(const QRect& r, const QColor& c);

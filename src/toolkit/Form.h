@@ -19,7 +19,6 @@ public:
     // the window application-modal and returns when it is closed (timers keep ticking).
     void ShowModal();
     void Close();
-    bool Visible() const { return isVisible(); }
     bool isShownModal() const { return modal_; }
 
     // Where to put the window each time it is shown; centred on the screen by default.
@@ -54,21 +53,13 @@ void setErrorSink(ErrorSink sink);  // tests capture the text instead of showing
 class Application {
 public:
     static QString Title;  // "KORVIDAN"
-    static bool MainFormOnTaskBar;
     // The first form created becomes the main form; it alone is shown by Run().
     static void registerForm(Form* f);
     static Form* MainForm();
     static void Terminate();
-    static bool Terminated();
     static void setTerminateHook(std::function<void()> hook);  // tests; default quits the loop
     static int Run();
     static void reset();  // tests: forget the forms of an earlier start-up
 };
-
-// Registers Tahoma from the system (Debian's fonts-wine) or warns and falls back to a sans face.
-void installFonts();
-// Fusion with a fixed light palette, so the program looks the same on every desktop.
-void installStyle();
-QFont tahoma(int pixelHeight);
 
 }  // namespace toolkit

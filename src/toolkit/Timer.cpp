@@ -17,8 +17,8 @@ QtClock& qtClock() {
 Clock& Clock::current() { return g_current ? *g_current : qtClock(); }
 void Clock::setCurrent(Clock* clock) { g_current = clock; }
 
-Timer::Timer(std::string name, int intervalMs)
-    : name_(std::move(name)), interval_(intervalMs), clock_(&Clock::current()) {}
+Timer::Timer(int intervalMs)
+    : interval_(intervalMs), clock_(&Clock::current()) {}
 
 Timer::~Timer() { clock_->forget(*this); }
 

@@ -28,7 +28,7 @@ public:
 
 class Timer {
 public:
-    explicit Timer(std::string name = {}, int intervalMs = 1000);
+    explicit Timer(int intervalMs = 1000);
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -41,13 +41,11 @@ public:
     void setInterval(int ms);
 
     std::function<void()> OnTimer;
-    const std::string& name() const { return name_; }
 
     // Called by the clock when a period has elapsed.
     void fire();
 
 private:
-    std::string name_;
     int interval_;
     bool enabled_ = false;
     Clock* clock_;

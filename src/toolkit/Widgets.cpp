@@ -127,7 +127,7 @@ Button::Button(QWidget* parent, const QString& caption) : QPushButton(caption, p
     });
 }
 
-void Button::Click() {
+void Button::performClick() {
     if (OnClick) OnClick();
 }
 

@@ -77,8 +77,9 @@ class Button : public QPushButton {
 public:
     Button(QWidget* parent, const QString& caption);
     std::function<void()> OnClick;
-    // A click performed by the program: runs the handler synchronously, even when disabled.
-    void Click();
+    // A click performed by the program: runs the handler synchronously, even when disabled
+    // (Qt's click() does nothing on a disabled button).
+    void performClick();
 };
 
 }  // namespace toolkit

@@ -5,14 +5,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QWidget>
 
-#include "app/Forms.h"
-#include "windows/Unit1.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
-#include "windows/Unit4.h"
 #include "toolkit/Widgets.h"
 
 namespace language {
@@ -61,31 +55,8 @@ const std::array<Caption, 38> kCaptions = {{
 
 namespace {
 
-QWidget* windowOf(Window w) {
-    switch (w) {
-    case W::Options: return Form4;
-    case W::Main: return Form1;
-    case W::Theory: return Form2;
-    case W::Title: return Form3;
-    }
-    return nullptr;
-}
-
-QObject* control(Window w, const char* name) {
-    QWidget* win = windowOf(w);
-    if (!win) return nullptr;
-    const QString n = QString::fromLatin1(name);
-    if (QObject* o = win->findChild<QObject*>(n, Qt::FindChildrenRecursively)) return o;
-    return nullptr;
-}
-
-struct Listener {
-    QPointer<QObject> owner;
-    std::function<void(Language)> f;
-};
-std::vector<Listener>& listeners() {
-    static std::vector<Listener> all;
-    return all;
+QObject* control(const QWidget* root, const char* name) {
+    return root ? root->findChild<QObject*>(QString::fromLatin1(name), Qt::FindChildrenRecursively) : nullptr;
 }
 
 void setText(QObject* o, const QString& text) {
@@ -101,24 +72,14 @@ void setText(QObject* o, const QString& text) {
 
 }  // namespace
 
-void apply(Language lang) {
+void applyTo(Window window, QWidget* root, Language lang) {
     for (const Caption& c : kCaptions)
-        if (QObject* o = control(c.window, c.control))
-            setText(o, QString::fromUtf8(lang == Russian ? c.russian : c.english));
-    auto& all = listeners();
-    std::erase_if(all, [](const Listener& l) { return l.owner.isNull(); });
-    for (const Listener& l : std::vector<Listener>(all))
-        if (!l.owner.isNull()) l.f(lang);
+        if (c.window == window)
+            if (QObject* o = control(root, c.control)) setText(o, QString::fromUtf8(lang == Russian ? c.russian : c.english));
 }
 
-Language current() { return Form4 && !Form4->RadioButton3->isChecked() ? English : Russian; }
-
-void onChanged(QObject* owner, std::function<void(Language)> f) {
-    listeners().push_back({owner, std::move(f)});
-}
-
-QString textOf(Window window, const char* name) {
-    QObject* o = control(window, name);
+QString textOf(const QWidget* root, const char* name) {
+    QObject* o = control(root, name);
     if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
     if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
     if (auto* g = qobject_cast<QGroupBox*>(o)) return g->title();

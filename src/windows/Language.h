@@ -1,9 +1,8 @@
 #pragma once
 // The two caption sets: one ordered table of 38 control texts on the four windows.
-#include <QObject>
+#include <QWidget>
 #include <QString>
 #include <array>
-#include <functional>
 
 namespace language {
 
@@ -19,15 +18,10 @@ struct Caption {
 
 extern const std::array<Caption, 38> kCaptions;
 
-// Assigns every entry's text, in table order, on all four windows (hidden ones too).
-void apply(Language lang);
-// The text a control shows now (button, label, group box, radio button, edit, menu item).
-QString textOf(Window window, const char* control);
-
-// The language the options window has selected (its Russian radio button checked or not).
-Language current();
-// Windows outside the caption set follow a switch: f runs at the end of every apply() for as
-// long as owner lives.
-void onChanged(QObject* owner, std::function<void(Language)> f);
+// Assigns, in table order, every entry of one window to that window's controls. Each window
+// answers a language switch with this for its own captions.
+void applyTo(Window window, QWidget* root, Language lang);
+// The text a control of a window shows now (button, label, group box, radio button, edit, menu item).
+QString textOf(const QWidget* root, const char* control);
 
 }  // namespace language

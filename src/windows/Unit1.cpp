@@ -5,16 +5,14 @@
 #include <QFile>
 #include <QPainter>
 
-#include "app/Forms.h"
-#include "windows/Unit2.h"
-#include "windows/Unit3.h"
-#include "windows/Unit4.h"
 #include "schemes/Wiring.h"
 
 namespace {
 
 constexpr QSize kClientSize(1000, 615);
 constexpr int kSquareFontPx = 27;
+constexpr int kOverlayPanel = 36;  // Panel36 is the plant overlay, not a square
+constexpr int kLastPanel = 46;
 constexpr int kWiringPenWidth = 2;
 const QColor kGroupBox1Grey(0xCA, 0xCA, 0xCA);
 const QColor kBtnFace(0xF0, 0xF0, 0xF0);
@@ -29,6 +27,18 @@ void drawWires(toolkit::Canvas& c, schemes::Scheme s, const schemes::SquareRects
         c.LineTo(l.x2(), l.y2());
     }
 }
+
+// This window's texts outside the shared caption table: the analysis item and the squares'
+// screen-reader names.
+struct OwnText {
+    const char* russian;
+    const char* english;
+    QString in(language::Language lang) const { return QString::fromUtf8(lang == language::Russian ? russian : english); }
+};
+constexpr OwnText kAnalysisItem{"Анализ", "Analysis"};
+constexpr OwnText kSquareName{"Элемент %1, %2", "Element %1, %2"};
+constexpr OwnText kSquareWorking{"работает", "working"};
+constexpr OwnText kSquareFailed{"отказ", "failed"};
 
 void setBlackWiringPen(toolkit::Canvas& c) {
     c.Pen.Color = Qt::black;
@@ -49,6 +59,7 @@ TForm1::TForm1()
         [this] { return TrackBar1->value(); }, [this] { return TrackBar2->value(); },
         [this] { return squareRects(schemes::Scheme::Plant); }});
     OnClose = [this] { FormClose(); };
+    nameSquares();
 }
 
 TForm1::~TForm1() = default;
@@ -60,8 +71,7 @@ void TForm1::buildMenu() {
     Other1Menu = MainMenu1->addMenu(QStringLiteral("Обзор"));
     Other1 = Other1Menu->menuAction();
     heory1 = Other1Menu->addAction(QStringLiteral("Теория"));
-    // The analysis window finds this item by name and connects it itself.
-    Other1Menu->addAction(QStringLiteral("Анализ"))->setObjectName(QStringLiteral("Analysis1"));
+    Analysis1 = Other1Menu->addAction(kAnalysisItem.in(language::Russian));
     Menu1 = Other1Menu->addAction(QStringLiteral("Управление окнами"));
     N1 = Other1Menu->addAction(QStringLiteral("Опции"));
     p1 = MainMenu1->addAction(QStringLiteral("Схема 3"));
@@ -69,9 +79,10 @@ void TForm1::buildMenu() {
     p1->setShortcutContext(Qt::WindowShortcut);
     addAction(p1);  // the shortcut works whether or not the menu bar has focus
     const std::pair<QAction*, const char*> names[] = {
-        {Other1, "Other1"}, {heory1, "heory1"}, {Menu1, "Menu1"}, {N1, "N1"}, {p1, "p1"}};
+        {Other1, "Other1"}, {heory1, "heory1"}, {Analysis1, "Analysis1"}, {Menu1, "Menu1"}, {N1, "N1"}, {p1, "p1"}};
     for (auto [a, n] : names) a->setObjectName(QString::fromLatin1(n));
     connect(heory1, &QAction::triggered, this, [this] { heory1Click(); });
+    connect(Analysis1, &QAction::triggered, this, &TForm1::analysisRequested);
     connect(Menu1, &QAction::triggered, this, [this] { Menu1Click(); });
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(p1, &QAction::triggered, this, [this] { p1Click(); });
@@ -87,7 +98,7 @@ void TForm1::buildLayout() {
     Client->setGeometry(0, menuHeight, kClientSize.width(), kClientSize.height());
     Client->OnPaint = [this] { FormPaint(); };
 
-    const QFont squareFont = toolkit::tahoma(kSquareFontPx);
+    const QFont squareFont = captionFont(kSquareFontPx);
     auto makeSquare = [&](int n, QWidget* parent, int left, int top, int size, int element) {
         auto* p = new toolkit::Panel(parent, QString::number(element));
         p->setObjectName(QStringLiteral("Panel%1").arg(n));
@@ -248,8 +259,7 @@ void TForm1::buildTimers() {
     constexpr int kTrackInterval = 100;
     constexpr int kEndOfRunInterval = 1000;  // the toolkit's default: the definition sets none
     for (int n = 1; n <= 16; ++n) {
-        timers_[n] = std::make_unique<toolkit::Timer>("Timer" + std::to_string(n),
-                                                      n == 10 ? kEndOfRunInterval : kTrackInterval);
+        timers_[n] = std::make_unique<toolkit::Timer>(n == 10 ? kEndOfRunInterval : kTrackInterval);
         timers_[n]->OnTimer = [this, h = handlers[n]] { (this->*h)(); };
     }
 }
@@ -279,7 +289,35 @@ toolkit::Button* TForm1::applyButton(int column) const {
 void TForm1::PanelClick(int n) {
     toolkit::Panel* p = panels_[n];
     p->setColor(p->Color() == clLime ? clRed : clLime);
-    emit elementsChanged();
+    statesChanged();
+}
+
+schemes::States TForm1::states() const {
+    schemes::States s{};
+    for (schemes::Scheme scheme : schemes::kSchemes) s[schemes::indexOf(scheme)] = working(scheme);
+    return s;
+}
+
+void TForm1::statesChanged() {
+    nameSquares();
+    emit elementsChanged(states());
+}
+
+void TForm1::nameSquares() {
+    for (int n = 1; n <= kLastPanel; ++n) {
+        if (n == kOverlayPanel) continue;
+        toolkit::Panel* square = panels_[n];
+        const QString name = kSquareName.in(language_).arg(
+            square->Caption(), (square->Color() == clRed ? kSquareFailed : kSquareWorking).in(language_));
+        if (square->accessibleName() != name) square->setAccessibleName(name);
+    }
+}
+
+void TForm1::retranslate(language::Language lang) {
+    language_ = lang;
+    language::applyTo(language::Window::Main, this, lang);
+    Analysis1->setText(kAnalysisItem.in(lang));
+    nameSquares();
 }
 
 void TForm1::setTableLocked(bool locked) {
@@ -317,15 +355,15 @@ void TForm1::p1Click() {
 
 // ---- navigation ----
 
-void TForm1::heory1Click() { Form2->Show(); }
+void TForm1::heory1Click() { emit theoryRequested(); }
 
 void TForm1::Menu1Click() {
-    Form3->Show();
+    emit titleRequested();
     Hide();
 }
 
-void TForm1::N1Click() { Form4->ShowModal(); }
-void TForm1::Button11Click() { Form4->ShowModal(); }
+void TForm1::N1Click() { emit optionsRequested(); }
+void TForm1::Button11Click() { emit optionsRequested(); }
 void TForm1::Button2Click() { Close(); }
 void TForm1::FormClose() { toolkit::Application::Terminate(); }
 
@@ -348,10 +386,10 @@ void TForm1::Button4Click() {
     Timer(16).setEnabled(true);
     eraseSurfaces();
     Paint();
-    Button5->Click();
+    Button5->performClick();
     Button1->setEnabled(true);
     run.resetAll();
-    Button1->setText(Form4->RadioButton3->isChecked() ? QStringLiteral("Пауза") : QStringLiteral("Pause"));
+    Button1->setText(language_ == language::Russian ? QStringLiteral("Пауза") : QStringLiteral("Pause"));
     using schemes::Scheme;
     run.bridge = tracks::Snapshot::of(working(Scheme::Bridge));
     run.shuttle = tracks::Snapshot::of(working(Scheme::Shuttle));
@@ -412,12 +450,12 @@ void TForm1::Timer16Timer() {
 void TForm1::TrackBar1Change() { Timer(16).setInterval(TrackBar1->value()); }
 
 void TForm1::applyColumn(int column) {
-    Button5->Click();
+    Button5->performClick();
     for (schemes::Scheme scheme : schemes::kSchemes) {
         const auto squares = schemes::squaresOf(scheme);
         for (int e = 1; e <= schemes::kElements; ++e)
             panels_[squares[e]]->setColor(panels_[schemes::tableSquare(column, e)]->Color());
     }
-    emit elementsChanged();
-    Button4->Click();
+    statesChanged();
+    Button4->performClick();
 }

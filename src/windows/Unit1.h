@@ -11,14 +11,13 @@
 #include <array>
 #include <memory>
 
+#include "schemes/Schemes.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
 #include "toolkit/Widgets.h"
 #include "tracks/Tracks.h"
-
-// Element state is the square's colour, nothing else.
-inline const QColor clLime(0, 255, 0);
-inline const QColor clRed(255, 0, 0);
+#include "windows/Language.h"
+#include "windows/Look.h"
 
 class TForm1 : public toolkit::Form {
     Q_OBJECT
@@ -31,6 +30,7 @@ public:
     QAction* Other1;  // "Обзор" (its submenu's action)
     QMenu* Other1Menu;
     QAction* heory1;
+    QAction* Analysis1;  // opens the analysis window
     QAction* Menu1;
     QAction* N1;
     QAction* p1;  // "Схема 3", Ctrl+X
@@ -103,12 +103,20 @@ public:
 
     // The element lock of the combination table (the options window switches it).
     void setTableLocked(bool locked);
+    // Its own captions, the squares' screen-reader names and Pause's next caption in a language.
+    void retranslate(language::Language lang);
+    // The working elements of the three schemes.
+    schemes::States states() const;
     // The window's own paint routine: fill the client area and run FormPaint.
     void Paint();
 
 signals:
     // Any element square changed colour (a click or an applied column).
-    void elementsChanged();
+    void elementsChanged(schemes::States working);
+    void theoryRequested();
+    void titleRequested();  // "Управление окнами": the title window
+    void optionsRequested();
+    void analysisRequested();
 
 private:
     void buildLayout();
@@ -116,8 +124,11 @@ private:
     void buildTimers();
     void eraseSurfaces();
     void enableLockedControls();
+    void statesChanged();
+    void nameSquares();
     schemes::SquareRects squareRects(schemes::Scheme scheme) const;
 
     std::array<toolkit::Panel*, 47> panels_{};
     std::array<std::unique_ptr<toolkit::Timer>, 17> timers_;
+    language::Language language_ = language::Russian;
 };

@@ -82,3 +82,5 @@ void TForm2::Image1Click() {
 }
 
 void TForm2::Button1Click() { Close(); }
+
+void TForm2::retranslate(language::Language lang) { language::applyTo(language::Window::Theory, this, lang); }

@@ -6,6 +6,7 @@
 
 #include "toolkit/Form.h"
 #include "toolkit/Widgets.h"
+#include "windows/Language.h"
 
 // A picture control: draws its picture unscaled from the top-left corner on the face colour
 // and reports a left click.
@@ -40,6 +41,7 @@ public:
     void FormCreate();
     void Image1Click();
     void Button1Click();
+    void retranslate(language::Language lang);
 
     // 0: the next click loads "2.bmp"; 1: it loads "1.bmp".
     int PageSelector() const { return pageSelector_; }

@@ -4,9 +4,6 @@
 #include <QPixmap>
 #include <cstdio>
 
-#include "app/Forms.h"
-#include "windows/Unit1.h"
-#include "windows/Unit2.h"
 #include "toolkit/Jpeg.h"
 
 namespace {
@@ -64,10 +61,12 @@ QImage TForm3::loadTitlePicture(const QByteArray& jpeg) {
 }
 
 void TForm3::Button1Click() {
-    Form1->Show();
+    emit nextRequested();
     Hide();
 }
 
 void TForm3::Button2Click() { toolkit::Application::Terminate(); }
 
-void TForm3::Button3Click() { Form2->ShowModal(); }
+void TForm3::Button3Click() { emit theoryRequested(); }
+
+void TForm3::retranslate(language::Language lang) { language::applyTo(language::Window::Title, this, lang); }

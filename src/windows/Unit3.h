@@ -4,6 +4,7 @@
 
 #include "toolkit/Form.h"
 #include "toolkit/Widgets.h"
+#include "windows/Language.h"
 
 class TForm3 : public toolkit::Form {
     Q_OBJECT
@@ -18,6 +19,12 @@ public:
     void Button2Click();
     void Button3Click();
 
+    void retranslate(language::Language lang);
+
     // Decodes the title picture; a damaged one leaves the picture blank with one line on stderr.
     static QImage loadTitlePicture(const QByteArray& jpeg);
+
+signals:
+    void nextRequested();    // "Далее": the main window
+    void theoryRequested();  // "Теория": the theory window, modal
 };

@@ -1,8 +1,5 @@
 #include "windows/Unit4.h"
 
-#include "app/Forms.h"
-#include "windows/Language.h"
-#include "windows/Unit1.h"
 
 namespace {
 QRadioButton* radio(QGroupBox* parent, int left, int top, const char* text) {
@@ -53,19 +50,21 @@ TForm4::TForm4() : toolkit::Form(QStringLiteral("Опции"), QSize(403, 137), 
 }
 
 void TForm4::RadioButton1Click() {
-    if (RadioButton1->isChecked()) Form1->setTableLocked(true);
+    if (RadioButton1->isChecked()) emit tableLockChanged(true);
 }
 
 void TForm4::RadioButton2Click() {
-    if (RadioButton2->isChecked()) Form1->setTableLocked(false);
+    if (RadioButton2->isChecked()) emit tableLockChanged(false);
 }
 
 void TForm4::RadioButton3Click() {
-    if (RadioButton3->isChecked()) language::apply(language::Russian);
+    if (RadioButton3->isChecked()) emit languageChosen(language::Russian);
 }
 
 void TForm4::RadioButton4Click() {
-    if (RadioButton4->isChecked()) language::apply(language::English);
+    if (RadioButton4->isChecked()) emit languageChosen(language::English);
 }
+
+void TForm4::retranslate(language::Language lang) { language::applyTo(language::Window::Options, this, lang); }
 
 void TForm4::Button1Click() { Close(); }

@@ -4,6 +4,7 @@
 #include <QRadioButton>
 
 #include "toolkit/Form.h"
+#include "windows/Language.h"
 #include "toolkit/Widgets.h"
 
 class TForm4 : public toolkit::Form {
@@ -23,4 +24,13 @@ public:
     void RadioButton3Click();
     void RadioButton4Click();
     void Button1Click();
+
+    // Its own captions in a language.
+    void retranslate(language::Language lang);
+
+signals:
+    // The element lock of the combination table was chosen: locked or released.
+    void tableLockChanged(bool locked);
+    // An interface language was chosen.
+    void languageChosen(language::Language lang);
 };

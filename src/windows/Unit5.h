@@ -1,20 +1,21 @@
 #pragma once
-// The analysis window: why each scheme conducts or fails with the current element states, its
-// minimal path and cut sets, its structure table and its reliability. It reads the main window's
-// squares and never changes the program's state (beyond naming the squares for screen readers).
-#include <QAction>
+// The analysis window: why each scheme conducts or fails with the element states it is given,
+// its minimal path and cut sets, its structure table and its reliability. It changes nothing of
+// the program's state; the states reach it through setStates().
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <array>
 
-#include "windows/Language.h"
-#include "analysis/Structure.h"
+#include "analysis/Explain.h"
+#include "schemes/Schemes.h"
 #include "toolkit/Form.h"
+#include "windows/AnalysisModels.h"
+#include "windows/Language.h"
 
 class TForm5 : public toolkit::Form {
     Q_OBJECT
@@ -24,23 +25,26 @@ public:
     // One tab per scheme: everything shown of it.
     struct SchemeView {
         analysis::Scheme scheme;
-        analysis::Analysis result;
+        analysis_view::SchemeState state;
         QWidget* page;
         QLabel* Verdict;
         QLabel* PathsTitle;
-        QListWidget* Paths;  // one row per minimal path set, in result.paths order
+        QListView* Paths;  // one row per minimal path set
         QLabel* CutsTitle;
-        QListWidget* Cuts;  // one row per minimal cut set, in result.cuts order
+        QListView* Cuts;  // one row per minimal cut set
         QLabel* ElementsTitle;
-        QTableWidget* Elements;  // element, state, p, Birnbaum importance
+        QTableView* Elements;  // element, state, p, Birnbaum importance
         QLabel* Reliability;
         QLabel* TableTitle;
-        QTableWidget* Table;  // the 32 combinations and the verdict
+        QTableView* Table;  // the 32 combinations and the output
         QLabel* TableNote;
-        int currentRow = -1;
+        analysis_view::SetListModel* PathsModel;
+        analysis_view::SetListModel* CutsModel;
+        analysis_view::ElementsModel* ElementsModel;
+        analysis_view::StructureModel* TableModel;
+        int shownRow = -1;  // the current row the table last brought into view
     };
 
-    QAction* Analysis1 = nullptr;  // the main window's menu item that opens this window
     QLabel* CommonPLabel = nullptr;
     QDoubleSpinBox* CommonP = nullptr;
     QLabel* OwnPLabel = nullptr;
@@ -50,13 +54,11 @@ public:
     std::array<SchemeView, 3> Views{};
     QPushButton* CloseButton = nullptr;
 
-    SchemeView& view(analysis::Scheme s) { return Views[static_cast<int>(s)]; }
-    // The working elements of a scheme as its squares on the main window show them.
-    static analysis::ElementSet working(analysis::Scheme s);
-    // The reliability of each element as the controls set it.
+    SchemeView& view(analysis::Scheme s) { return Views[schemes::indexOf(s)]; }
+    // The working elements it explains, by scheme.
+    const schemes::States& states() const { return states_; }
+    // The reliability of each element as the controls set it (the default before it is built).
     analysis::Reliabilities reliabilities() const;
-    // Row of the structure table for a combination: row 0 all working, element 1 the slowest.
-    static int rowOf(analysis::ElementSet working);
     language::Language Language() const { return lang_; }
 
     // Builds the contents; done when the window is first shown.
@@ -64,7 +66,8 @@ public:
     bool built() const { return built_; }
     void setVisible(bool visible) override;
 
-    // Element states changed: verdicts, sets, the table's current row, the squares' names.
+    // The element states changed: verdicts, sets, the table's current row.
+    void setStates(const schemes::States& working);
     void refresh();
     // A reliability control changed.
     void refreshReliability();
@@ -77,7 +80,7 @@ private:
     void buildReliabilityControls(QWidget* parent);
     void buildView(SchemeView& v);
     void refreshView(SchemeView& v);
-    void nameSquares();
-    language::Language lang_;
+    language::Language lang_ = language::Russian;
+    schemes::States states_ = schemes::kAllWorking;
     bool built_ = false;
 };

@@ -24,3 +24,13 @@ void AppFixture::goToMain() {
     startUp();
     Form3->Button1->click();
 }
+
+QWidget* windowOf(language::Window w) {
+    switch (w) {
+    case language::Window::Options: return Form4;
+    case language::Window::Main: return Form1;
+    case language::Window::Theory: return Form2;
+    case language::Window::Title: return Form3;
+    }
+    return nullptr;
+}

@@ -12,6 +12,8 @@
 #include "windows/Unit4.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
+#include "windows/Language.h"
+#include "windows/Unit5.h"
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -30,3 +32,6 @@ protected:
     std::vector<toolkit::Form*> modalShown;
     int terminations = 0;
 };
+
+// The window a caption entry belongs to, as created by the fixture.
+QWidget* windowOf(language::Window w);

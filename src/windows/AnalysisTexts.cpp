@@ -1,0 +1,80 @@
+#include "windows/AnalysisTexts.h"
+
+namespace analysis_text {
+
+namespace {
+
+struct Text {
+    T key;
+    const char* russian;
+    const char* english;
+};
+constexpr Text kTexts[] = {
+    {T::Title, "Анализ", "Analysis"},
+    {T::CommonP, "Надёжность элемента &p:", "Element reliability &p:"},
+    {T::OwnP, "Своя p для элемента:", "Own p for element:"},
+    {T::OwnPCheck, "%1", "%1"},
+    {T::OwnPName, "Своя надёжность элемента %1", "Own reliability of element %1"},
+    {T::TabConducts, "&%1  %2 — ✔ проходит", "&%1  %2 — ✔ conducts"},
+    {T::TabFails, "&%1  %2 — ✘ нет сигнала", "&%1  %2 — ✘ fails"},
+    {T::Conducts, "✔ Сигнал доходит до выхода", "✔ The signal reaches the output"},
+    {T::Fails, "✘ Сигнал не доходит до выхода", "✘ No signal reaches the output"},
+    {T::WhyPath, "цел путь %1", "path %1 is whole"},
+    {T::WhyPaths, "целы пути %1", "paths %1 are whole"},
+    {T::WhyCut, "полный разрез %1: все его элементы отказали", "cut %1 is complete: all its elements failed"},
+    {T::WhyCuts, "полные разрезы %1: все их элементы отказали", "cuts %1 are complete: all their elements failed"},
+    {T::PathsTitle, "Минимальные &пути", "Minimal pat&hs"},
+    {T::CutsTitle, "Минимальные &разрезы", "Minimal &cuts"},
+    {T::PathWhole, "✔ %1 — цел", "✔ %1 — whole"},
+    {T::PathBroken, "✘ %1 — разорван: отказ %2", "✘ %1 — broken: %2 failed"},
+    {T::CutComplete, "✘ %1 — полный: все отказали", "✘ %1 — complete: all failed"},
+    {T::CutOpen, "✔ %1 — не полный: в работе %2", "✔ %1 — not complete: %2 working"},
+    {T::ElementsTitle, "&Элементы", "&Elements"},
+    {T::HeadElement, "Элемент", "Element"},
+    {T::HeadState, "Состояние", "State"},
+    {T::HeadP, "p", "p"},
+    {T::HeadImportance, "Значимость (Бирнбаум)", "Birnbaum importance"},
+    {T::Working, "✔ работает", "✔ working"},
+    {T::Failed, "✘ отказ", "✘ failed"},
+    {T::SchemeR, "Надёжность схемы R = %1", "Scheme reliability R = %1"},
+    {T::Polynomial, "при равных p: R(p) = %1", "for equal p: R(p) = %1"},
+    {T::TableTitle, "&Таблица состояний", "Structure &table"},
+    {T::HeadOutput, "Выход", "Output"},
+    {T::Yes, "✔ есть", "✔ yes"},
+    {T::No, "✘ нет", "✘ no"},
+    {T::TableNote,
+     "✔ — работает, путь цел, разрез не полный;  ✘ — отказ, путь разорван, разрез полный.\n"
+     "Все пути разорваны в %1 из 32 комбинаций.\n%2 — текущая комбинация, строка %3.",
+     "✔ working, path whole, cut not complete;  ✘ failed, path broken, cut complete.\n"
+     "Every path is cut in %1 of the 32 combinations.\n%2 marks the current combination, row %3."},
+    {T::Close, "&Закрыть", "&Close"},
+    {T::Bridge, "Мостиковая схема", "Bridge scheme"},
+    {T::Shuttle, "Челночная схема", "Shuttle scheme"},
+    {T::Plant, "Схема 3", "Layout 3"},
+};
+constexpr bool inKeyOrder() {
+    for (std::size_t i = 0; i < std::size(kTexts); ++i)
+        if (kTexts[i].key != static_cast<T>(i)) return false;
+    return std::size(kTexts) == static_cast<std::size_t>(T::Count);
+}
+static_assert(inKeyOrder(), "one entry per text, in the order of T");
+
+}  // namespace
+
+QString text(T key, language::Language lang) {
+    const Text& t = kTexts[static_cast<int>(key)];
+    return QString::fromUtf8(lang == language::Russian ? t.russian : t.english);
+}
+
+QString withoutMnemonic(QString s) { return s.remove(QLatin1Char('&')); }
+
+QString schemeName(analysis::Scheme s, language::Language lang) {
+    switch (s) {
+    case analysis::Scheme::Bridge: return text(T::Bridge, lang);
+    case analysis::Scheme::Shuttle: return text(T::Shuttle, lang);
+    case analysis::Scheme::Plant: return text(T::Plant, lang);
+    }
+    return {};
+}
+
+}  // namespace analysis_text
