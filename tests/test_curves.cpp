@@ -412,10 +412,11 @@ TEST(OverTime, MeanTimeToFailureIntegratedByHand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double got = meanTimeToFailure(c.table, c.rate);
-        if (std::isinf(c.expected))
+        if (std::isinf(c.expected)) {
             EXPECT_EQ(got, inf);
-        else
+        } else {
             EXPECT_NEAR(got, c.expected, 1e-13 * std::max(1.0, c.expected));
+        }
     }
 }
 
