@@ -46,7 +46,8 @@ struct Meetings {
 };
 // Roots of a - b are isolated between the roots of its derivatives and refined by bisection to
 // the last representable double. Values within rounding of zero count as zero, so curves that
-// come closer than about 1e-13 at a turning point are reported as touching there.
+// come closer than about 1e-12 at a turning point (for coefficients of order one) are reported
+// as touching there; a gap of 1e-10 is still told apart.
 Meetings meetings(const Polynomial& a, const Polynomial& b);
 
 // An open interval of p.
