@@ -19,11 +19,11 @@ struct Text {
 
 QString textOf(const Text& t, Lang lang) { return QString::fromUtf8(lang == Lang::Russian ? t.russian : t.english); }
 
-constexpr Text kSeedEmpty{"Введите номер серии: целое число от 0 до %1.",
-                          "Type a seed: a whole number from 0 to %1."};
+constexpr Text kSeedEmpty{"Введите номер серии: целое число от 0 до %1.", "Type a seed: a whole number from 0 to %1."};
 constexpr Text kSeedNotDigit{"Номер серии может содержать только цифры 0–9, а не «%1».",
                              "A seed holds only the digits 0–9, not \"%1\"."};
-constexpr Text kSeedTooLarge{"Номер серии слишком велик: наибольший — %1.", "The seed is too large: the largest is %1."};
+constexpr Text kSeedTooLarge{"Номер серии слишком велик: наибольший — %1.",
+                             "The seed is too large: the largest is %1."};
 
 constexpr Text kSaysConducts{"Сигнал доходит до выхода: путь %1 цел, все его элементы работают.",
                              "The signal reaches the output: path %1 is whole, all its elements work."};
@@ -56,12 +56,16 @@ const analysis::Analysis& analysisOf(Scheme scheme) {
 ElementSet workingIn(ElementSet failed) { return ElementSet(kAllElements & ~failed); }
 bool isSubset(ElementSet sub, ElementSet of) { return (sub & ~of) == 0; }
 
-// The first set of the analysis' order (smallest first) that satisfies `fits`; one always exists
-// where it is asked for, since the verdict has been settled by the same table.
-template <class Fits>
-ElementSet firstOf(const std::vector<ElementSet>& sets, Fits fits) {
-    const auto it = std::find_if(sets.begin(), sets.end(), fits);
-    return it == sets.end() ? ElementSet(0) : *it;
+// The first minimal path (smallest first) none of whose elements is among `failed`, and the
+// first minimal cut all of whose elements are: the sets an explanation names. Where they are
+// asked for, the table has already settled that one exists.
+ElementSet wholePath(const analysis::Analysis& a, ElementSet failed) {
+    const auto it = std::find_if(a.paths.begin(), a.paths.end(), [&](ElementSet p) { return (p & failed) == 0; });
+    return it == a.paths.end() ? ElementSet(0) : *it;
+}
+ElementSet cutWithin(const analysis::Analysis& a, ElementSet failed) {
+    const auto it = std::find_if(a.cuts.begin(), a.cuts.end(), [&](ElementSet c) { return isSubset(c, failed); });
+    return it == a.cuts.end() ? ElementSet(0) : *it;
 }
 
 QString elementList(ElementSet s) {
@@ -84,7 +88,8 @@ Outcome<Seed> parseSeed(const QString& text, Lang lang) {
     for (QChar c : trimmed) {
         if (isGroupSpace(c)) continue;
         // Only ASCII digits: QChar::isDigit would also take digits of other scripts.
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Outcome<Seed>::failure(textOf(kSeedNotDigit, lang).arg(c));
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return Outcome<Seed>::failure(textOf(kSeedNotDigit, lang).arg(c));
         const Seed digit = Seed(c.unicode() - u'0');
         if (value > (kMax - digit) / 10) return Outcome<Seed>::failure(textOf(kSeedTooLarge, lang).arg(seedText(kMax)));
         value = value * 10 + digit;
@@ -130,7 +135,8 @@ std::optional<Series> deal(Seed seed, int length) {
 }
 
 std::optional<Series> storedSeries(std::span<const ElementSet> combinations) {
-    if (combinations.size() < std::size_t(kMinTasks) || combinations.size() > std::size_t(kMaxTasks)) return std::nullopt;
+    if (combinations.size() < std::size_t(kMinTasks) || combinations.size() > std::size_t(kMaxTasks))
+        return std::nullopt;
     if (!std::all_of(combinations.begin(), combinations.end(), [](ElementSet s) { return isSubset(s, kAllElements); }))
         return std::nullopt;
     return Series{std::nullopt, {combinations.begin(), combinations.end()}};
@@ -166,12 +172,11 @@ Mark mark(Scheme scheme, ElementSet failed, const SchemeAnswer& answer) {
 
 QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, Lang lang) {
     const analysis::Analysis& a = analysisOf(scheme);
-    const auto completeCut = [&] { return firstOf(a.cuts, [&](ElementSet c) { return isSubset(c, failed); }); };
     switch (mark(scheme, failed, answer)) {
     case Mark::Right: return {};
     case Mark::WrongVerdict:
-        if (answer.conducts) return textOf(kSaysFails, lang).arg(setText(completeCut()));
-        return textOf(kSaysConducts, lang).arg(setText(firstOf(a.paths, [&](ElementSet p) { return (p & failed) == 0; })));
+        if (answer.conducts) return textOf(kSaysFails, lang).arg(setText(cutWithin(a, failed)));
+        return textOf(kSaysConducts, lang).arg(setText(wholePath(a, failed)));
     case Mark::WrongCut: break;
     }
     const ElementSet picked = answer.cut;
@@ -179,19 +184,18 @@ QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, La
     switch (cutFault(scheme, failed, picked)) {
     case CutFault::None: break;
     case CutFault::NothingPicked: why = textOf(kNothingPicked, lang); break;
-    case CutFault::NotACut:
-        why = textOf(kNotACut, lang).arg(setText(picked), setText(firstOf(a.paths, [&](ElementSet p) { return (p & picked) == 0; })));
-        break;
+    case CutFault::NotACut: why = textOf(kNotACut, lang).arg(setText(picked), setText(wholePath(a, picked))); break;
     case CutFault::NotMinimal:
-        why = textOf(kNotMinimal, lang).arg(setText(picked), setText(firstOf(a.cuts, [&](ElementSet c) { return isSubset(c, picked); })));
+        why = textOf(kNotMinimal, lang).arg(setText(picked), setText(cutWithin(a, picked)));
         break;
     case CutFault::NotComplete: {
         const ElementSet working = ElementSet(picked & ~failed);
-        why = textOf(analysis::members(working).size() == 1 ? kOneWorks : kSomeWork, lang).arg(elementList(working), setText(picked));
+        const Text& t = analysis::members(working).size() == 1 ? kOneWorks : kSomeWork;
+        why = textOf(t, lang).arg(elementList(working), setText(picked));
         break;
     }
     }
-    return why + QLatin1Char(' ') + textOf(kCompleteCut, lang).arg(setText(completeCut()));
+    return why + QLatin1Char(' ') + textOf(kCompleteCut, lang).arg(setText(cutWithin(a, failed)));
 }
 
 QString setText(ElementSet s) { return QLatin1Char('{') + elementList(s) + QLatin1Char('}'); }

@@ -67,8 +67,8 @@ constexpr int kMaxTasks = analysis::kStates;  // no combination twice, so at mos
 constexpr int kDefaultTasks = 10;
 
 struct Series {
-    std::optional<Seed> seed;        // none: the caller's stored combinations
-    std::vector<ElementSet> tasks;   // failed elements of each task, in order
+    std::optional<Seed> seed;       // none: the caller's stored combinations
+    std::vector<ElementSet> tasks;  // failed elements of each task, in order
 
     bool seeded() const { return seed.has_value(); }
     bool operator==(const Series&) const = default;
@@ -109,11 +109,11 @@ enum class Mark {
 
 // Why a picked set is not a complete minimal cut set of the task.
 enum class CutFault {
-    None,           // it is one
+    None,  // it is one
     NothingPicked,
-    NotACut,        // failing only these elements leaves a path whole
-    NotMinimal,     // it holds a smaller cut set
-    NotComplete,    // a minimal cut set, but some of its elements work in the task
+    NotACut,      // failing only these elements leaves a path whole
+    NotMinimal,   // it holds a smaller cut set
+    NotComplete,  // a minimal cut set, but some of its elements work in the task
 };
 
 CutFault cutFault(Scheme scheme, ElementSet failed, ElementSet picked);
@@ -140,7 +140,7 @@ struct TaskRecord {
 
 struct Results {
     std::optional<Seed> seed;  // as in Series
-    QDateTime date;
+    QDateTime date;            // when the series was given; kept to the millisecond
     std::vector<TaskRecord> tasks;
 
     bool operator==(const Results&) const = default;
@@ -157,7 +157,8 @@ struct Tally {
 
 struct Score {
     std::array<Tally, analysis::kSchemes.size()> schemes;  // in kSchemes order
-    Tally overall;  // every scheme answer of every answered task counts once
+    // Every scheme answer of every answered task counts once: 3 answered per task.
+    Tally overall;
     bool operator==(const Score&) const = default;
 };
 
