@@ -1,5 +1,5 @@
 // Learner exercises: dealing from a seed, checking and explaining answers against the cut and
-// path sets worked out by hand, scoring, and the results file.
+// path sets worked out by hand, scoring, and the results file with every way it can be damaged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +7,17 @@
 #include <set>
 #include <string>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
 #include "exercise/Exercise.h"
+#include "exercise/Results.h"
 
 using namespace exercise;
 using analysis::bit;
@@ -57,9 +67,9 @@ TEST(Seed, TypedFormsReadBack) {
         {"0", 0},
         {"007", 7},
         {"20240917", 20240917},
-        {"  1234 5678\t", 12345678},                        // grouped for dictation, pasted with a tab
-        {"1\u00a0000\u202f000", 1000000},                   // no-break and narrow no-break spaces
-        {"18446744073709551615", 18446744073709551615u},    // 2^64 - 1
+        {"  1234 5678\t", 12345678},                      // grouped for dictation, pasted with a tab
+        {"1\u00a0000\u202f000", 1000000},                 // no-break and narrow no-break spaces
+        {"18446744073709551615", 18446744073709551615u},  // 2^64 - 1
     };
     for (const auto& c : cases) {
         const Outcome<Seed> r = parseSeed(QString::fromUtf8(c.typed), Lang::English);
@@ -125,7 +135,9 @@ TEST(Dealing, BelowStaysInRange) {
             ASSERT_LT(x, bound);
             seen.insert(x);
         }
-        if (bound <= 32) EXPECT_EQ(seen.size(), bound) << "every value of [0, " << bound << ") drawn";
+        if (bound <= 32) {
+            EXPECT_EQ(seen.size(), bound) << "every value of [0, " << bound << ") drawn";
+        }
     }
 }
 
@@ -222,7 +234,8 @@ struct Sets {
     std::vector<ElementSet> paths, cuts;
 };
 const Sets& handSets(Scheme s) {
-    static const Sets bridge{sets({{1, 4}, {2, 5}, {1, 3, 5}, {2, 3, 4}}), sets({{1, 2}, {4, 5}, {1, 3, 5}, {2, 3, 4}})};
+    static const Sets bridge{sets({{1, 4}, {2, 5}, {1, 3, 5}, {2, 3, 4}}),
+                             sets({{1, 2}, {4, 5}, {1, 3, 5}, {2, 3, 4}})};
     static const Sets shuttle{sets({{1, 2, 3}, {1, 2, 4}, {1, 2, 5}}), sets({{1}, {2}, {3, 4, 5}})};
     static const Sets plant{sets({{1, 2, 3}, {1, 2, 4}, {1, 3, 5}, {1, 4, 5}}), sets({{1}, {2, 5}, {3, 4}})};
     return s == Scheme::Bridge ? bridge : s == Scheme::Shuttle ? shuttle : plant;
@@ -256,6 +269,9 @@ TEST(Checking, AnswersAreMarkedAgainstTheStructure) {
         {Scheme::Bridge, set({1, 2, 4, 5}), fails({1, 2}), Mark::Right, CutFault::None},
         {Scheme::Bridge, set({1, 2, 4, 5}), fails({1, 2, 4, 5}), Mark::WrongCut, CutFault::NotMinimal},
         {Scheme::Bridge, set({1, 2}), fails({}), Mark::WrongCut, CutFault::NothingPicked},
+        // A set that is wrong in two ways is judged by what it is in the scheme before what
+        // works in the task: {1,2,3} holds {1,2}, and 3 works too.
+        {Scheme::Bridge, set({1, 2}), fails({1, 2, 3}), Mark::WrongCut, CutFault::NotMinimal},
         // Shuttle: cuts {1} {2} {3,4,5}.
         {Scheme::Shuttle, set({1}), fails({1}), Mark::Right, CutFault::None},
         {Scheme::Shuttle, set({2, 5}), fails({2}), Mark::Right, CutFault::None},
@@ -264,6 +280,7 @@ TEST(Checking, AnswersAreMarkedAgainstTheStructure) {
         {Scheme::Shuttle, set({3, 4, 5}), fails({3, 4, 5}), Mark::Right, CutFault::None},
         {Scheme::Shuttle, set({1, 3, 5}), fails({3, 4, 5}), Mark::WrongCut, CutFault::NotComplete},
         {Scheme::Shuttle, set({1, 3, 5}), conducts(), Mark::WrongVerdict, CutFault::None},
+        {Scheme::Shuttle, set({1}), fails({3, 4}), Mark::WrongCut, CutFault::NotACut},  // 3 and 4 work, too
         // Plant: cuts {1} {2,5} {3,4}.
         {Scheme::Plant, set({3, 4}), fails({3, 4}), Mark::Right, CutFault::None},
         {Scheme::Plant, set({2, 5}), conducts(), Mark::WrongVerdict, CutFault::None},
@@ -277,7 +294,9 @@ TEST(Checking, AnswersAreMarkedAgainstTheStructure) {
         const std::string where = std::string(name(c.scheme)) + " failed " + show(c.failed) + " answer " +
                                   (c.answer.conducts ? "conducts" : "fails " + show(c.answer.cut));
         EXPECT_EQ(mark(c.scheme, c.failed, c.answer), c.mark) << where;
-        if (!c.answer.conducts) EXPECT_EQ(cutFault(c.scheme, c.failed, c.answer.cut), c.fault) << where;
+        if (!c.answer.conducts) {
+            EXPECT_EQ(cutFault(c.scheme, c.failed, c.answer.cut), c.fault) << where;
+        }
     }
 }
 
@@ -331,8 +350,7 @@ TEST(Explaining, WrongAnswersNameTheSetsThatDecide) {
         {Scheme::Shuttle, set({1, 3, 5}), fails({3, 4, 5}),
          {"Cut {3, 4, 5} is not complete: element 4 works", "Cut {1} is complete"},
          {"Разрез {3, 4, 5} не полный: работает элемент 4", "Полный разрез — {1}"}},
-        {Scheme::Shuttle, set({3, 4}), fails({3, 4}),
-         {"path {1, 2, 5} is whole"}, {"путь {1, 2, 5} цел"}},
+        {Scheme::Shuttle, set({3, 4}), fails({3, 4}), {"path {1, 2, 5} is whole"}, {"путь {1, 2, 5} цел"}},
         // Failing only 2 leaves 1, 3 and 5 of the plant working.
         {Scheme::Plant, set({2, 5}), fails({2}),
          {"{2} is not a cut set", "path {1, 3, 5} stays whole", "Cut {2, 5} is complete"},
@@ -363,7 +381,8 @@ TEST(Explaining, AWrongVerdictAlwaysNamesAWholePathOrACompleteCut) {
             const auto& candidates = truth ? hand.paths : hand.cuts;
             const bool named = std::any_of(candidates.begin(), candidates.end(), [&](ElementSet x) {
                 const bool decides = truth ? (x & failed) == 0 : (x & ~failed) == 0;
-                return decides && text.contains((truth ? QStringLiteral("path ") : QStringLiteral("cut ")) + setText(x));
+                return decides &&
+                       text.contains((truth ? QStringLiteral("path ") : QStringLiteral("cut ")) + setText(x));
             });
             EXPECT_TRUE(named) << name(s) << " failed " << show(failed) << ": " << text.toStdString();
         }
@@ -401,4 +420,249 @@ TEST(Scoring, RightAnswersPerSchemeAndOverallOfTheAnsweredTasks) {
 
 TEST(Scoring, SchemesKeepTheirPlaces) {
     for (std::size_t i = 0; i < analysis::kSchemes.size(); ++i) EXPECT_EQ(indexOf(analysis::kSchemes[i]), int(i));
+}
+
+// ---- Results file -----------------------------------------------------------------------------
+
+namespace {
+
+// Seed 20240917 deals {5}, {1,2}, {1,2,5}, {1} first (see the pinned series above). Answers:
+// the plant said to fail with {5} failed, a non-minimal plant cut for {1,2}, the third task
+// seen and left unanswered, the fourth seen before it was answered.
+Results seededResults() {
+    Results r =
+        resultsFor(*deal(20240917, 4), QDateTime(QDate(2025, 3, 1), QTime(9, 30, 15, 250), QTimeZone(3 * 3600)));
+    r.tasks[0].answer = TaskAnswer{conducts(), conducts(), fails({2, 5})};
+    r.tasks[1].answer = TaskAnswer{fails({1, 2}), fails({1}), fails({1, 2})};
+    r.tasks[2].seen = true;
+    r.tasks[3].answer = TaskAnswer{conducts(), fails({1}), fails({1})};
+    r.tasks[3].seen = true;
+    return r;
+}
+
+Results storedResults() {
+    Results r = resultsFor(*storedSeries(kStored), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), QTimeZone::utc()));
+    r.tasks[0].answer = TaskAnswer{conducts(), conducts(), conducts()};
+    r.tasks[5].answer = TaskAnswer{conducts(), fails({2}), fails({2, 5})};
+    return r;
+}
+
+QJsonObject jsonOf(const Results& r) { return QJsonDocument::fromJson(toJson(r)).object(); }
+QByteArray bytesOf(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+// The JSON with the value at a path ("tasks", "2", "seen") replaced, or removed when the value
+// is undefined.
+QJsonValue edited(const QJsonValue& at, QStringList path, const QJsonValue& value) {
+    const QString key = path.takeFirst();
+    if (at.isArray()) {
+        QJsonArray a = at.toArray();
+        a[key.toInt()] = path.isEmpty() ? value : edited(a[key.toInt()], path, value);
+        return a;
+    }
+    QJsonObject o = at.toObject();
+    if (path.isEmpty() && value.isUndefined())
+        o.remove(key);
+    else
+        o[key] = path.isEmpty() ? value : edited(o[key], path, value);
+    return o;
+}
+QByteArray seededWith(const QString& path, const QJsonValue& value) {
+    return bytesOf(edited(jsonOf(seededResults()), path.split(QLatin1Char('/')), value).toObject());
+}
+const QJsonValue kRemoved = QJsonValue(QJsonValue::Undefined);
+
+}  // namespace
+
+TEST(ResultsFile, RoundTripIsExact) {
+    Results longest = resultsFor(*deal(18446744073709551615u, kMaxTasks), QDateTime::currentDateTime());
+    for (std::size_t i = 0; i < longest.tasks.size(); i += 3) {
+        longest.tasks[i].answer = TaskAnswer{conducts(), fails({1}), fails({3, 4})};
+        longest.tasks[i].seen = i % 2 == 0;
+    }
+    const struct {
+        const char* name;
+        Results results;
+    } cases[] = {{"seeded", seededResults()}, {"stored", storedResults()}, {"largest seed, 32 tasks", longest}};
+    for (const auto& c : cases) {
+        const QByteArray bytes = toJson(c.results);
+        const Outcome<Results> back = fromJson(bytes, Lang::English);
+        ASSERT_TRUE(back) << c.name << ": " << back.error.toStdString();
+        EXPECT_EQ(*back.value, c.results) << c.name;
+        EXPECT_EQ(back.value->date.toMSecsSinceEpoch(), c.results.date.toMSecsSinceEpoch()) << c.name;
+        EXPECT_EQ(toJson(*back.value), bytes) << c.name << ": saved again byte for byte";
+    }
+}
+
+TEST(ResultsFile, HoldsTheStatedFields) {
+    const QJsonObject o = jsonOf(seededResults());
+    EXPECT_EQ(o["format"], QStringLiteral("korvidan-exercise"));
+    EXPECT_EQ(o["version"], 1);
+    EXPECT_EQ(o["source"], QStringLiteral("seed"));
+    EXPECT_EQ(o["seed"], QStringLiteral("20240917"));
+    EXPECT_EQ(o["date"], QStringLiteral("2025-03-01T06:30:15.250Z"));
+
+    const QJsonArray tasks = o["tasks"].toArray();
+    ASSERT_EQ(tasks.size(), 4);
+    EXPECT_EQ(tasks[1].toObject()["failed"], (QJsonArray{1, 2}));
+    EXPECT_EQ(tasks[1].toObject()["seen"], false);
+    EXPECT_EQ(tasks[1].toObject()["answers"].toObject()["plant"],
+              (QJsonObject{{"conducts", false}, {"cut", QJsonArray{1, 2}}}));
+    EXPECT_EQ(tasks[0].toObject()["answers"].toObject()["bridge"],
+              (QJsonObject{{"conducts", true}, {"cut", QJsonArray{}}}));
+    EXPECT_TRUE(tasks[2].toObject()["answers"].isNull());
+    EXPECT_EQ(tasks[2].toObject()["seen"], true);
+
+    // Worked out from the answers of seededResults: the plant is wrong in the first two tasks.
+    const QJsonObject score = o["score"].toObject();
+    EXPECT_EQ(score["bridge"], (QJsonObject{{"right", 3}, {"answered", 3}}));
+    EXPECT_EQ(score["shuttle"], (QJsonObject{{"right", 3}, {"answered", 3}}));
+    EXPECT_EQ(score["plant"], (QJsonObject{{"right", 1}, {"answered", 3}}));
+    EXPECT_EQ(score["overall"], (QJsonObject{{"right", 7}, {"answered", 9}}));
+
+    const QJsonObject stored = jsonOf(storedResults());
+    EXPECT_EQ(stored["source"], QStringLiteral("stored"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("seed")));
+    EXPECT_EQ(stored["tasks"].toArray()[0].toObject()["failed"], QJsonArray{});
+}
+
+TEST(ResultsFile, ACutPickedBeforeSayingConductsIsNotSaved) {
+    Results r = seededResults();
+    (*r.tasks[0].answer)[indexOf(Scheme::Bridge)] = {true, set({4, 5})};
+    const Outcome<Results> back = fromJson(toJson(r), Lang::English);
+    ASSERT_TRUE(back) << back.error.toStdString();
+    EXPECT_EQ((*back.value->tasks[0].answer)[indexOf(Scheme::Bridge)], conducts());
+}
+
+TEST(ResultsFile, DamagedOrForeignFilesAreRefusedWithOneLineAndNothingElse) {
+    const QByteArray good = toJson(seededResults());
+    QJsonObject tooMany = jsonOf(storedResults());
+    QJsonArray tasks33;
+    for (int i = 0; i < 33; ++i)
+        tasks33.append(QJsonObject{{"failed", QJsonArray{}}, {"seen", false}, {"answers", QJsonValue::Null}});
+    tooMany["tasks"] = tasks33;
+    QJsonObject swapped = jsonOf(seededResults());
+    QJsonArray swappedTasks = swapped["tasks"].toArray();
+    const QJsonValue first = swappedTasks[0];
+    swappedTasks[0] = swappedTasks[1];
+    swappedTasks[1] = first;
+    swapped["tasks"] = swappedTasks;
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* says;  // part of the English message
+    } cases[] = {
+        {"empty", QByteArray(), "The file is empty"},
+        {"only spaces", QByteArray("  \n\t"), "The file is empty"},
+        {"truncated", good.left(good.size() / 2), "cut short: it is not JSON"},
+        {"last brace lost", good.left(good.lastIndexOf('}')), "not JSON"},
+        {"text", QByteArray("seed 20240917, 7 of 9 right"), "not JSON"},
+        {"too large", QByteArray(2 << 20, ' ') + good, "too large"},
+        {"an array", QByteArray("[1, 2, 3]"), "not a KORVIDAN exercise results file"},
+        {"another program's JSON", QByteArray(R"({"name": "report", "version": 1, "tasks": []})"),
+         "not a KORVIDAN exercise results file"},
+        {"foreign marker", seededWith("format", QStringLiteral("korvidan-report")), "not a KORVIDAN exercise"},
+        {"marker of the wrong type", seededWith("format", 1), "not a KORVIDAN exercise"},
+        {"unknown version", seededWith("version", 2), "version 2 cannot be read"},
+        {"version as text", seededWith("version", QStringLiteral("1")), "\"version\" must be a whole number"},
+        {"fractional version", seededWith("version", 1.5), "\"version\" must be a whole number"},
+        {"no version", seededWith("version", kRemoved), "\"version\" is missing"},
+        {"unknown source", seededWith("source", QStringLiteral("random")), "\"source\" must be \"seed\" or \"stored\""},
+        {"no seed", seededWith("seed", kRemoved), "\"seed\" is missing"},
+        {"seed as a number", seededWith("seed", 20240917), "\"seed\" must be a string"},
+        {"seed not digits", seededWith("seed", QStringLiteral("2024x")), "\"seed\": A seed holds only the digits"},
+        {"seed too large", seededWith("seed", QStringLiteral("18446744073709551616")),
+         "\"seed\": The seed is too large"},
+        {"another seed", seededWith("seed", QStringLiteral("20240918")), "not the series that seed 20240918 deals"},
+        {"tasks reordered", bytesOf(swapped), "not the series that seed 20240917 deals"},
+        {"no date", seededWith("date", kRemoved), "\"date\" is missing"},
+        {"not a date", seededWith("date", QStringLiteral("1 March")), "\"date\" must be a date and time"},
+        {"tasks not an array", seededWith("tasks", QJsonObject{}), "\"tasks\" must be an array"},
+        {"no tasks", seededWith("tasks", QJsonArray{}), "holds 0 tasks"},
+        {"33 tasks", bytesOf(tooMany), "holds 33 tasks"},
+        {"task not an object", seededWith("tasks/1", 3), "\"tasks[1]\" must be an object"},
+        {"no failed elements", seededWith("tasks/1/failed", kRemoved), "\"tasks[1].failed\" is missing"},
+        {"element 0", seededWith("tasks/1/failed", QJsonArray{0, 2}), "\"tasks[1].failed\": there is no element 0"},
+        {"element 6", seededWith("tasks/1/failed", QJsonArray{1, 6}), "\"tasks[1].failed\": there is no element 6"},
+        {"fractional element", seededWith("tasks/1/failed", QJsonArray{1, 2.5}),
+         "\"tasks[1].failed\" must be a whole number"},
+        {"element as text", seededWith("tasks/1/failed", QJsonArray{1, QStringLiteral("2")}), "must be a whole number"},
+        {"element twice", seededWith("tasks/1/failed", QJsonArray{1, 2, 1}), "element 1 is listed twice"},
+        {"failed not an array", seededWith("tasks/1/failed", 3), "\"tasks[1].failed\" must be an array"},
+        {"seen as text", seededWith("tasks/2/seen", QStringLiteral("yes")), "\"tasks[2].seen\" must be true or false"},
+        {"no seen", seededWith("tasks/2/seen", kRemoved), "\"tasks[2].seen\" is missing"},
+        {"no answers", seededWith("tasks/0/answers", kRemoved), "\"tasks[0].answers\" is missing"},
+        {"answers an array", seededWith("tasks/0/answers", QJsonArray{}), "must be an object or null"},
+        {"a scheme unanswered", seededWith("tasks/0/answers/plant", kRemoved), "\"tasks[0].answers.plant\" is missing"},
+        {"verdict as a number", seededWith("tasks/0/answers/shuttle/conducts", 1),
+         "\"tasks[0].answers.shuttle.conducts\" must be true or false"},
+        {"cut element 9", seededWith("tasks/1/answers/bridge/cut", QJsonArray{1, 9}), "there is no element 9"},
+        {"cut for a scheme said to conduct", seededWith("tasks/0/answers/bridge/cut", QJsonArray{4, 5}),
+         "\"tasks[0].answers.bridge.cut\" must be empty"},
+        {"score raised", seededWith("score/plant/right", 3), "score in the file does not match"},
+        {"overall score raised", seededWith("score/overall/right", 9), "does not match"},
+        {"answer changed under the score", seededWith("tasks/1/answers/plant/cut", QJsonArray{1}), "does not match"},
+        {"no score", seededWith("score", kRemoved), "\"score\" is missing"},
+        {"a scheme's score missing", seededWith("score/shuttle", kRemoved), "\"score.shuttle\" is missing"},
+        {"score as text", seededWith("score/bridge/right", QStringLiteral("3")),
+         "\"score.bridge.right\" must be a whole number"},
+    };
+    for (const auto& c : cases) {
+        const Outcome<Results> english = fromJson(c.bytes, Lang::English);
+        EXPECT_FALSE(english.value) << c.name;
+        EXPECT_TRUE(english.error.contains(QString::fromUtf8(c.says))) << c.name << ": " << english.error.toStdString();
+        EXPECT_FALSE(english.error.contains(QLatin1Char('\n'))) << c.name;
+        const Outcome<Results> russian = fromJson(c.bytes, Lang::Russian);
+        EXPECT_FALSE(russian.value) << c.name;
+        EXPECT_FALSE(russian.error.isEmpty()) << c.name;
+        EXPECT_NE(russian.error, english.error) << c.name;
+    }
+}
+
+TEST(ResultsFile, UnknownKeysAreIgnored) {
+    const Outcome<Results> r = fromJson(seededWith("comment", QStringLiteral("group 3")), Lang::English);
+    ASSERT_TRUE(r) << r.error.toStdString();
+    EXPECT_EQ(*r.value, seededResults());
+}
+
+TEST(ResultsFile, SavedAndLoadedThroughAFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("results.json"));
+
+    EXPECT_EQ(saveFile(storedResults(), path, Lang::English), QString());
+    EXPECT_EQ(saveFile(seededResults(), path, Lang::English), QString()) << "an earlier file is replaced";
+    const Outcome<Results> back = loadFile(path, Lang::English);
+    ASSERT_TRUE(back) << back.error.toStdString();
+    EXPECT_EQ(*back.value, seededResults());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("results.json")})
+        << "nothing left beside the file";
+
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(toJson(seededResults()).left(40));
+    damaged.close();
+    EXPECT_FALSE(loadFile(path, Lang::English)) << "a damaged file on disk";
+}
+
+TEST(ResultsFile, FailuresToSaveOrOpenAreReportedAndLeaveNoFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missingFolder = dir.filePath(QStringLiteral("no such folder"));
+    const QString path = missingFolder + QStringLiteral("/results.json");
+
+    for (Lang lang : {Lang::English, Lang::Russian}) {
+        const QString error = saveFile(seededResults(), path, lang);
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        EXPECT_FALSE(error.contains(QLatin1Char('\n')));
+    }
+    EXPECT_TRUE(saveFile(seededResults(), path, Lang::English).startsWith(QStringLiteral("Cannot save")));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(missingFolder));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    const Outcome<Results> missing = loadFile(path, Lang::English);
+    EXPECT_FALSE(missing.value);
+    EXPECT_TRUE(missing.error.startsWith(QStringLiteral("Cannot open \"") + path)) << missing.error.toStdString();
 }
