@@ -1,0 +1,108 @@
+#include "analysis/Logic.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace analysis {
+
+namespace {
+
+const QString kOr = QStringLiteral(" ∨ ");
+const QString kNot = QStringLiteral("¬");
+
+QString variable(int element, bool failed) {
+    return (failed ? kNot : QString()) + QLatin1Char('x') + QString::number(element);
+}
+
+QString product(ElementSet s, bool failed) {
+    QString out;
+    for (int e : members(s)) out += variable(e, failed);
+    return out.isEmpty() ? QStringLiteral("1") : out;
+}
+
+QString sum(const std::vector<QString>& terms) {
+    if (terms.empty()) return QStringLiteral("0");
+    QString out = terms.front();
+    for (std::size_t i = 1; i < terms.size(); ++i) out += kOr + terms[i];
+    return out;
+}
+
+// Disjunction of products, one per set.
+QString sumOfProducts(const std::vector<ElementSet>& sets, bool failed) {
+    std::vector<QString> terms;
+    for (ElementSet s : sets) terms.push_back(product(s, failed));
+    return sum(terms);
+}
+
+}  // namespace
+
+QString pathForm(const std::vector<ElementSet>& paths) { return sumOfProducts(paths, false); }
+
+QString failureForm(const std::vector<ElementSet>& cuts) { return sumOfProducts(cuts, true); }
+
+QString cutForm(const std::vector<ElementSet>& cuts) {
+    std::vector<QString> factors;
+    for (ElementSet cut : cuts) {
+        std::vector<QString> terms;
+        for (int e : members(cut)) terms.push_back(variable(e, false));
+        factors.push_back(sum(terms));
+    }
+    if (factors.empty()) return QStringLiteral("1");
+    // A lone factor needs no brackets; in a product every sum of two or more terms does.
+    if (factors.size() == 1) return factors.front();
+    QString out;
+    for (std::size_t i = 0; i < factors.size(); ++i)
+        out += std::popcount(unsigned(cuts[i])) > 1 ? QLatin1Char('(') + factors[i] + QLatin1Char(')') : factors[i];
+    return out;
+}
+
+QString formula(const Analysis& a, Formula f) {
+    switch (f) {
+    case Formula::Paths: return pathForm(a.paths);
+    case Formula::Cuts: return cutForm(a.cuts);
+    case Formula::Failure: return failureForm(a.cuts);
+    }
+    return {};
+}
+
+QString formulaLine(const Analysis& a, Formula f, Lang lang) {
+    const bool ru = lang == Lang::Russian;
+    const char* caption = "";
+    switch (f) {
+    case Formula::Paths: caption = ru ? "Сигнал есть (по путям)" : "Signal (by paths)"; break;
+    case Formula::Cuts: caption = ru ? "Сигнал есть (по сечениям)" : "Signal (by cuts)"; break;
+    case Formula::Failure: caption = ru ? "Сигнала нет" : "No signal"; break;
+    }
+    const QString left = f == Formula::Failure ? kNot + QLatin1Char('F') : QStringLiteral("F");
+    return QString::fromUtf8(caption) + QStringLiteral(": ") + left + QStringLiteral(" = ") + formula(a, f);
+}
+
+FaultTree faultTree(const std::vector<ElementSet>& cuts) { return {cuts}; }
+
+FaultState evaluate(const FaultTree& tree, ElementSet working) {
+    FaultState s{ElementSet(kAllElements & ~working), {}, false};
+    for (ElementSet gate : tree.gates) {
+        const bool fires = (gate & ~s.failed) == 0;
+        s.firing.push_back(fires);
+        s.top = s.top || fires;
+    }
+    return s;
+}
+
+FaultTreeLayout layOut(const FaultTree& tree, double width, double height) {
+    // Three equal bands; the wider of the two lower rows sets the cell width for both.
+    const int gates = int(tree.gates.size());
+    const int columns = std::max(gates, kElements);
+    FaultTreeLayout l;
+    l.cellWidth = width / columns;
+    l.cellHeight = height / 3;
+    const double rowY[3] = {l.cellHeight / 2, l.cellHeight * 1.5, l.cellHeight * 2.5};
+    // n items over the width, each in the middle of its own n-th.
+    const auto spread = [width](int i, int n) { return width * (2 * i + 1) / (2 * n); };
+    l.top = {width / 2, rowY[0]};
+    for (int g = 0; g < gates; ++g) l.gates.push_back({spread(g, gates), rowY[1]});
+    for (int e = 0; e < kElements; ++e) l.events[e] = {spread(e, kElements), rowY[2]};
+    return l;
+}
+
+}  // namespace analysis

@@ -1,0 +1,294 @@
+#include "exercise/Results.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QSaveFile>
+#include <cmath>
+
+namespace exercise {
+
+namespace {
+
+// A results file holds at most 32 short tasks; anything far larger is not one, and is not
+// worth parsing.
+constexpr qint64 kMaxFileBytes = 1 << 20;
+
+struct Text {
+    const char* russian;
+    const char* english;
+};
+
+QString textOf(const Text& t, Lang lang) { return QString::fromUtf8(lang == Lang::Russian ? t.russian : t.english); }
+
+constexpr Text kEmpty{"Файл пуст.", "The file is empty."};
+constexpr Text kTooLarge{"Файл слишком велик для результатов упражнения.",
+                         "The file is too large to be exercise results."};
+constexpr Text kNotJson{"Файл повреждён или обрезан: это не JSON (ошибка у байта %1).",
+                        "The file is damaged or cut short: it is not JSON (error at byte %1)."};
+constexpr Text kForeign{"Это не результаты упражнения KORVIDAN.", "This is not a KORVIDAN exercise results file."};
+constexpr Text kOtherVersion{"Результаты версии %1 эта программа не читает: она читает версию %2.",
+                             "Results of version %1 cannot be read: this program reads version %2."};
+constexpr Text kMissing{"В файле нет поля «%1».", "Field \"%1\" is missing."};
+constexpr Text kWrongType{"Поле «%1» должно быть %2.", "Field \"%1\" must be %2."};
+constexpr Text kNoElement{"Поле «%1»: элемента %2 нет, элементы — от 1 до 5.",
+                          "Field \"%1\": there is no element %2, elements are 1 to 5."};
+constexpr Text kTwice{"Поле «%1»: элемент %2 указан дважды.", "Field \"%1\": element %2 is listed twice."};
+constexpr Text kBadSeed{"Поле «seed»: %1", "Field \"seed\": %1"};
+constexpr Text kTaskCount{"Число заданий — %1, а в серии их от 1 до 32.",
+                          "The file holds %1 tasks; a series has 1 to 32."};
+constexpr Text kNotDealt{"Задания не совпадают с серией, которую даёт номер %1.",
+                         "The tasks are not the series that seed %1 deals."};
+constexpr Text kCutForConducts{"Поле «%1» должно быть пустым: сказано, что сигнал проходит.",
+                               "Field \"%1\" must be empty: the scheme is said to conduct."};
+constexpr Text kScoreDisagrees{"Счёт в файле не сходится с ответами.",
+                               "The score in the file does not match the answers."};
+constexpr Text kCannotOpen{"Не удалось открыть «%1»: %2", "Cannot open \"%1\": %2"};
+constexpr Text kCannotSave{"Не удалось сохранить «%1»: %2", "Cannot save \"%1\": %2"};
+
+// What a field must be, as the end of kWrongType.
+constexpr Text kAString{"строкой", "a string"};
+constexpr Text kAWholeNumber{"целым числом", "a whole number"};
+constexpr Text kABool{"значением true или false", "true or false"};
+constexpr Text kAnArray{"массивом", "an array"};
+constexpr Text kAnObject{"объектом", "an object"};
+constexpr Text kAnObjectOrNull{"объектом или null", "an object or null"};
+constexpr Text kASource{"«seed» или «stored»", "\"seed\" or \"stored\""};
+constexpr Text kADate{"датой и временем ISO 8601", "a date and time in ISO 8601"};
+
+const QString kSeedSource = QStringLiteral("seed");
+const QString kStoredSource = QStringLiteral("stored");
+
+const char* keyOf(Scheme s) {
+    switch (s) {
+    case Scheme::Bridge: return "bridge";
+    case Scheme::Shuttle: return "shuttle";
+    case Scheme::Plant: return "plant";
+    }
+    return "";
+}
+
+QJsonArray elementsJson(ElementSet s) {
+    QJsonArray a;
+    for (int e : analysis::members(s)) a.append(e);
+    return a;
+}
+
+QJsonObject tallyJson(const Tally& t) { return {{"right", t.right}, {"answered", t.answered}}; }
+
+// Thrown inside the reader only, caught by fromJson: the first fault found ends the reading.
+struct Refusal {
+    QString message;
+};
+
+// Reads fields by their path in the file ("tasks[2].answers.bridge.cut"), refusing with the
+// path named.
+class Reader {
+public:
+    explicit Reader(Lang lang) : lang_(lang) {}
+
+    [[noreturn]] void refuse(const Text& t) const { throw Refusal{textOf(t, lang_)}; }
+    [[noreturn]] void refuse(const QString& message) const { throw Refusal{message}; }
+    [[noreturn]] void wrongType(const QString& path, const Text& what) const {
+        refuse(textOf(kWrongType, lang_).arg(path, textOf(what, lang_)));
+    }
+    QString text(const Text& t) const { return textOf(t, lang_); }
+    Lang lang() const { return lang_; }
+
+    QJsonValue field(const QJsonObject& o, const QString& path, const char* key) const {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) refuse(textOf(kMissing, lang_).arg(path));
+        return v;
+    }
+    QString string(const QJsonObject& o, const QString& path, const char* key) const {
+        const QJsonValue v = field(o, path, key);
+        if (!v.isString()) wrongType(path, kAString);
+        return v.toString();
+    }
+    bool boolean(const QJsonObject& o, const QString& path, const char* key) const {
+        const QJsonValue v = field(o, path, key);
+        if (!v.isBool()) wrongType(path, kABool);
+        return v.toBool();
+    }
+    // JSON has only doubles: a whole number is one without a fraction, within int.
+    int whole(const QJsonValue& v, const QString& path) const {
+        const double d = v.toDouble();
+        if (!v.isDouble() || d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0)
+            wrongType(path, kAWholeNumber);
+        return int(d);
+    }
+    int whole(const QJsonObject& o, const QString& path, const char* key) const {
+        return whole(field(o, path, key), path);
+    }
+    QJsonArray array(const QJsonObject& o, const QString& path, const char* key) const {
+        const QJsonValue v = field(o, path, key);
+        if (!v.isArray()) wrongType(path, kAnArray);
+        return v.toArray();
+    }
+    QJsonObject object(const QJsonValue& v, const QString& path) const {
+        if (!v.isObject()) wrongType(path, kAnObject);
+        return v.toObject();
+    }
+    QJsonObject object(const QJsonObject& o, const QString& path, const char* key) const {
+        return object(field(o, path, key), path);
+    }
+    ElementSet elements(const QJsonObject& o, const QString& path, const char* key) const {
+        ElementSet s = 0;
+        for (const QJsonValue& v : array(o, path, key)) {
+            const int e = whole(v, path);
+            if (e < 1 || e > analysis::kElements) refuse(textOf(kNoElement, lang_).arg(path).arg(e));
+            if (analysis::contains(s, e)) refuse(textOf(kTwice, lang_).arg(path).arg(e));
+            s |= analysis::bit(e);
+        }
+        return s;
+    }
+    Tally tally(const QJsonObject& o, const QString& path, const char* key) const {
+        const QJsonObject t = object(o, path, key);
+        return {whole(t, path + QStringLiteral(".right"), "right"),
+                whole(t, path + QStringLiteral(".answered"), "answered")};
+    }
+
+private:
+    Lang lang_;
+};
+
+QString at(const QString& path, const char* key) {
+    return path.isEmpty() ? QString::fromLatin1(key) : path + QLatin1Char('.') + QLatin1String(key);
+}
+
+Results read(const QJsonObject& top, const Reader& r) {
+    // The marker first: another program's JSON is told apart before any of its fields is judged.
+    if (top.value(QLatin1String("format")) != QJsonValue(QLatin1String(kFormat))) r.refuse(kForeign);
+    const int version = r.whole(top, QStringLiteral("version"), "version");
+    if (version != kVersion) r.refuse(r.text(kOtherVersion).arg(version).arg(kVersion));
+
+    Results results;
+    const QString source = r.string(top, QStringLiteral("source"), "source");
+    if (source == kSeedSource) {
+        const Outcome<Seed> seed = parseSeed(r.string(top, QStringLiteral("seed"), "seed"), r.lang());
+        if (!seed) r.refuse(r.text(kBadSeed).arg(seed.error));
+        results.seed = seed.value;
+    } else if (source != kStoredSource) {
+        r.wrongType(QStringLiteral("source"), kASource);
+    }
+
+    results.date = QDateTime::fromString(r.string(top, QStringLiteral("date"), "date"), Qt::ISODateWithMs);
+    if (!results.date.isValid()) r.wrongType(QStringLiteral("date"), kADate);
+
+    const QJsonArray tasks = r.array(top, QStringLiteral("tasks"), "tasks");
+    if (tasks.size() < kMinTasks || tasks.size() > kMaxTasks) r.refuse(r.text(kTaskCount).arg(tasks.size()));
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        const QString path = QStringLiteral("tasks[%1]").arg(i);
+        const QJsonObject t = r.object(tasks[i], path);
+        TaskRecord record;
+        record.failed = r.elements(t, at(path, "failed"), "failed");
+        record.seen = r.boolean(t, at(path, "seen"), "seen");
+        const QString answersPath = at(path, "answers");
+        const QJsonValue answers = r.field(t, answersPath, "answers");
+        if (!answers.isNull()) {
+            if (!answers.isObject()) r.wrongType(answersPath, kAnObjectOrNull);
+            TaskAnswer answer;
+            for (Scheme s : analysis::kSchemes) {
+                const QString schemePath = at(answersPath, keyOf(s));
+                const QJsonObject a = r.object(answers.toObject(), schemePath, keyOf(s));
+                SchemeAnswer& sa = answer[indexOf(s)];
+                sa.conducts = r.boolean(a, at(schemePath, "conducts"), "conducts");
+                sa.cut = r.elements(a, at(schemePath, "cut"), "cut");
+                if (sa.conducts && sa.cut != 0) r.refuse(r.text(kCutForConducts).arg(at(schemePath, "cut")));
+            }
+            record.answer = answer;
+        }
+        results.tasks.push_back(record);
+    }
+    if (results.seed) {
+        std::vector<ElementSet> given;
+        for (const TaskRecord& t : results.tasks) given.push_back(t.failed);
+        if (deal(*results.seed, int(given.size()))->tasks != given)
+            r.refuse(r.text(kNotDealt).arg(seedText(*results.seed)));
+    }
+
+    const QJsonObject scoreJson = r.object(top, QStringLiteral("score"), "score");
+    Score claimed;
+    for (Scheme s : analysis::kSchemes)
+        claimed.schemes[indexOf(s)] = r.tally(scoreJson, at(QStringLiteral("score"), keyOf(s)), keyOf(s));
+    claimed.overall = r.tally(scoreJson, QStringLiteral("score.overall"), "overall");
+    if (claimed != score(results)) r.refuse(kScoreDisagrees);
+    return results;
+}
+
+}  // namespace
+
+QByteArray toJson(const Results& results) {
+    Q_ASSERT_X(results.date.isValid(), "exercise::toJson", "results without a date");
+    QJsonObject top{{"format", QLatin1String(kFormat)}, {"version", kVersion}};
+    top.insert(QLatin1String("source"), results.seed ? kSeedSource : kStoredSource);
+    if (results.seed) top.insert(QLatin1String("seed"), seedText(*results.seed));
+    top.insert(QLatin1String("date"), results.date.toUTC().toString(Qt::ISODateWithMs));
+
+    QJsonArray tasks;
+    for (const TaskRecord& t : results.tasks) {
+        QJsonObject task{{"failed", elementsJson(t.failed)}, {"seen", t.seen}};
+        if (t.answer) {
+            QJsonObject answers;
+            for (Scheme s : analysis::kSchemes) {
+                const SchemeAnswer a = normalised((*t.answer)[indexOf(s)]);
+                answers.insert(QLatin1String(keyOf(s)),
+                               QJsonObject{{"conducts", a.conducts}, {"cut", elementsJson(a.cut)}});
+            }
+            task.insert(QLatin1String("answers"), answers);
+        } else {
+            task.insert(QLatin1String("answers"), QJsonValue::Null);
+        }
+        tasks.append(task);
+    }
+    top.insert(QLatin1String("tasks"), tasks);
+
+    const Score s = score(results);
+    QJsonObject scoreJson{{"overall", tallyJson(s.overall)}};
+    for (Scheme scheme : analysis::kSchemes)
+        scoreJson.insert(QLatin1String(keyOf(scheme)), tallyJson(s.schemes[indexOf(scheme)]));
+    top.insert(QLatin1String("score"), scoreJson);
+    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+Outcome<Results> fromJson(const QByteArray& bytes, Lang lang) {
+    const Reader r(lang);
+    if (bytes.trimmed().isEmpty()) return Outcome<Results>::failure(textOf(kEmpty, lang));
+    if (bytes.size() > kMaxFileBytes) return Outcome<Results>::failure(textOf(kTooLarge, lang));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return Outcome<Results>::failure(textOf(kNotJson, lang).arg(error.offset));
+    if (!doc.isObject()) return Outcome<Results>::failure(textOf(kForeign, lang));
+    try {
+        return {read(doc.object(), r), {}};
+    } catch (const Refusal& refusal) {
+        return Outcome<Results>::failure(refusal.message);
+    }
+}
+
+QString saveFile(const Results& results, const QString& path, Lang lang) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return textOf(kCannotSave, lang).arg(path, file.errorString());
+    const QByteArray bytes = toJson(results);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return textOf(kCannotSave, lang).arg(path, file.errorString());
+    return {};
+}
+
+Outcome<Results> loadFile(const QString& path, Lang lang) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome<Results>::failure(textOf(kCannotOpen, lang).arg(path, file.errorString()));
+    if (file.size() > kMaxFileBytes) return Outcome<Results>::failure(textOf(kTooLarge, lang));
+    // One byte past the limit tells a file that grew after its size was read from one that did not.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Outcome<Results>::failure(textOf(kCannotOpen, lang).arg(path, file.errorString()));
+    return fromJson(bytes, lang);
+}
+
+}  // namespace exercise
