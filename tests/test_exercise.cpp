@@ -47,7 +47,7 @@ const char* name(Scheme s) {
     return "?";
 }
 
-const char* name(Lang l) { return l == Lang::Russian ? "ru" : "en"; }
+const char* name(language::Language l) { return l == language::Russian ? "ru" : "en"; }
 
 SchemeAnswer conducts() { return {true, 0}; }
 SchemeAnswer fails(std::initializer_list<int> cut) { return {false, set(cut)}; }
@@ -72,11 +72,11 @@ TEST(Seed, TypedFormsReadBack) {
         {"18446744073709551615", 18446744073709551615u},  // 2^64 - 1
     };
     for (const auto& c : cases) {
-        const Outcome<Seed> r = parseSeed(QString::fromUtf8(c.typed), Lang::English);
+        const Outcome<Seed> r = parseSeed(QString::fromUtf8(c.typed), language::English);
         ASSERT_TRUE(r) << c.typed << ": " << r.error.toStdString();
         EXPECT_EQ(*r.value, c.seed) << c.typed;
         EXPECT_TRUE(r.error.isEmpty());
-        EXPECT_EQ(parseSeed(seedText(c.seed), Lang::Russian).value, c.seed) << c.typed;
+        EXPECT_EQ(parseSeed(seedText(c.seed), language::Russian).value, c.seed) << c.typed;
     }
     EXPECT_EQ(seedText(18446744073709551615u), QStringLiteral("18446744073709551615"));
 }
@@ -99,11 +99,11 @@ TEST(Seed, WrongTextIsRefusedWithAMessageInEachLanguage) {
         {"0000018446744073709551616", "too large", "слишком велик"},
     };
     for (const auto& c : cases) {
-        for (Lang lang : {Lang::English, Lang::Russian}) {
+        for (language::Language lang : {language::English, language::Russian}) {
             const Outcome<Seed> r = parseSeed(QString::fromUtf8(c.typed), lang);
             EXPECT_FALSE(r) << c.typed;
             EXPECT_FALSE(r.error.contains(QLatin1Char('\n'))) << c.typed;
-            const char* part = lang == Lang::English ? c.english : c.russian;
+            const char* part = lang == language::English ? c.english : c.russian;
             EXPECT_TRUE(r.error.contains(QString::fromUtf8(part)))
                 << c.typed << " (" << name(lang) << "): " << r.error.toStdString();
         }
@@ -362,9 +362,9 @@ TEST(Explaining, WrongAnswersNameTheSetsThatDecide) {
     for (const auto& c : cases) {
         const std::string where = std::string(name(c.scheme)) + " failed " + show(c.failed);
         ASSERT_NE(mark(c.scheme, c.failed, c.answer), Mark::Right) << where;
-        for (Lang lang : {Lang::English, Lang::Russian}) {
+        for (language::Language lang : {language::English, language::Russian}) {
             const QString text = explain(c.scheme, c.failed, c.answer, lang);
-            for (const char* part : lang == Lang::English ? c.english : c.russian)
+            for (const char* part : lang == language::English ? c.english : c.russian)
                 EXPECT_TRUE(text.contains(QString::fromUtf8(part)))
                     << where << " (" << name(lang) << "): \"" << text.toStdString() << "\" lacks \"" << part << "\"";
         }
@@ -376,7 +376,7 @@ TEST(Explaining, AWrongVerdictAlwaysNamesAWholePathOrACompleteCut) {
         for (int f = 0; f < analysis::kStates; ++f) {
             const ElementSet failed = ElementSet(f);
             const bool truth = conductsByHand(s, failed);
-            const QString text = explain(s, failed, truth ? fails({1}) : conducts(), Lang::English);
+            const QString text = explain(s, failed, truth ? fails({1}) : conducts(), language::English);
             const Sets& hand = handSets(s);
             const auto& candidates = truth ? hand.paths : hand.cuts;
             const bool named = std::any_of(candidates.begin(), candidates.end(), [&](ElementSet x) {
@@ -389,7 +389,7 @@ TEST(Explaining, AWrongVerdictAlwaysNamesAWholePathOrACompleteCut) {
 }
 
 TEST(Explaining, RightAnswersNeedNoExplanation) {
-    for (Lang lang : {Lang::English, Lang::Russian}) {
+    for (language::Language lang : {language::English, language::Russian}) {
         EXPECT_TRUE(explain(Scheme::Bridge, set({}), conducts(), lang).isEmpty());
         EXPECT_TRUE(explain(Scheme::Plant, set({3, 4}), fails({3, 4}), lang).isEmpty());
     }
@@ -485,7 +485,7 @@ TEST(ResultsFile, RoundTripIsExact) {
     } cases[] = {{"seeded", seededResults()}, {"stored", storedResults()}, {"largest seed, 32 tasks", longest}};
     for (const auto& c : cases) {
         const QByteArray bytes = toJson(c.results);
-        const Outcome<Results> back = fromJson(bytes, Lang::English);
+        const Outcome<Results> back = fromJson(bytes, language::English);
         ASSERT_TRUE(back) << c.name << ": " << back.error.toStdString();
         EXPECT_EQ(*back.value, c.results) << c.name;
         EXPECT_EQ(back.value->date.toMSecsSinceEpoch(), c.results.date.toMSecsSinceEpoch()) << c.name;
@@ -528,7 +528,7 @@ TEST(ResultsFile, HoldsTheStatedFields) {
 TEST(ResultsFile, ACutPickedBeforeSayingConductsIsNotSaved) {
     Results r = seededResults();
     (*r.tasks[0].answer)[indexOf(Scheme::Bridge)] = {true, set({4, 5})};
-    const Outcome<Results> back = fromJson(toJson(r), Lang::English);
+    const Outcome<Results> back = fromJson(toJson(r), language::English);
     ASSERT_TRUE(back) << back.error.toStdString();
     EXPECT_EQ((*back.value->tasks[0].answer)[indexOf(Scheme::Bridge)], conducts());
 }
@@ -608,11 +608,11 @@ TEST(ResultsFile, DamagedOrForeignFilesAreRefusedWithOneLineAndNothingElse) {
          "\"score.bridge.right\" must be a whole number"},
     };
     for (const auto& c : cases) {
-        const Outcome<Results> english = fromJson(c.bytes, Lang::English);
+        const Outcome<Results> english = fromJson(c.bytes, language::English);
         EXPECT_FALSE(english.value) << c.name;
         EXPECT_TRUE(english.error.contains(QString::fromUtf8(c.says))) << c.name << ": " << english.error.toStdString();
         EXPECT_FALSE(english.error.contains(QLatin1Char('\n'))) << c.name;
-        const Outcome<Results> russian = fromJson(c.bytes, Lang::Russian);
+        const Outcome<Results> russian = fromJson(c.bytes, language::Russian);
         EXPECT_FALSE(russian.value) << c.name;
         EXPECT_FALSE(russian.error.isEmpty()) << c.name;
         EXPECT_NE(russian.error, english.error) << c.name;
@@ -620,7 +620,7 @@ TEST(ResultsFile, DamagedOrForeignFilesAreRefusedWithOneLineAndNothingElse) {
 }
 
 TEST(ResultsFile, UnknownKeysAreIgnored) {
-    const Outcome<Results> r = fromJson(seededWith("comment", QStringLiteral("group 3")), Lang::English);
+    const Outcome<Results> r = fromJson(seededWith("comment", QStringLiteral("group 3")), language::English);
     ASSERT_TRUE(r) << r.error.toStdString();
     EXPECT_EQ(*r.value, seededResults());
 }
@@ -630,9 +630,9 @@ TEST(ResultsFile, SavedAndLoadedThroughAFile) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("results.json"));
 
-    EXPECT_EQ(saveFile(storedResults(), path, Lang::English), QString());
-    EXPECT_EQ(saveFile(seededResults(), path, Lang::English), QString()) << "an earlier file is replaced";
-    const Outcome<Results> back = loadFile(path, Lang::English);
+    EXPECT_EQ(saveFile(storedResults(), path, language::English), QString());
+    EXPECT_EQ(saveFile(seededResults(), path, language::English), QString()) << "an earlier file is replaced";
+    const Outcome<Results> back = loadFile(path, language::English);
     ASSERT_TRUE(back) << back.error.toStdString();
     EXPECT_EQ(*back.value, seededResults());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -643,7 +643,7 @@ TEST(ResultsFile, SavedAndLoadedThroughAFile) {
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
     damaged.write(toJson(seededResults()).left(40));
     damaged.close();
-    EXPECT_FALSE(loadFile(path, Lang::English)) << "a damaged file on disk";
+    EXPECT_FALSE(loadFile(path, language::English)) << "a damaged file on disk";
 }
 
 TEST(ResultsFile, FailuresToSaveOrOpenAreReportedAndLeaveNoFile) {
@@ -652,17 +652,17 @@ TEST(ResultsFile, FailuresToSaveOrOpenAreReportedAndLeaveNoFile) {
     const QString missingFolder = dir.filePath(QStringLiteral("no such folder"));
     const QString path = missingFolder + QStringLiteral("/results.json");
 
-    for (Lang lang : {Lang::English, Lang::Russian}) {
+    for (language::Language lang : {language::English, language::Russian}) {
         const QString error = saveFile(seededResults(), path, lang);
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
         EXPECT_FALSE(error.contains(QLatin1Char('\n')));
     }
-    EXPECT_TRUE(saveFile(seededResults(), path, Lang::English).startsWith(QStringLiteral("Cannot save")));
+    EXPECT_TRUE(saveFile(seededResults(), path, language::English).startsWith(QStringLiteral("Cannot save")));
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(missingFolder));
     EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 
-    const Outcome<Results> missing = loadFile(path, Lang::English);
+    const Outcome<Results> missing = loadFile(path, language::English);
     EXPECT_FALSE(missing.value);
     EXPECT_TRUE(missing.error.startsWith(QStringLiteral("Cannot open \"") + path)) << missing.error.toStdString();
 }

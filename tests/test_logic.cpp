@@ -83,16 +83,16 @@ TEST(Formulas, LinesCarryTheCaptionOfTheLanguage) {
     const Analysis a = analyse(graphOf(Scheme::Shuttle));
     struct Case {
         Formula formula;
-        Lang lang;
+        language::Language lang;
         const char* line;
     };
     const Case cases[] = {
-        {Formula::Paths, Lang::English, "Signal (by paths): F = x1x2x3 ∨ x1x2x4 ∨ x1x2x5"},
-        {Formula::Cuts, Lang::English, "Signal (by cuts): F = x1x2(x3 ∨ x4 ∨ x5)"},
-        {Formula::Failure, Lang::English, "No signal: ¬F = ¬x1 ∨ ¬x2 ∨ ¬x3¬x4¬x5"},
-        {Formula::Paths, Lang::Russian, "Сигнал есть (по путям): F = x1x2x3 ∨ x1x2x4 ∨ x1x2x5"},
-        {Formula::Cuts, Lang::Russian, "Сигнал есть (по сечениям): F = x1x2(x3 ∨ x4 ∨ x5)"},
-        {Formula::Failure, Lang::Russian, "Сигнала нет: ¬F = ¬x1 ∨ ¬x2 ∨ ¬x3¬x4¬x5"},
+        {Formula::Paths, language::English, "Signal (by paths): F = x1x2x3 ∨ x1x2x4 ∨ x1x2x5"},
+        {Formula::Cuts, language::English, "Signal (by cuts): F = x1x2(x3 ∨ x4 ∨ x5)"},
+        {Formula::Failure, language::English, "No signal: ¬F = ¬x1 ∨ ¬x2 ∨ ¬x3¬x4¬x5"},
+        {Formula::Paths, language::Russian, "Сигнал есть (по путям): F = x1x2x3 ∨ x1x2x4 ∨ x1x2x5"},
+        {Formula::Cuts, language::Russian, "Сигнал есть (по сечениям): F = x1x2(x3 ∨ x4 ∨ x5)"},
+        {Formula::Failure, language::Russian, "Сигнала нет: ¬F = ¬x1 ∨ ¬x2 ∨ ¬x3¬x4¬x5"},
     };
     for (const Case& c : cases) EXPECT_EQ(text(formulaLine(a, c.formula, c.lang)), c.line);
 }

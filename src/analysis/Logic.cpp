@@ -65,8 +65,8 @@ QString formula(const Analysis& a, Formula f) {
     return {};
 }
 
-QString formulaLine(const Analysis& a, Formula f, Lang lang) {
-    const bool ru = lang == Lang::Russian;
+QString formulaLine(const Analysis& a, Formula f, language::Language lang) {
+    const bool ru = lang == language::Russian;
     const char* caption = "";
     switch (f) {
     case Formula::Paths: caption = ru ? "Сигнал есть (по путям)" : "Signal (by paths)"; break;

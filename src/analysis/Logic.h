@@ -2,6 +2,7 @@
 // The logic view of a scheme: its structure and failure functions written out from the minimal
 // path and cut sets, and the fault tree of "no signal at the output". Nothing is typed in by
 // hand, so any wiring gets its own formulas and tree.
+#include "analysis/Language.h"
 #include <QString>
 #include <array>
 #include <vector>
@@ -10,7 +11,6 @@
 
 namespace analysis {
 
-enum class Lang { Russian, English };
 
 // Notation, the same in every formula: xi means "element i works" and ¬xi "element i failed";
 // a product is written by juxtaposition (x1x4), a sum with " ∨ ". A sum that is a factor of a
@@ -29,7 +29,7 @@ enum class Formula { Paths, Cuts, Failure };
 QString formula(const Analysis& a, Formula f);
 // The formula with its caption and left side: "Signal (by paths): F = x1x4 ∨ ...",
 // "No signal: ¬F = ¬x1¬x2 ∨ ...". Only the caption depends on the language.
-QString formulaLine(const Analysis& a, Formula f, Lang lang);
+QString formulaLine(const Analysis& a, Formula f, language::Language lang);
 
 // The fault tree of "no signal at the output": an OR gate over one AND gate per minimal cut, each
 // AND gate over the basic events "element i failed" of its cut. A one-element cut keeps its own

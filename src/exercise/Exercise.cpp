@@ -17,7 +17,7 @@ struct Text {
     const char* english;
 };
 
-QString textOf(const Text& t, Lang lang) { return QString::fromUtf8(lang == Lang::Russian ? t.russian : t.english); }
+QString textOf(const Text& t, language::Language lang) { return QString::fromUtf8(lang == language::Russian ? t.russian : t.english); }
 
 constexpr Text kSeedEmpty{"Введите номер серии: целое число от 0 до %1.", "Type a seed: a whole number from 0 to %1."};
 constexpr Text kSeedNotDigit{"Номер серии может содержать только цифры 0–9, а не «%1».",
@@ -80,7 +80,7 @@ QString elementList(ElementSet s) {
 
 QString seedText(Seed seed) { return QString::number(seed); }
 
-Outcome<Seed> parseSeed(const QString& text, Lang lang) {
+Outcome<Seed> parseSeed(const QString& text, language::Language lang) {
     constexpr Seed kMax = std::numeric_limits<Seed>::max();
     const QString trimmed = text.trimmed();
     Seed value = 0;
@@ -144,11 +144,6 @@ std::optional<Series> storedSeries(std::span<const ElementSet> combinations) {
 
 // ---- Answers and checking -----------------------------------------------------------------------
 
-int indexOf(Scheme scheme) {
-    const auto it = std::find(analysis::kSchemes.begin(), analysis::kSchemes.end(), scheme);
-    return int(it - analysis::kSchemes.begin());
-}
-
 SchemeAnswer normalised(SchemeAnswer answer) {
     if (answer.conducts) answer.cut = 0;
     return answer;
@@ -170,7 +165,7 @@ Mark mark(Scheme scheme, ElementSet failed, const SchemeAnswer& answer) {
     return cutFault(scheme, failed, answer.cut) == CutFault::None ? Mark::Right : Mark::WrongCut;
 }
 
-QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, Lang lang) {
+QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, language::Language lang) {
     const analysis::Analysis& a = analysisOf(scheme);
     switch (mark(scheme, failed, answer)) {
     case Mark::Right: return {};

@@ -3,6 +3,7 @@
 // learner's answers against the structure of each scheme, explaining wrong ones and scoring.
 // A task is one combination of failed elements; the learner says for each scheme whether the
 // signal reaches the output and, for each scheme said to fail, which minimal cut set is complete.
+#include "analysis/Language.h"
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -20,7 +21,6 @@ namespace exercise {
 using analysis::ElementSet;
 using analysis::Scheme;
 
-enum class Lang { Russian, English };
 
 // A value or, instead, a one-line message in the caller's language saying why there is none.
 template <class T>
@@ -41,7 +41,7 @@ QString seedText(Seed seed);
 // Reads a typed seed. Spaces between digits are allowed, since a twenty-digit number is easier
 // to dictate to a group in parts. Anything else that is not a digit, an empty text or a number
 // above 2^64 - 1 is refused with a message that calls the seed "номер серии" in Russian.
-Outcome<Seed> parseSeed(const QString& text, Lang lang);
+Outcome<Seed> parseSeed(const QString& text, language::Language lang);
 // A fresh seed from the system's entropy; used only to choose a seed, never to deal.
 Seed randomSeed();
 
@@ -95,8 +95,6 @@ struct SchemeAnswer {
 
 // One answer per scheme, in the order of analysis::kSchemes.
 using TaskAnswer = std::array<SchemeAnswer, analysis::kSchemes.size()>;
-// The position of a scheme in kSchemes, TaskAnswer and the per-scheme scores.
-int indexOf(Scheme scheme);
 
 // Drops a cut picked for a scheme said to conduct, so an answer is stored one way only.
 SchemeAnswer normalised(SchemeAnswer answer);
@@ -123,7 +121,7 @@ Mark mark(Scheme scheme, ElementSet failed, const SchemeAnswer& answer);
 // Why an answer is wrong, in the subject's terms: the whole minimal path when the scheme
 // conducts, the complete minimal cut when it fails, and what is wrong with a picked cut.
 // Empty for a right answer.
-QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, Lang lang);
+QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, language::Language lang);
 
 // "{1, 3}", "{}"
 QString setText(ElementSet s);

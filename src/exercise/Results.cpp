@@ -22,7 +22,7 @@ struct Text {
     const char* english;
 };
 
-QString textOf(const Text& t, Lang lang) { return QString::fromUtf8(lang == Lang::Russian ? t.russian : t.english); }
+QString textOf(const Text& t, language::Language lang) { return QString::fromUtf8(lang == language::Russian ? t.russian : t.english); }
 
 constexpr Text kEmpty{"Файл пуст.", "The file is empty."};
 constexpr Text kTooLarge{"Файл слишком велик для результатов упражнения.",
@@ -88,7 +88,7 @@ struct Refusal {
 // path named.
 class Reader {
 public:
-    explicit Reader(Lang lang) : lang_(lang) {}
+    explicit Reader(language::Language lang) : lang_(lang) {}
 
     [[noreturn]] void refuse(const Text& t) const { throw Refusal{textOf(t, lang_)}; }
     [[noreturn]] void refuse(const QString& message) const { throw Refusal{message}; }
@@ -96,7 +96,7 @@ public:
         refuse(textOf(kWrongType, lang_).arg(path, textOf(what, lang_)));
     }
     QString text(const Text& t) const { return textOf(t, lang_); }
-    Lang lang() const { return lang_; }
+    language::Language lang() const { return lang_; }
 
     QJsonValue field(const QJsonObject& o, const QString& path, const char* key) const {
         const QJsonValue v = o.value(QLatin1String(key));
@@ -152,7 +152,7 @@ public:
     }
 
 private:
-    Lang lang_;
+    language::Language lang_;
 };
 
 QString at(const QString& path, const char* key) {
@@ -254,7 +254,7 @@ QByteArray toJson(const Results& results) {
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
-Outcome<Results> fromJson(const QByteArray& bytes, Lang lang) {
+Outcome<Results> fromJson(const QByteArray& bytes, language::Language lang) {
     const Reader r(lang);
     if (bytes.trimmed().isEmpty()) return Outcome<Results>::failure(textOf(kEmpty, lang));
     if (bytes.size() > kMaxFileBytes) return Outcome<Results>::failure(textOf(kTooLarge, lang));
@@ -270,7 +270,7 @@ Outcome<Results> fromJson(const QByteArray& bytes, Lang lang) {
     }
 }
 
-QString saveFile(const Results& results, const QString& path, Lang lang) {
+QString saveFile(const Results& results, const QString& path, language::Language lang) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return textOf(kCannotSave, lang).arg(path, file.errorString());
     const QByteArray bytes = toJson(results);
@@ -279,7 +279,7 @@ QString saveFile(const Results& results, const QString& path, Lang lang) {
     return {};
 }
 
-Outcome<Results> loadFile(const QString& path, Lang lang) {
+Outcome<Results> loadFile(const QString& path, language::Language lang) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Outcome<Results>::failure(textOf(kCannotOpen, lang).arg(path, file.errorString()));

@@ -25,6 +25,7 @@
 // type, an element outside 1..5 or listed twice, 0 or more than 32 tasks, tasks that are not the
 // series the seed deals, a cut given for a scheme said to conduct, and a score that disagrees
 // with the answers. Keys the file holds besides these are ignored.
+#include "analysis/Language.h"
 #include <QByteArray>
 #include <QString>
 
@@ -37,11 +38,11 @@ inline constexpr int kVersion = 1;
 
 // The results as a file's bytes. The date must be valid (resultsFor is given one).
 QByteArray toJson(const Results& results);
-Outcome<Results> fromJson(const QByteArray& bytes, Lang lang);
+Outcome<Results> fromJson(const QByteArray& bytes, language::Language lang);
 
 // Writes the file beside the target and renames it over the target only once it is complete,
 // so a failed save leaves an earlier file as it was. Empty on success, else why it failed.
-QString saveFile(const Results& results, const QString& path, Lang lang);
-Outcome<Results> loadFile(const QString& path, Lang lang);
+QString saveFile(const Results& results, const QString& path, language::Language lang);
+Outcome<Results> loadFile(const QString& path, language::Language lang);
 
 }  // namespace exercise

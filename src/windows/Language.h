@@ -4,9 +4,10 @@
 #include <QString>
 #include <array>
 
+#include "analysis/Language.h"
+
 namespace language {
 
-enum Language { Russian, English };
 enum class Window { Options, Main, Theory, Title };
 
 struct Caption {
