@@ -321,7 +321,7 @@ TEST_F(Foundation, CtrlXTogglesThePlantOverlayWithRepaints) {
 
 TEST(TitlePicture, DecodesTheEmbeddedJpegAndSurvivesADamagedOne) {
     QFile f(QStringLiteral(":/assets/title.jpg"));
-    if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "title picture not embedded yet";
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the title picture is not embedded";
     const QByteArray jpeg = f.readAll();
     const QImage img = toolkit::decodeJpeg(jpeg);
     EXPECT_EQ(img.size(), QSize(800, 520));
@@ -341,7 +341,9 @@ TEST(TitlePicture, DecodesTheEmbeddedJpegAndSurvivesADamagedOne) {
         QString error;
         const QImage out = TForm3::loadTitlePicture(b.data);
         // Either refused (blank) or decoded with libjpeg's recovery: never the end of the process.
-        if (out.isNull()) EXPECT_TRUE(toolkit::decodeJpeg(b.data, &error).isNull() && !error.isEmpty());
+        if (out.isNull()) {
+            EXPECT_TRUE(toolkit::decodeJpeg(b.data, &error).isNull() && !error.isEmpty());
+        }
     }
     EXPECT_TRUE(toolkit::decodeJpeg(QByteArray("junk"), nullptr).isNull());
 }

@@ -30,7 +30,8 @@ quint32 u32(const QByteArray& b, int at) {
 
 }  // namespace
 
-// Baseline (SOF0), 800 x 520, three components: the decoder of the title window takes no other.
+// The generator writes the title picture as a baseline JPEG (SOF0), 800 x 520, three components.
+// This pins what the generator writes; the decoder itself takes progressive files too.
 TEST(Pictures, TitleIsABaselineJpeg) {
     const QByteArray b = asset("title.jpg");
     ASSERT_GT(b.size(), 4);

@@ -1,5 +1,6 @@
 // A run through the real main window: Build, the tracks on their timers, the two watchers,
 // Pause, Clear and the sliders, all on the virtual clock.
+#include <QDir>
 #include <QImage>
 #include <algorithm>
 #include <map>
@@ -165,7 +166,7 @@ TEST_F(RunTest, AllWorkingRunLeavesEveryPathGreen) {
     EXPECT_EQ(c.pixel(373 + 3, 123), kGreen);
     EXPECT_NE(c.pixel(373 + 11, 123), kGreen);
     // Look at it.
-    Form1->grab().save(QStringLiteral("/tmp/korvidan-run-all-working.png"));
+    Form1->grab().save(QDir::temp().filePath(QStringLiteral("korvidan-run-all-working.png")));
 }
 
 // ---- the watchers ----
@@ -412,7 +413,7 @@ TEST_F(RunTest, BuildWithTheOverlayShownDrawsTheSchemesUnderIt) {
     const QPoint box = Form1->PaintBox1->mapTo(Form1, QPoint(0, 0));
     EXPECT_NE(QColor(shown.pixel(client + QPoint(200, 187))), kGreen);
     EXPECT_EQ(QColor(shown.pixel(box + QPoint(10, 200))), kGreen);
-    shown.save(QStringLiteral("/tmp/korvidan-run-overlay.png"));
+    shown.save(QDir::temp().filePath(QStringLiteral("korvidan-run-overlay.png")));
     // Hiding the overlay repaints the two schemes: black wiring, no green.
     ASSERT_TRUE(Form1->p1->isEnabled());
     Form1->p1->trigger();

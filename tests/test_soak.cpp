@@ -129,7 +129,9 @@ void Soak::checkInvariants(int step) {
     ASSERT_EQ(Form1->p1->isEnabled(), lk[0]->isEnabled());
     ASSERT_EQ(Form1->Button1->isEnabled(), built);
     ASSERT_EQ(Form1->Timer(16).Enabled(), everBuilt);
-    if (everBuilt && Form1->RunTickCounter > 58) ASSERT_TRUE(lk[0]->isEnabled());
+    if (everBuilt && Form1->RunTickCounter > 58) {
+        ASSERT_TRUE(lk[0]->isEnabled());
+    }
     const QString caption = Form1->Button1->text();
     ASSERT_TRUE(caption == "Пауза" || caption == "Старт" || caption == "Pause" || caption == "Start");
     ASSERT_EQ(terminations, 0);

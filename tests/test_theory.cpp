@@ -2,6 +2,7 @@
 // load, hostile page files, how pages of other sizes are drawn, and the bitmap checks.
 #include <QCoreApplication>
 #include <QBuffer>
+#include <QImageReader>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
@@ -29,7 +30,7 @@ struct BmpSpec {
     quint32 headerSize = 40;
     quint32 compression = 0;
     quint32 colorsUsed = 0;       // 0: the full colour table for bit counts up to 8
-    std::vector<quint32> masks;   // red, green, blue[, alpha], stored from offset 54
+    std::vector<quint32> masks{};  // red, green, blue[, alpha], stored from offset 54
     quint16 planes = 1;
     int pixelOffset = -1;         // -1: right after the headers and the colour table
     quint8 fill = 0x00;           // every pixel byte
@@ -125,7 +126,7 @@ const QRgb kPage2 = qRgb(200, 30, 30);
 const QRgb kPage1 = qRgb(30, 30, 200);
 
 TEST_F(Theory, StartsOnTheEmbeddedTheoryPage) {
-    if (!QFile::exists(QStringLiteral(":/assets/theory.bmp"))) GTEST_SKIP() << "theory page not built in yet";
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/assets/theory.bmp")));
     const QImage& page = Form2->Image1->Picture();
     EXPECT_EQ(page.size(), QSize(800, 600));
     // The near-white page background, outside both panels.
@@ -388,7 +389,6 @@ TEST(ValidateBmp, AcceptsTheBitmapKindsItShouldAndRefusesTheRest) {
         {"negative width", {.width = -4}, "empty or negative size"},
         {"zero height", {.height = 0}, "empty or negative size"},
         {"side over the cap", {.width = pages::kMaxSidePx + 1, .height = 1}, "dimensions too large"},
-        {"over the pixel budget", {.width = 4097, .height = 4096, .bitCount = 1}, "dimensions too large"},
         {"RLE8", {.bitCount = 8, .compression = 1}, "run-length compression is not accepted"},
         {"RLE4", {.bitCount = 4, .compression = 2}, "run-length compression is not accepted"},
         {"JPEG inside", {.compression = 4}, "unknown compression"},
@@ -422,6 +422,20 @@ TEST(ValidateBmp, AcceptsTheBitmapKindsItShouldAndRefusesTheRest) {
             EXPECT_EQ(pages::decodePage(file).error, kNotValid);
         }
     }
+}
+
+// A picture that would take more memory than Qt's image allocation limit is refused by the
+// decoder, not drawn: lowered here so that a small file exceeds it.
+TEST(ValidateBmp, APictureOverQtsAllocationLimitIsNotValid) {
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);  // MiB
+    const QByteArray file = makeBmp({.width = 600, .height = 600});  // 1.08 MB of pixels, 1.44 MB decoded
+    EXPECT_TRUE(pages::validateBmp(file).valid);
+    const pages::LoadResult page = pages::decodePage(file);
+    QImageReader::setAllocationLimit(before);
+    EXPECT_TRUE(page.image.isNull());
+    EXPECT_EQ(page.error, kNotValid);
+    EXPECT_TRUE(pages::decodePage(file).error.isEmpty());  // the same file within the usual limit
 }
 
 TEST(ValidateBmp, RefusesEveryProperPrefixOfAValidFile) {

@@ -98,7 +98,9 @@ TEST(CanvasPen, RoundCappedAxisLinesCoverExactlyThePenWidth) {
         const int y = int(50 * c.dpr);
         EXPECT_EQ(QColor(img.pixel(int(140 * c.dpr) + r - 1, y)), QColor(Qt::green));
         EXPECT_NE(QColor(img.pixel(int(140 * c.dpr) + r + 1, y)), QColor(Qt::green));
-        if (c.width >= 15) EXPECT_NE(QColor(img.pixel(int(140 * c.dpr) + r - 1, y - r + 1)), QColor(Qt::green));
+        if (c.width >= 15) {
+            EXPECT_NE(QColor(img.pixel(int(140 * c.dpr) + r - 1, y - r + 1)), QColor(Qt::green));
+        }
         // Vertical lines are the same shape turned.
         toolkit::Canvas turned;
         turned.resize(QSize(100, 200), c.dpr);

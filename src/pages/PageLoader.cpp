@@ -124,8 +124,7 @@ BmpCheck validateBmp(const QByteArray& data) {
     // Sizes first: every later product is then far from overflowing.
     if (width <= 0 || height == 0 || height == INT_MIN) return refuse("empty or negative size");
     const std::int64_t rows = height < 0 ? -height : height;
-    if (width > kMaxSidePx || rows > kMaxSidePx || width * rows > kMaxPixels)
-        return refuse("dimensions too large");
+    if (width > kMaxSidePx || rows > kMaxSidePx) return refuse("dimensions too large");
 
     if (compression == kBiRle8 || compression == kBiRle4)
         return refuse("run-length compression is not accepted");
@@ -162,7 +161,7 @@ BmpCheck validateBmp(const QByteArray& data) {
     if (tableStart + tableBytes > n) return refuse("colour table cut off");
 
     const std::int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
-    if (pixelOffset + rowBytes * rows > n) return refuse("pixel data cut off");
+    if (rows > (n - pixelOffset) / rowBytes) return refuse("pixel data cut off");
 
     // An index past a short colour table has no colour: refuse it rather than leave Qt to guess.
     if (indexed && colors < maxColors) {

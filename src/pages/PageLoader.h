@@ -9,9 +9,9 @@
 
 namespace pages {
 
-// Limits that keep a hostile header from costing memory or time.
+// Limits that keep a hostile file from costing memory or time. The memory of the decoded
+// picture is bounded by Qt's image allocation limit (QImageReader::allocationLimit).
 inline constexpr int kMaxSidePx = 16384;
-inline constexpr std::int64_t kMaxPixels = 16LL * 1024 * 1024;        // 64 MiB as 32-bit pixels
 inline constexpr std::int64_t kMaxFileBytes = 256LL * 1024 * 1024;
 
 struct BmpCheck {
@@ -33,7 +33,8 @@ struct LoadResult {
 // The text of the error for a bitmap that does not pass the checks or does not decode.
 QString invalidBitmapText();
 
-// validateBmp, then Qt's decoder, then a check that the decoder gave what the header promised.
+// validateBmp, then Qt's decoder within its allocation limit, then a check that the decoder
+// gave what the header promised.
 LoadResult decodePage(const QByteArray& data);
 
 // Reads at most kMaxFileBytes from a regular file without blocking on FIFOs or devices,
