@@ -7,17 +7,16 @@
 #include <map>
 #include <string>
 
+#include "Cases.h"
 #include "analysis/Curves.h"
 
 using namespace analysis;
 
-namespace {
+using cases::name;
+using cases::set;
+using cases::sets;
 
-ElementSet set(std::initializer_list<int> elements) {
-    ElementSet s = 0;
-    for (int e : elements) s |= bit(e);
-    return s;
-}
+namespace {
 
 Table tableOf(Scheme s) { return structureTable(graphOf(s)); }
 

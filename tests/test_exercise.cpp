@@ -16,36 +16,20 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include "Cases.h"
 #include "exercise/Exercise.h"
 #include "exercise/Results.h"
 
 using namespace exercise;
 using analysis::bit;
 
+using cases::name;
+using cases::set;
+using cases::sets;
+
 namespace {
 
-ElementSet set(std::initializer_list<int> elements) {
-    ElementSet s = 0;
-    for (int e : elements) s |= bit(e);
-    return s;
-}
-
-std::vector<ElementSet> sets(std::initializer_list<std::initializer_list<int>> list) {
-    std::vector<ElementSet> out;
-    for (auto s : list) out.push_back(set(s));
-    return out;
-}
-
 std::string show(ElementSet s) { return setText(s).toStdString(); }
-
-const char* name(Scheme s) {
-    switch (s) {
-    case Scheme::Bridge: return "bridge";
-    case Scheme::Shuttle: return "shuttle";
-    case Scheme::Plant: return "plant";
-    }
-    return "?";
-}
 
 const char* name(language::Language l) { return l == language::Russian ? "ru" : "en"; }
 

@@ -4,32 +4,16 @@
 #include <algorithm>
 #include <string>
 
+#include "Cases.h"
 #include "analysis/Logic.h"
 
 using namespace analysis;
 
+using cases::name;
+using cases::set;
+using cases::sets;
+
 namespace {
-
-ElementSet set(std::initializer_list<int> elements) {
-    ElementSet s = 0;
-    for (int e : elements) s |= bit(e);
-    return s;
-}
-
-std::vector<ElementSet> sets(std::initializer_list<std::initializer_list<int>> list) {
-    std::vector<ElementSet> out;
-    for (auto s : list) out.push_back(set(s));
-    return out;
-}
-
-const char* name(Scheme s) {
-    switch (s) {
-    case Scheme::Bridge: return "bridge";
-    case Scheme::Shuttle: return "shuttle";
-    case Scheme::Plant: return "plant";
-    }
-    return "?";
-}
 
 std::string text(const QString& s) { return s.toStdString(); }
 

@@ -2,11 +2,11 @@
 // The logic view of a scheme: its structure and failure functions written out from the minimal
 // path and cut sets, and the fault tree of "no signal at the output". Nothing is typed in by
 // hand, so any wiring gets its own formulas and tree.
-#include "analysis/Language.h"
 #include <QString>
 #include <array>
 #include <vector>
 
+#include "analysis/Language.h"
 #include "analysis/Structure.h"
 
 namespace analysis {

@@ -12,12 +12,8 @@ using analysis::kAllElements;
 namespace {
 
 // Both languages of one message; %1.. are filled by the caller.
-struct Text {
-    const char* russian;
-    const char* english;
-};
-
-QString textOf(const Text& t, language::Language lang) { return QString::fromUtf8(lang == language::Russian ? t.russian : t.english); }
+using Text = language::Bilingual;
+QString textOf(const Text& t, language::Language lang) { return t.in(lang); }
 
 constexpr Text kSeedEmpty{"Введите номер серии: целое число от 0 до %1.", "Type a seed: a whole number from 0 to %1."};
 constexpr Text kSeedNotDigit{"Номер серии может содержать только цифры 0–9, а не «%1».",

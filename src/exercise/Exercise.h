@@ -3,7 +3,6 @@
 // learner's answers against the structure of each scheme, explaining wrong ones and scoring.
 // A task is one combination of failed elements; the learner says for each scheme whether the
 // signal reaches the output and, for each scheme said to fail, which minimal cut set is complete.
-#include "analysis/Language.h"
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/Language.h"
 #include "analysis/Structure.h"
 
 namespace exercise {

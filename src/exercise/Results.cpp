@@ -17,12 +17,8 @@ namespace {
 // worth parsing.
 constexpr qint64 kMaxFileBytes = 1 << 20;
 
-struct Text {
-    const char* russian;
-    const char* english;
-};
-
-QString textOf(const Text& t, language::Language lang) { return QString::fromUtf8(lang == language::Russian ? t.russian : t.english); }
+using Text = language::Bilingual;
+QString textOf(const Text& t, language::Language lang) { return t.in(lang); }
 
 constexpr Text kEmpty{"Файл пуст.", "The file is empty."};
 constexpr Text kTooLarge{"Файл слишком велик для результатов упражнения.",

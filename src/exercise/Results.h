@@ -25,7 +25,6 @@
 // type, an element outside 1..5 or listed twice, 0 or more than 32 tasks, tasks that are not the
 // series the seed deals, a cut given for a scheme said to conduct, and a score that disagrees
 // with the answers. Keys the file holds besides these are ignored.
-#include "analysis/Language.h"
 #include <QByteArray>
 #include <QString>
 

@@ -30,11 +30,7 @@ void drawWires(toolkit::Canvas& c, schemes::Scheme s, const schemes::SquareRects
 
 // This window's texts outside the shared caption table: the analysis item and the squares'
 // screen-reader names.
-struct OwnText {
-    const char* russian;
-    const char* english;
-    QString in(language::Language lang) const { return QString::fromUtf8(lang == language::Russian ? russian : english); }
-};
+using OwnText = language::Bilingual;
 constexpr OwnText kAnalysisItem{"Анализ", "Analysis"};
 constexpr OwnText kSquareName{"Элемент %1, %2", "Element %1, %2"};
 constexpr OwnText kSquareWorking{"работает", "working"};

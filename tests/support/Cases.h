@@ -36,6 +36,22 @@ inline schemes::SquareRects squareRects(schemes::Scheme s) {
     return r;
 }
 
+// Element sets written as lists: set({1, 3}), sets({{1, 4}, {2, 5}}).
+inline schemes::ElementSet set(std::initializer_list<int> elements) { return schemes::setOf(elements); }
+inline std::vector<schemes::ElementSet> sets(std::initializer_list<std::initializer_list<int>> list) {
+    std::vector<schemes::ElementSet> out;
+    for (auto s : list) out.push_back(set(s));
+    return out;
+}
+inline const char* name(schemes::Scheme s) {
+    switch (s) {
+    case schemes::Scheme::Bridge: return "bridge";
+    case schemes::Scheme::Shuttle: return "shuttle";
+    case schemes::Scheme::Plant: return "plant";
+    }
+    return "?";
+}
+
 // The table's square of element e in column c (B0..B5): Panel6..Panel35, column by column.
 constexpr int tableSquare(int column, int element) { return 6 + column * 5 + (element - 1); }
 
