@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 #include <set>
 
 #include "Cases.h"
@@ -93,12 +95,36 @@ TEST_F(Foundation, WindowsKeepTheirStateAcrossNavigation) {
     EXPECT_EQ(Form1->Panel(3)->Color(), clRed);
 }
 
-TEST_F(Foundation, RealModalLoopReturnsWhenTheWindowCloses) {
+TEST_F(Foundation, RealModalLoopRunsWhileTheWindowIsOpenAndEndsWhenItCloses) {
     toolkit::setModalRunner({});  // the nested event loop, as in the program
     goToMain();
-    QTimer::singleShot(0, [] { Form4->Button1->click(); });
-    Form1->N1->trigger();  // returns only once "Ok" closed the window
+    // Should the command wait inside its own nested loop, this ends the wait, and tells.
+    bool blocked = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        blocked = true;
+        Form4->Close();
+    });
+    guard.start(0);
+    Form1->N1->trigger();  // returns at once, with the window open and modal
+    guard.stop();
+    EXPECT_FALSE(blocked);
+    EXPECT_TRUE(Form4->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), Form4);
+    // "Ok", pressed from inside the nested loop that then waits for the window to close.
+    int loopLevel = -1;
+    QMetaObject::invokeMethod(
+        Form4,
+        [&] {
+            loopLevel = QThread::currentThread()->loopLevel();
+            Form4->Button1->click();
+        },
+        Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loopLevel, 1);
     EXPECT_FALSE(Form4->isVisible());
+    EXPECT_FALSE(Form4->isShownModal());
     EXPECT_TRUE(Form1->isVisible());
 }
 

@@ -74,7 +74,7 @@ TEST_F(Timers, AHandlerMayDisableOrRetimeItself) {
 
 // ---- canvas ----
 
-TEST(CanvasPen, RoundCappedAxisLinesCoverExactlyThePenWidth) {
+TEST(CanvasPen, AxisLinesCoverExactlyThePenWidthAndThickOnesHaveRoundCaps) {
     struct Case {
         qreal dpr;
         int width;
@@ -93,13 +93,21 @@ TEST(CanvasPen, RoundCappedAxisLinesCoverExactlyThePenWidth) {
         int painted = 0;
         for (int y = 0; y < img.height(); ++y) painted += QColor(img.pixel(int(90 * c.dpr), y)) == QColor(Qt::green);
         EXPECT_EQ(painted, int(c.width * c.dpr));
-        // Round caps: the line reaches about half the width beyond its ends, not a square corner.
-        const int r = int(c.width * c.dpr / 2);
         const int y = int(50 * c.dpr);
-        EXPECT_EQ(QColor(img.pixel(int(140 * c.dpr) + r - 1, y)), QColor(Qt::green));
-        EXPECT_NE(QColor(img.pixel(int(140 * c.dpr) + r + 1, y)), QColor(Qt::green));
-        if (c.width >= 15) {
-            EXPECT_NE(QColor(img.pixel(int(140 * c.dpr) + r - 1, y - r + 1)), QColor(Qt::green));
+        if (c.width <= 2) {
+            // Thin pens show no cap: the line covers exactly the pixels from its start up to its end.
+            EXPECT_NE(QColor(img.pixel(int(40 * c.dpr) - 1, y)), QColor(Qt::green));
+            EXPECT_EQ(QColor(img.pixel(int(40 * c.dpr), y)), QColor(Qt::green));
+            EXPECT_EQ(QColor(img.pixel(int(140 * c.dpr) - 1, y)), QColor(Qt::green));
+            EXPECT_NE(QColor(img.pixel(int(140 * c.dpr) + (c.width == 1 ? int(c.dpr) : 0), y)), QColor(Qt::green));
+        } else {
+            // Round caps: the line reaches about half the width beyond its ends, not a square corner.
+            const int r = int(c.width * c.dpr / 2);
+            EXPECT_EQ(QColor(img.pixel(int(140 * c.dpr) + r - 1, y)), QColor(Qt::green));
+            EXPECT_NE(QColor(img.pixel(int(140 * c.dpr) + r + 1, y)), QColor(Qt::green));
+            if (c.width >= 15) {
+                EXPECT_NE(QColor(img.pixel(int(140 * c.dpr) + r - 1, y - r + 1)), QColor(Qt::green));
+            }
         }
         // Vertical lines are the same shape turned.
         toolkit::Canvas turned;

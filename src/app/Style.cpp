@@ -4,8 +4,13 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGroupBox>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <algorithm>
 #include <cstdio>
 
 namespace app {
@@ -13,6 +18,38 @@ namespace app {
 namespace {
 constexpr int kFontPx = 11;  // every caption's size
 QString g_fontFamily = QStringLiteral("Tahoma");
+
+// Fusion's group box frame also tints the whole inside of the box a shade darker; a classic
+// frame is a line only, so a box shows exactly its own colour (GroupBox1's grey, the options
+// window's face). Same place and outline as Fusion's, without the tint.
+class ClassicGroupBoxFrame final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_FrameGroupBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        // The outline lies one pixel in from the frame's top and left, on its right and bottom
+        // edges, with its corners cut: where Fusion puts it, below the title if there is one.
+        constexpr int kGapAboveFrame = 3;
+        const auto* box = qobject_cast<const QGroupBox*>(widget);
+        const bool titled = !box || box->isCheckable() || !box->title().isEmpty();
+        const int top = kGapAboveFrame + (titled ? std::max(pixelMetric(PM_ExclusiveIndicatorHeight),
+                                                            option->fontMetrics.height())
+                                                 : 0);
+        const QRect r = option->rect.adjusted(1, top + 1, 0, 0);
+        const QColor outline(0x75, 0x75, 0x75, 0x32);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->fillRect(QRect(r.left() + 1, r.top(), r.width() - 2, 1), outline);
+        painter->fillRect(QRect(r.left() + 1, r.bottom(), r.width() - 2, 1), outline);
+        painter->fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), outline);
+        painter->fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), outline);
+        painter->restore();
+    }
+};
 }  // namespace
 
 void installFonts() {
@@ -33,7 +70,7 @@ void installFonts() {
 }
 
 void installStyle() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ClassicGroupBoxFrame(QStyleFactory::create(QStringLiteral("Fusion"))));
     QPalette pal;
     const QColor face(0xF0, 0xF0, 0xF0);
     pal.setColor(QPalette::Window, face);

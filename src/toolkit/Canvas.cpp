@@ -27,33 +27,40 @@ QColor Canvas::pixel(int x, int y) const {
 
 namespace {
 
-// Rasterises a round-capped, solid, aliased line that runs along an axis straight into the
-// image's pixels: every pixel whose centre lies within half the pen width of the segment. Qt's
-// stroker gives the same shape but costs several times more, and tracks redraw whole segments
-// at every tick.
-void fillAxisLine(QImage& img, QPointF a, QPointF b, qreal width, QRgb colour, const QRect& clip) {
+// The classic pen's round cap shows only from three pixels on: a one- or two-pixel line covers
+// exactly the pixels between its end points (a cap of one pixel's radius around a point between
+// pixels would reach a whole pixel too far).
+constexpr int kWidestCaplessPen = 2;
+
+// Rasterises a solid, aliased line that runs along an axis straight into the image's pixels:
+// every pixel whose centre lies within half the pen width of the segment, or, without caps,
+// within the band between its ends. Qt's stroker gives the same shape but costs several times
+// more, and tracks redraw whole segments at every tick.
+void fillAxisLine(QImage& img, QPointF a, QPointF b, qreal width, bool roundCaps, QRgb colour, const QRect& clip) {
     const qreal r = width / 2;
+    const qreal cap = roundCaps ? r : 0;  // how far the line reaches beyond its ends
     // Odd device widths centre on the pixel, even ones on the grid line, as the classic pen does.
     const qreal bias = (qRound(width) % 2) ? 0.5 : 0.0;
     a += QPointF(bias, bias);
     b += QPointF(bias, bias);
     if (a.y() > b.y() || (a.y() == b.y() && a.x() > b.x())) std::swap(a, b);
     const bool vertical = a.x() == b.x() && a.y() != b.y();
-    const int yFirst = std::max(clip.top(), int(std::ceil(a.y() - r - 0.5)));
-    const int yLast = std::min(clip.bottom(), int(std::floor(b.y() + r - 0.5)));
+    const qreal reachY = vertical ? cap : r;
+    const int yFirst = std::max(clip.top(), int(std::ceil(a.y() - reachY - 0.5)));
+    const int yLast = std::min(clip.bottom(), int(std::floor(b.y() + reachY - 0.5)));
     for (int py = yFirst; py <= yLast; ++py) {
         const qreal cy = py + 0.5;
         qreal left, right;
         if (vertical) {
             const qreal dy = cy < a.y() ? a.y() - cy : cy > b.y() ? cy - b.y() : 0;
-            if (dy > r) continue;
-            const qreal half = std::sqrt(r * r - dy * dy);
+            if (dy > cap) continue;
+            const qreal half = roundCaps ? std::sqrt(r * r - dy * dy) : r;
             left = a.x() - half;
             right = a.x() + half;
         } else {
             const qreal dy = std::abs(cy - a.y());
             if (dy > r) continue;
-            const qreal half = std::sqrt(r * r - dy * dy);
+            const qreal half = roundCaps ? std::sqrt(r * r - dy * dy) : 0;
             left = std::min(a.x(), b.x()) - half;
             right = std::max(a.x(), b.x()) + half;
         }
@@ -73,6 +80,7 @@ void Canvas::LineTo(int x, int y) {
     if (recorder_) recorder_->push_back({CanvasOp::Line, from, to, Pen.Color, Pen.Width});
     if (image_.isNull()) return;
     const int m = Pen.Width / 2 + 2;
+    const bool roundCaps = Pen.Width > kWidestCaplessPen;
     if (from.x() == to.x() || from.y() == to.y()) {
         const qreal dpr = image_.devicePixelRatio();
         QRect clip = image_.rect();
@@ -80,13 +88,13 @@ void Canvas::LineTo(int x, int y) {
             const QRectF c(clip_.x() * dpr, clip_.y() * dpr, clip_.width() * dpr, clip_.height() * dpr);
             clip = clip.intersected(c.toAlignedRect());
         }
-        fillAxisLine(image_, QPointF(from) * dpr, QPointF(to) * dpr, std::max(1, Pen.Width) * dpr,
+        fillAxisLine(image_, QPointF(from) * dpr, QPointF(to) * dpr, std::max(1, Pen.Width) * dpr, roundCaps,
                      Pen.Color.rgb(), clip);
     } else {
         QPainter p(&image_);
         if (clip_.isValid()) p.setClipRect(clip_);
-        // Solid, round caps and joins, no antialiasing: the look of the classic desktop pen.
-        p.setPen(QPen(Pen.Color, Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        // Solid, round joins, no antialiasing: the look of the classic desktop pen.
+        p.setPen(QPen(Pen.Color, Pen.Width, Qt::SolidLine, roundCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin));
         p.drawLine(from, to);
     }
     touched(QRect(from, to).normalized().adjusted(-m, -m, m, m));

@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+
+#include "toolkit/Keyboard.h"
 
 namespace toolkit {
 
@@ -36,6 +40,7 @@ Form::Form(const QString& caption, QSize client, Border border) : QWidget(nullpt
     setWindowFlags(flags);
     setFixedSize(client);
     Application::registerForm(this);
+    giveMenuShortcutsPrecedence();
 }
 
 QPoint Form::centredOnScreen() const {
@@ -68,13 +73,28 @@ void Form::ShowModal() {
     modal_ = true;
     setWindowModality(Qt::ApplicationModal);
     Show();
-    if (g_modalRunner) {
+    if (g_modalRunner)
         g_modalRunner(*this);
-    } else {
-        QEventLoop loop;
-        connect(this, &Form::hidden, &loop, &QEventLoop::quit);
-        if (isVisible()) loop.exec();
+    else
+        QMetaObject::invokeMethod(this, &Form::runModalLoop, Qt::QueuedConnection);
+}
+
+void Form::runModalLoop() {
+    if (!modal_ || !isVisible()) return;  // closed before the loop began
+    QEventLoop loop;
+    connect(this, &Form::hidden, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void Form::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
+            if (!e->isAutoRepeat()) button->click();
+            return;
+        }
     }
+    QWidget::keyPressEvent(e);
 }
 
 void Form::Close() { close(); }

@@ -16,7 +16,9 @@ public:
     void Show();
     void Hide();
     // Refused with the toolkit's error box when the window is visible already; otherwise shows
-    // the window application-modal and returns when it is closed (timers keep ticking).
+    // the window application-modal. The nested loop that waits for it to close runs from the
+    // event loop right after the caller returns, so a command that opens a modal window (pressed
+    // by an assistive tool, say) returns at once with the window open; timers keep ticking.
     void ShowModal();
     void Close();
     bool isShownModal() const { return modal_; }
@@ -32,11 +34,14 @@ signals:
 protected:
     void closeEvent(QCloseEvent*) override;
     void hideEvent(QHideEvent*) override;
+    // Enter presses the focused push button, as Space does (Qt leaves Enter to dialogs).
+    void keyPressEvent(QKeyEvent*) override;
     QPoint centredOnScreen() const;
     QPoint centredOver(const QWidget* other) const;
 
 private:
     void place();
+    void runModalLoop();
     bool modal_ = false;
     bool closing_ = false;
 };

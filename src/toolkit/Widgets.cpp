@@ -1,5 +1,7 @@
 #include "toolkit/Widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -67,9 +69,59 @@ void Surface::paintEvent(QPaintEvent* e) {
     for (const QRect& r : e->region()) p.drawImage(r, canvas_.image(), QRectF(r.topLeft() * canvas_.image().devicePixelRatio(), r.size() * canvas_.image().devicePixelRatio()));
 }
 
+// ---- clicks ----
+
+void ClickTracker::press(const QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }
+
+void ClickTracker::doubleClick(const QMouseEvent*) { pressed_ = false; }
+
+bool ClickTracker::release(const QMouseEvent* e, const QRect& area) {
+    const bool click = pressed_ && e->button() == Qt::LeftButton && area.contains(e->position().toPoint());
+    if (e->button() == Qt::LeftButton) pressed_ = false;
+    return click;
+}
+
 // ---- Panel ----
 
+namespace {
+
+// What assistive tools see of a panel: a button they can press when it has a click handler.
+class PanelAccessible final : public QAccessibleWidget {
+public:
+    explicit PanelAccessible(Panel* p) : QAccessibleWidget(p) {}
+    QAccessible::Role role() const override { return pressable() ? QAccessible::Button : QAccessible::Pane; }
+    QString text(QAccessible::Text t) const override {
+        const QString own = QAccessibleWidget::text(t);
+        return t == QAccessible::Name && own.isEmpty() ? panel()->Caption() : own;
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (pressable()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && pressable())
+            panel()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    Panel* panel() const { return static_cast<Panel*>(widget()); }
+    bool pressable() const { return bool(panel()->OnClick); }
+};
+
+QAccessibleInterface* panelAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(Panel::staticMetaObject.className()))
+        if (auto* p = qobject_cast<Panel*>(object)) return new PanelAccessible(p);
+    return nullptr;
+}
+
+}  // namespace
+
 Panel::Panel(QWidget* parent, const QString& caption) : QWidget(parent), caption_(caption) {
+    static const bool accessible = (QAccessible::installFactory(panelAccessible), true);
+    Q_UNUSED(accessible);
     color_ = palette().color(QPalette::Window);
 }
 
@@ -106,10 +158,18 @@ void Panel::paintEvent(QPaintEvent*) {
     }
 }
 
-void Panel::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void Panel::mousePressEvent(QMouseEvent* e) {
+    clicks_.press(e);
+    e->accept();
+}
+
+void Panel::mouseDoubleClickEvent(QMouseEvent* e) {
+    clicks_.doubleClick(e);
+    e->accept();
+}
 
 void Panel::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click();
+    if (clicks_.release(e, rect())) click();
 }
 
 void Panel::keyPressEvent(QKeyEvent* e) {

@@ -44,7 +44,22 @@ private:
     int repaints_ = 0;
 };
 
+// The classic click: a left press and release inside the control. Qt delivers a double-click as
+// press, release, double-click, release; the classic toolkit as a click and then a double-click,
+// so the second press and its release make no click.
+class ClickTracker {
+public:
+    void press(const QMouseEvent* e);
+    void doubleClick(const QMouseEvent* e);
+    // Whether this release ends a click inside area.
+    bool release(const QMouseEvent* e, const QRect& area);
+
+private:
+    bool pressed_ = false;
+};
+
 // A panel: background colour, optional centred caption, the toolkit's default raised frame.
+// Screen readers can press a panel that has a click handler, though it takes no focus.
 class Panel : public QWidget {
     Q_OBJECT
 public:
@@ -61,11 +76,13 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
 
 private:
     QColor color_;
     QString caption_;
+    ClickTracker clicks_;
 };
 
 // Labels size themselves to their text, as the classic label does: never narrower than laid out,

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "schemes/Wiring.h"
+#include "toolkit/Keyboard.h"
 
 namespace {
 
@@ -231,16 +232,15 @@ void TForm1::buildLayout() {
         (*apply[c])->OnClick = [this, c] { applyColumn(c); };
     }
     // Focus order inside the table: the names, then the apply buttons of B1..B5, B0 last.
-    QWidget* focusOrder[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Button6, Button7, Button8, Button9, Button10, Button3};
-    for (std::size_t i = 1; i < std::size(focusOrder); ++i) setTabOrder(focusOrder[i - 1], focusOrder[i]);
+    toolkit::setTabOrder({Edit1, Edit2, Edit3, Edit4, Edit5, Button6, Button7, Button8, Button9, Button10, Button3});
 
     Button4->OnClick = [this] { Button4Click(); };
     Button1->OnClick = [this] { Button1Click(); };
     Button5->OnClick = [this] { Button5Click(); };
     Button2->OnClick = [this] { Button2Click(); };
     Button11->OnClick = [this] { Button11Click(); };
-    QWidget* tabOrder[] = {Button4, Button1, Button5, Button2, GroupBox1, GroupBox2, GroupBox3};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    // The window's tab order; the squares and the plant overlay take no focus.
+    toolkit::setTabOrder({Button4, Button1, Button5, Button2, GroupBox1, GroupBox2, GroupBox3, Button11});
 }
 
 void TForm1::buildTimers() {

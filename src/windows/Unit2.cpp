@@ -40,14 +40,17 @@ void TPageImage::paintEvent(QPaintEvent* e) {
 }
 
 void TPageImage::mousePressEvent(QMouseEvent* e) {
-    pressed_ = e->button() == Qt::LeftButton;
+    clicks_.press(e);
+    e->accept();
+}
+
+void TPageImage::mouseDoubleClickEvent(QMouseEvent* e) {
+    clicks_.doubleClick(e);
     e->accept();
 }
 
 void TPageImage::mouseReleaseEvent(QMouseEvent* e) {
-    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-    pressed_ = false;
-    if (click && OnClick) OnClick();
+    if (clicks_.release(e, rect()) && OnClick) OnClick();
 }
 
 TForm2::TForm2() : toolkit::Form(QStringLiteral("Form2"), kTheoryClient, Border::None) {

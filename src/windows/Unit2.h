@@ -24,11 +24,12 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
 
 private:
     mutable QImage picture_;
     mutable QString source_;
-    bool pressed_ = false;
+    toolkit::ClickTracker clicks_;
 };
 
 class TForm2 : public toolkit::Form {

@@ -1,5 +1,6 @@
 #include "windows/Unit4.h"
 
+#include "toolkit/Keyboard.h"
 
 namespace {
 QRadioButton* radio(QGroupBox* parent, int left, int top, const char* text) {
@@ -40,8 +41,8 @@ TForm4::TForm4() : toolkit::Form(QStringLiteral("Опции"), QSize(403, 137), 
             if (checked) (this->*h)();
         });
     Button1->OnClick = [this] { Button1Click(); };
-    setTabOrder(GroupBox1, GroupBox2);
-    setTabOrder(GroupBox2, Button1);
+    // Each group box is one stop, its selected radio button.
+    toolkit::setTabOrder({GroupBox1, GroupBox2, Button1});
     // Centred over the application's main window (the title window).
     Placement = [this] {
         const QWidget* main = toolkit::Application::MainForm();
