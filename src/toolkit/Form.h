@@ -43,7 +43,6 @@ private:
     void place();
     void runModalLoop();
     bool modal_ = false;
-    bool closing_ = false;
 };
 
 // Tests drive modal windows without blocking: the runner replaces the nested loop.
