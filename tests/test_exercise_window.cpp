@@ -549,8 +549,8 @@ TEST_F(ExerciseWindow, OneTaskIsPlayedWithTheKeyboardAlone) {
     ASSERT_EQ(QApplication::activeWindow(), Form6);
     auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QWidget* focus = QApplication::focusWidget();
-        // A Cyrillic key goes with its text: QTest words only ASCII keys itself.
-        if (k > 0x7f)
+        // A Cyrillic letter goes with its text: QTest words only ASCII keys itself.
+        if (k > 0x7f && k < Qt::Key_Escape)
             QTest::sendKeyEvent(QTest::Click, focus ? focus : Form6, Qt::Key(k), QString(QChar(k).toLower()), m);
         else
             QTest::keyClick(focus ? focus : Form6, Qt::Key(k), m);
