@@ -612,6 +612,39 @@ TEST_F(ExerciseWindow, OneTaskIsPlayedWithTheKeyboardAlone) {
     EXPECT_FALSE(Form6->isVisible());
 }
 
+TEST_F(ExerciseWindow, TabReachesEveryControlInTheOrderOfWork) {
+    open();
+    Form6->StoredButton->click();
+    Form6->box(Scheme::Bridge).Fails->click();  // its elements become reachable
+    Form6->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), Form6);
+    Form6->SeedEdit->setFocus();
+    std::vector<QWidget*> chain;
+    for (int i = 0; i < 60 && (chain.empty() || QApplication::focusWidget() != chain.front()); ++i) {
+        chain.push_back(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), chain.front()) << "Tab comes round";
+    auto at = [&](QWidget* w) { return std::find(chain.begin(), chain.end(), w) - chain.begin(); };
+    // Tab enters a scheme's pair of verdicts once; the arrows choose between them.
+    auto verdict = [&](Scheme s) { return std::min(at(Form6->box(s).Conducts), at(Form6->box(s).Fails)); };
+    TForm6::SchemeBox& bridge = Form6->box(Scheme::Bridge);
+    const std::pair<const char*, std::ptrdiff_t> order[] = {
+        {"seed", at(Form6->SeedEdit)},        {"start", at(Form6->StartButton)},   {"random", at(Form6->RandomButton)},
+        {"stored", at(Form6->StoredButton)},  {"task", at(Form6->TaskTitle)},      {"bridge", verdict(Scheme::Bridge)},
+        {"bridge 1", at(bridge.Cut[0])},      {"bridge 5", at(bridge.Cut[4])},     {"shuttle", verdict(Scheme::Shuttle)},
+        {"plant", verdict(Scheme::Plant)},    {"results", at(Form6->ResultsTable)}, {"save", at(Form6->SaveButton)},
+        {"open", at(Form6->OpenButton)},      {"close", at(Form6->CloseButton)},
+    };
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        SCOPED_TRACE(order[i].first);
+        EXPECT_LT(order[i].second, std::ptrdiff_t(chain.size())) << "not reached";
+        if (i > 0) EXPECT_GT(order[i].second, order[i - 1].second);
+    }
+    EXPECT_EQ(at(Form6->box(Scheme::Shuttle).Cut[0]), std::ptrdiff_t(chain.size())) << "closed until it is said to fail";
+}
+
 // Built alone, the window asks for everything through its signals.
 TEST(ExerciseWindowAlone, OffersTheTaskTheRunAndTheConcealmentAsSignals) {
     toolkit::VirtualClock clock;
