@@ -239,7 +239,9 @@ TEST_F(Foundation, StartStateOfTheMainWindow) {
     QStringList items;
     for (QAction* a : Form1->Other1Menu->actions()) items << a->text();
     EXPECT_TRUE(items.indexOf("Теория") >= 0);
-    items.removeAll(QStringLiteral("Анализ"));  // an addition of ours after "Теория"
+    // Additions of ours after "Теория".
+    items.removeAll(QStringLiteral("Анализ"));
+    items.removeAll(QStringLiteral("Упражнение"));
     EXPECT_EQ(items, QStringList({"Теория", "Управление окнами", "Опции"}));
 }
 

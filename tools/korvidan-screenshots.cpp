@@ -11,20 +11,79 @@
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
 #include "windows/Unit5.h"
+#include "windows/Unit6.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
 
 namespace {
-bool save(QWidget* w, const QString& dir, const char* name) {
-    const QString path = QDir(dir).filePath(QString::fromLatin1(name));
+bool save(QWidget* w, const QString& dir, const QString& name) {
+    const QString path = QDir(dir).filePath(name);
     const bool ok = w->grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+bool save(QWidget* w, const QString& dir, const char* name) { return save(w, dir, QString::fromLatin1(name)); }
+
+// Wrapped texts that grow ask their layouts for room one level at a time through the message
+// loop, which a picture taken at once would not wait for.
+bool saveLaidOut(QWidget* w, const QString& dir, const QString& name) {
+    for (int level = 0; level < 4; ++level) QApplication::processEvents();
+    return save(w, dir, name);
+}
+
+// One scheme's answer as the learner clicks it.
+void answer(TForm6::SchemeBox& b, bool conducts, std::initializer_list<int> cut = {}) {
+    (conducts ? b.Conducts : b.Fails)->click();
+    for (int e : cut) b.Cut[std::size_t(e - 1)]->click();
+}
+
+// A series from a fixed seed in the language of the moment: a task open (with the analysis
+// window keeping the answer hidden), a task checked with right and wrong answers, the final score.
+bool exercisePictures(toolkit::VirtualClock& clock, const QString& dir, const QString& suffix) {
+    using analysis::Scheme;
+    bool ok = true;
+    Form1->Exercise1->trigger();
+    Form6->SeedEdit->setText(QStringLiteral("20240917"));
+    Form6->LengthSpin->setValue(4);
+    Form6->startTyped();  // tasks: {5}, {1, 2}, {1, 2, 5}, {1}
+    Form1->Analysis1->trigger();
+    ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-hidden-%1.png").arg(suffix));
+    answer(Form6->box(Scheme::Bridge), true);
+    answer(Form6->box(Scheme::Shuttle), false, {3});
+    ok &= saveLaidOut(Form6, dir, QStringLiteral("exercise-task-%1.png").arg(suffix));
+    answer(Form6->box(Scheme::Plant), true);
+    Form6->check();
+    clock.advance(8000);
+    Form6->next();
+    // {1, 2}: the bridge right, the shuttle with a cut too large, the plant said to conduct.
+    answer(Form6->box(Scheme::Bridge), false, {1, 2});
+    answer(Form6->box(Scheme::Shuttle), false, {1, 2});
+    answer(Form6->box(Scheme::Plant), true);
+    Form6->check();
+    clock.advance(8000);
+    ok &= saveLaidOut(Form6, dir, QStringLiteral("exercise-checked-%1.png").arg(suffix));
+    Form6->next();
+    Form1->Button4->click();  // Build before answering: the task is marked as seen
+    clock.advance(8000);
+    for (Scheme s : analysis::kSchemes) answer(Form6->box(s), false, {1});
+    Form6->check();
+    clock.advance(8000);
+    Form6->next();
+    answer(Form6->box(Scheme::Bridge), true);
+    answer(Form6->box(Scheme::Shuttle), false, {1});
+    answer(Form6->box(Scheme::Plant), false, {1});
+    Form6->check();
+    clock.advance(8000);
+    ok &= saveLaidOut(Form6, dir, QStringLiteral("exercise-score-%1.png").arg(suffix));
+    Form6->close();
+    Form5->close();
     return ok;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "UTC");  // the exercise shows its date in local time: the same in every zone
     QApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
@@ -32,6 +91,8 @@ int main(int argc, char** argv) {
     toolkit::Clock::setCurrent(&clock);
     toolkit::setModalRunner([](toolkit::Form&) {});
     app::createForms();
+    Form6->Now = [] { return QDateTime(QDate(2025, 3, 3), QTime(9, 30), Qt::UTC); };
+    Form6->ConfirmDiscard = [] { return true; };
     bool ok = true;
 
     Form3->Show();
@@ -65,5 +126,12 @@ int main(int argc, char** argv) {
 
     Form1->heory1->trigger();
     ok &= save(Form2, dir, "theory.png");
+    Form2->close();
+
+    ok &= exercisePictures(clock, dir, QStringLiteral("en"));
+    Form1->N1->trigger();
+    Form4->RadioButton3->setChecked(true);
+    Form4->Button1->click();
+    ok &= exercisePictures(clock, dir, QStringLiteral("ru"));
     return ok ? 0 : 1;
 }

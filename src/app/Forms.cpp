@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QScreen>
+#include <algorithm>
 
 #include "app/Style.h"
 #include "windows/Unit1.h"
@@ -9,12 +11,14 @@
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
 #include "windows/Unit5.h"
+#include "windows/Unit6.h"
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
 TForm3* Form3 = nullptr;
 TForm4* Form4 = nullptr;
 TForm5* Form5 = nullptr;
+TForm6* Form6 = nullptr;
 
 namespace app {
 
@@ -32,15 +36,35 @@ void connectForms() {
     QObject::connect(Form1, &TForm1::optionsRequested, Form4, [] { Form4->ShowModal(); });
     QObject::connect(Form1, &TForm1::analysisRequested, Form5, [] { Form5->Show(); });
     QObject::connect(Form1, &TForm1::elementsChanged, Form5, &TForm5::setStates);
+    QObject::connect(Form1, &TForm1::exerciseRequested, Form6, [] { Form6->Show(); });
+
+    // Exercise window: its tasks go onto the main window's schemes, Check runs Build there, a
+    // Build before the answer is noted, and the analysis keeps the answer hidden meanwhile.
+    QObject::connect(Form6, &TForm6::applyRequested, Form1, &TForm1::applyCombination);
+    QObject::connect(Form6, &TForm6::buildRequested, Form1, [] { Form1->Button4->performClick(); });
+    QObject::connect(Form1, &TForm1::buildStarted, Form6, &TForm6::noteBuild);
+    QObject::connect(Form6, &TForm6::answeringChanged, Form5, &TForm5::setConcealed);
+    // Over the combination table, which an exercise does not use, so the schemes stay in view;
+    // kept on the main window's screen.
+    Form6->Placement = [] {
+        const QRect main = Form1->frameGeometry();
+        const QRect screen = Form1->screen()->availableGeometry();
+        const QSize size = Form6->frameGeometry().size();
+        const int x = std::min(main.left() + Form1->GroupBox1->x(), screen.right() + 1 - size.width());
+        const int y = std::min(main.top(), screen.bottom() + 1 - size.height());
+        return QPoint(std::max(x, screen.left()), std::max(y, screen.top()));
+    };
 
     // Options window: the table's element lock, and the language every window follows, in the
-    // order of the caption table (options, main, theory, title), then the analysis window.
+    // order of the caption table (options, main, theory, title), then the analysis and exercise
+    // windows.
     QObject::connect(Form4, &TForm4::tableLockChanged, Form1, &TForm1::setTableLocked);
     QObject::connect(Form4, &TForm4::languageChosen, Form4, &TForm4::retranslate);
     QObject::connect(Form4, &TForm4::languageChosen, Form1, &TForm1::retranslate);
     QObject::connect(Form4, &TForm4::languageChosen, Form2, &TForm2::retranslate);
     QObject::connect(Form4, &TForm4::languageChosen, Form3, &TForm3::retranslate);
     QObject::connect(Form4, &TForm4::languageChosen, Form5, &TForm5::retranslate);
+    QObject::connect(Form4, &TForm4::languageChosen, Form6, &TForm6::retranslate);
 }
 
 }  // namespace
@@ -57,10 +81,12 @@ void createForms() {
     Form2 = new TForm2();
     Form5 = new TForm5();
     Form5->setStates(Form1->states());
+    Form6 = new TForm6();
     connectForms();
 }
 
 void destroyForms() {
+    delete Form6;
     delete Form5;
     delete Form2;
     delete Form4;
@@ -71,6 +97,7 @@ void destroyForms() {
     Form3 = nullptr;
     Form4 = nullptr;
     Form5 = nullptr;
+    Form6 = nullptr;
     toolkit::Application::reset();
 }
 

@@ -5,6 +5,7 @@ class TForm2;
 class TForm3;
 class TForm4;
 class TForm5;
+class TForm6;
 
 extern TForm1* Form1;
 extern TForm2* Form2;
@@ -12,11 +13,13 @@ extern TForm3* Form3;
 extern TForm4* Form4;
 // The analysis window, created after the four.
 extern TForm5* Form5;
+// The exercise window, created after the analysis window.
+extern TForm6* Form6;
 
 namespace app {
 // Start-up steps after the QApplication exists: fonts and style, then the windows in the order
-// Form3, Form1, Form4, Form2 (Form3 becomes the application's main window), the analysis window,
-// and the connections between them.
+// Form3, Form1, Form4, Form2 (Form3 becomes the application's main window), the analysis and
+// exercise windows, and the connections between them.
 void createForms();
 // Tests: delete the windows of an earlier createForms().
 void destroyForms();

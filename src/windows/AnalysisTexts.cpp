@@ -51,6 +51,12 @@ constexpr Text kTexts[] = {
     {T::Bridge, "Мостиковая схема", "Bridge scheme"},
     {T::Shuttle, "Челночная схема", "Shuttle scheme"},
     {T::Plant, "Схема 3", "Layout 3"},
+    {T::Concealed,
+     "Идёт упражнение: пока задание не проверено, здесь не видно, проходит ли сигнал, и не видно "
+     "путей, разрезов и таблицы состояний. Ответьте сами, затем нажмите «Проверить».",
+     "An exercise is on: until its task is checked, this window does not show whether the signal "
+     "passes, nor the paths, cuts and structure table. Answer first, then press \"Check\"."},
+    {T::TabConcealed, "&%1  %2", "&%1  %2"},
 };
 constexpr bool inKeyOrder() {
     for (std::size_t i = 0; i < std::size(kTexts); ++i)

@@ -12,7 +12,7 @@ enum class T {
     Title, CommonP, OwnP, OwnPCheck, OwnPName, TabConducts, TabFails, Conducts, Fails, WhyPath, WhyPaths,
     WhyCut, WhyCuts, PathsTitle, CutsTitle, PathWhole, PathBroken, CutComplete, CutOpen, ElementsTitle,
     HeadElement, HeadState, HeadP, HeadImportance, Working, Failed, SchemeR, Polynomial, TableTitle,
-    HeadOutput, Yes, No, TableNote, Close, Bridge, Shuttle, Plant,
+    HeadOutput, Yes, No, TableNote, Close, Bridge, Shuttle, Plant, Concealed, TabConcealed,
     Count
 };
 

@@ -14,3 +14,12 @@ inline QFont captionFont(int pixelHeight) {
     f.setPixelSize(pixelHeight);
     return f;
 }
+
+// A face with complete Cyrillic for windows of running text: the Tahoma the program carries
+// draws "й" without its breve.
+inline QFont readingFont(int pixelHeight) {
+    QFont f = captionFont(pixelHeight);
+    f.setFamilies({QStringLiteral("DejaVu Sans"), f.family()});
+    f.setPixelSize(pixelHeight);
+    return f;
+}

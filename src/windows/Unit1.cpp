@@ -29,10 +29,11 @@ void drawWires(toolkit::Canvas& c, schemes::Scheme s, const schemes::SquareRects
     }
 }
 
-// This window's texts outside the shared caption table: the analysis item and the squares'
-// screen-reader names.
+// This window's texts outside the shared caption table: the analysis and exercise items and the
+// squares' screen-reader names.
 using OwnText = language::Bilingual;
 constexpr OwnText kAnalysisItem{"Анализ", "Analysis"};
+constexpr OwnText kExerciseItem{"Упражнение", "Exercise"};
 constexpr OwnText kSquareName{"Элемент %1, %2", "Element %1, %2"};
 constexpr OwnText kSquareWorking{"работает", "working"};
 constexpr OwnText kSquareFailed{"отказ", "failed"};
@@ -69,6 +70,7 @@ void TForm1::buildMenu() {
     Other1 = Other1Menu->menuAction();
     heory1 = Other1Menu->addAction(QStringLiteral("Теория"));
     Analysis1 = Other1Menu->addAction(kAnalysisItem.in(language::Russian));
+    Exercise1 = Other1Menu->addAction(kExerciseItem.in(language::Russian));
     Menu1 = Other1Menu->addAction(QStringLiteral("Управление окнами"));
     N1 = Other1Menu->addAction(QStringLiteral("Опции"));
     p1 = MainMenu1->addAction(QStringLiteral("Схема 3"));
@@ -76,10 +78,12 @@ void TForm1::buildMenu() {
     p1->setShortcutContext(Qt::WindowShortcut);
     addAction(p1);  // the shortcut works whether or not the menu bar has focus
     const std::pair<QAction*, const char*> names[] = {
-        {Other1, "Other1"}, {heory1, "heory1"}, {Analysis1, "Analysis1"}, {Menu1, "Menu1"}, {N1, "N1"}, {p1, "p1"}};
+        {Other1, "Other1"}, {heory1, "heory1"}, {Analysis1, "Analysis1"}, {Exercise1, "Exercise1"},
+        {Menu1, "Menu1"}, {N1, "N1"}, {p1, "p1"}};
     for (auto [a, n] : names) a->setObjectName(QString::fromLatin1(n));
     connect(heory1, &QAction::triggered, this, [this] { heory1Click(); });
     connect(Analysis1, &QAction::triggered, this, &TForm1::analysisRequested);
+    connect(Exercise1, &QAction::triggered, this, &TForm1::exerciseRequested);
     connect(Menu1, &QAction::triggered, this, [this] { Menu1Click(); });
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(p1, &QAction::triggered, this, [this] { p1Click(); });
@@ -313,6 +317,7 @@ void TForm1::retranslate(language::Language lang) {
     language_ = lang;
     language::applyTo(language::Window::Main, this, lang);
     Analysis1->setText(kAnalysisItem.in(lang));
+    Exercise1->setText(kExerciseItem.in(lang));
     nameSquares();
 }
 
@@ -399,6 +404,7 @@ void TForm1::Button4Click() {
         }
     for (toolkit::Button* b : {Button3, Button6, Button7, Button8, Button9, Button10, Button4}) b->setEnabled(false);
     Timer(10).setEnabled(true);
+    emit buildStarted();
 }
 
 void TForm1::Button5Click() {
@@ -445,13 +451,25 @@ void TForm1::Timer16Timer() {
 
 void TForm1::TrackBar1Change() { Timer(16).setInterval(TrackBar1->value()); }
 
-void TForm1::applyColumn(int column) {
-    Button5->performClick();
+void TForm1::setSchemeColours(const std::array<QColor, schemes::kElements + 1>& colours) {
     for (schemes::Scheme scheme : schemes::kSchemes) {
         const auto squares = schemes::squaresOf(scheme);
-        for (int e = 1; e <= schemes::kElements; ++e)
-            panels_[squares[e]]->setColor(panels_[schemes::tableSquare(column, e)]->Color());
+        for (int e = 1; e <= schemes::kElements; ++e) panels_[squares[e]]->setColor(colours[e]);
     }
     statesChanged();
+}
+
+void TForm1::applyColumn(int column) {
+    Button5->performClick();
+    std::array<QColor, schemes::kElements + 1> colours;
+    for (int e = 1; e <= schemes::kElements; ++e) colours[e] = panels_[schemes::tableSquare(column, e)]->Color();
+    setSchemeColours(colours);
     Button4->performClick();
+}
+
+void TForm1::applyCombination(schemes::ElementSet failed) {
+    Button5->performClick();
+    std::array<QColor, schemes::kElements + 1> colours;
+    for (int e = 1; e <= schemes::kElements; ++e) colours[e] = schemes::contains(failed, e) ? clRed : clLime;
+    setSchemeColours(colours);
 }

@@ -31,6 +31,7 @@ public:
     QMenu* Other1Menu;
     QAction* heory1;
     QAction* Analysis1;  // opens the analysis window
+    QAction* Exercise1;  // opens the exercise window
     QAction* Menu1;
     QAction* N1;
     QAction* p1;  // "Схема 3", Ctrl+X
@@ -68,6 +69,9 @@ public:
     void Button4Click();     // Build
     void Button5Click();     // Clear
     void applyColumn(int column);
+    // A combination of failed elements put on the three schemes as an apply button puts its
+    // column (Clear, then the squares), but without Build: the learner answers before seeing.
+    void applyCombination(schemes::ElementSet failed);
     void Button3Click() { applyColumn(0); }
     void Button6Click() { applyColumn(1); }
     void Button7Click() { applyColumn(2); }
@@ -117,6 +121,9 @@ signals:
     void titleRequested();  // "Управление окнами": the title window
     void optionsRequested();
     void analysisRequested();
+    void exerciseRequested();
+    // Build has started a run (from Button4 or an apply button).
+    void buildStarted();
 
 private:
     void buildLayout();
@@ -126,6 +133,8 @@ private:
     void enableLockedControls();
     void statesChanged();
     void nameSquares();
+    // Colours by element 1..5 (index 0 unused) onto the squares of all three schemes.
+    void setSchemeColours(const std::array<QColor, schemes::kElements + 1>& colours);
     schemes::SquareRects squareRects(schemes::Scheme scheme) const;
 
     std::array<toolkit::Panel*, 47> panels_{};

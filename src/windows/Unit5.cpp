@@ -165,6 +165,13 @@ void TForm5::buildView(SchemeView& v) {
     v.Verdict->setAutoFillBackground(true);
     v.Verdict->setFocusPolicy(Qt::TabFocus);  // a screen reader user reaches the verdict first
     grid->addWidget(v.Verdict, 0, 0, 1, 3);
+    v.Concealed = new QLabel(v.page);
+    v.Concealed->setFont(boldFont(kBodyFontPx));
+    v.Concealed->setWordWrap(true);
+    v.Concealed->setMargin(8);
+    v.Concealed->setFocusPolicy(Qt::TabFocus);
+    v.Concealed->hide();
+    grid->addWidget(v.Concealed, 0, 0, 1, 3);
 
     auto list = [&](SetListModel* model) {
         auto* l = new QListView(v.page);
@@ -279,7 +286,8 @@ void TForm5::refreshView(SchemeView& v) {
         v.Verdict->setPalette(pal);
     }
     const int index = schemes::indexOf(v.scheme);
-    const QString tab = text(x.conducts ? T::TabConducts : T::TabFails, L).arg(index + 1).arg(analysis_text::schemeName(v.scheme, L));
+    const T tabText = concealed_ ? T::TabConcealed : x.conducts ? T::TabConducts : T::TabFails;
+    const QString tab = text(tabText, L).arg(index + 1).arg(analysis_text::schemeName(v.scheme, L));
     if (Tabs->tabText(index) != tab) Tabs->setTabText(index, tab);
 
     const analysis::Analysis& result = analysis::analysisOf(v.scheme);
@@ -295,6 +303,18 @@ void TForm5::refreshView(SchemeView& v) {
         if (!v.Table->viewport()->rect().contains(v.Table->visualRect(first)))
             v.Table->scrollTo(first, QAbstractItemView::PositionAtCenter);
     }
+
+    v.Concealed->setText(text(T::Concealed, L));
+    v.Concealed->setVisible(concealed_);
+    for (QWidget* w : std::initializer_list<QWidget*>{v.Verdict, v.PathsTitle, v.Paths, v.CutsTitle, v.Cuts, v.TableTitle,
+                                                      v.Table, v.TableNote})
+        w->setVisible(!concealed_);
+}
+
+void TForm5::setConcealed(bool concealed) {
+    if (concealed_ == concealed) return;
+    concealed_ = concealed;
+    refresh();
 }
 
 void TForm5::refreshReliability() {

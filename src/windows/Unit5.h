@@ -28,6 +28,7 @@ public:
         analysis_view::SchemeState state;
         QWidget* page;
         QLabel* Verdict;
+        QLabel* Concealed;  // in the verdict's place while an exercise task is open
         QLabel* PathsTitle;
         QListView* Paths;  // one row per minimal path set
         QLabel* CutsTitle;
@@ -72,6 +73,10 @@ public:
     // A reliability control changed.
     void refreshReliability();
     void retranslate(language::Language lang);
+    // While a learner answers an exercise task, everything that would give the answer away
+    // (verdicts, path and cut sets, the structure table) is hidden and a sentence says why.
+    void setConcealed(bool concealed);
+    bool concealed() const { return concealed_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -83,4 +88,5 @@ private:
     language::Language lang_ = language::Russian;
     schemes::States states_ = schemes::kAllWorking;
     bool built_ = false;
+    bool concealed_ = false;
 };

@@ -1,0 +1,88 @@
+#include "windows/ExerciseModels.h"
+
+#include "windows/AnalysisModels.h"
+#include "windows/AnalysisTexts.h"
+#include "windows/ExerciseTexts.h"
+
+namespace exercise_view {
+
+using exercise_text::X;
+using exercise_text::text;
+
+bool SeriesState::finished() const { return started() && unansweredFrom(0) < 0; }
+
+int SeriesState::unansweredFrom(int from) const {
+    if (!started()) return -1;
+    for (int i = std::max(from, 0); i < int(results->tasks.size()); ++i)
+        if (!results->tasks[std::size_t(i)].answer) return i;
+    return -1;
+}
+
+int SeriesState::listed() const {
+    if (!started()) return 0;
+    int n = current + 1;
+    for (int i = n; i < int(results->tasks.size()); ++i)
+        if (results->tasks[std::size_t(i)].answer) n = i + 1;
+    return n;
+}
+
+TaskListModel::TaskListModel(const SeriesState& s, QObject* parent) : QAbstractTableModel(parent), s_(s) {}
+
+int TaskListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : s_.listed(); }
+int TaskListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Columns; }
+
+QVariant TaskListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const exercise::TaskRecord& task = s_.results->tasks[std::size_t(index.row())];
+    const auto L = s_.lang;
+    const int column = index.column();
+    if (column >= Bridge && column <= Plant) {
+        const analysis::Scheme scheme = analysis::kSchemes[std::size_t(column - Bridge)];
+        if (!task.answer) return role == Qt::DisplayRole ? text(X::Pending, L) : QVariant();
+        const exercise::SchemeAnswer& answer = (*task.answer)[std::size_t(column - Bridge)];
+        const bool right = exercise::mark(scheme, task.failed, answer) == exercise::Mark::Right;
+        const QString said = exercise_text::answerText(answer, L);
+        switch (role) {
+        case Qt::DisplayRole: return (right ? analysis_view::kWorks : analysis_view::kFails) + QLatin1Char(' ') + said;
+        case Qt::AccessibleTextRole:
+        case Qt::ToolTipRole: {
+            QString full = exercise_text::markText(right, L) + QStringLiteral(": ") + said;
+            if (!right) full += QStringLiteral(". ") + exercise::explain(scheme, task.failed, answer, L);
+            return full;
+        }
+        case Qt::BackgroundRole: return right ? analysis_view::kGoodFill : analysis_view::kBadFill;
+        case Qt::ForegroundRole: return right ? analysis_view::kGoodInk : analysis_view::kBadInk;
+        }
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole) return {};
+    switch (column) {
+    case Number: {
+        const QString number = QString::number(index.row() + 1);
+        return index.row() == s_.current ? analysis_view::kCurrentMark + QLatin1Char(' ') + number : number;
+    }
+    case Failed: return exercise_text::elementsText(task.failed);
+    case Seen: return text(task.seen ? X::Yes : X::No, L);
+    }
+    return {};
+}
+
+QVariant TaskListModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
+    switch (section) {
+    case Number: return text(X::HeadNumber, s_.lang);
+    case Failed: return text(X::HeadFailed, s_.lang);
+    case Seen: return text(X::HeadSeen, s_.lang);
+    }
+    if (section >= Bridge && section <= Plant)
+        return analysis_text::schemeName(analysis::kSchemes[std::size_t(section - Bridge)], s_.lang);
+    return {};
+}
+
+void TaskListModel::changed() {
+    beginResetModel();
+    endResetModel();
+}
+
+}  // namespace exercise_view

@@ -1,0 +1,120 @@
+#include "windows/ExerciseTexts.h"
+
+#include <QStringList>
+
+namespace exercise_text {
+
+namespace {
+
+struct Text {
+    X key;
+    const char* russian;
+    const char* english;
+};
+constexpr Text kTexts[] = {
+    {X::Title, "Упражнение", "Exercise"},
+    {X::SeriesBox, "Серия заданий", "Series of tasks"},
+    {X::SeedLabel, "Номер &серии:", "&Seed:"},
+    {X::LengthLabel, "За&даний:", "&Tasks:"},
+    {X::Start, "&Начать", "St&art"},
+    {X::Random, "Сл&учайная серия", "&Random series"},
+    {X::Stored, "&Комбинации B0–B5", "Stored &B0–B5"},
+    {X::Save, "Со&хранить результаты…", "Sa&ve results…"},
+    {X::Open, "&Открыть результаты…", "&Open results…"},
+    {X::NoSeries, "Серия не начата.", "No series yet."},
+    {X::SeriesSeeded, "Серия № %1 · заданий: %2 · начата %3", "Series seed %1 · tasks: %2 · given %3"},
+    {X::SeriesStored, "Комбинации B0–B5 таблицы · заданий: %1 · начата %2",
+     "The table's combinations B0–B5 · tasks: %1 · given %2"},
+    {X::TaskTitle, "Задание %1 из %2", "Task %1 of %2"},
+    {X::Failed, "Отказали элементы %1; работают %2.", "Failed elements: %1; working: %2."},
+    {X::NoneFailed, "Все пять элементов работают.", "All five elements work."},
+    {X::AllFailed, "Отказали все пять элементов.", "All five elements have failed."},
+    {X::StartHint,
+     "Введите номер серии, который дал преподаватель, и нажмите «Начать», или начните случайную серию. "
+     "Каждое задание ставится на схемы главного окна без построения.",
+     "Type the seed your teacher gave and press \"Start\", or start a random series. Each task is put "
+     "on the main window's schemes without a run."},
+    {X::AnswerHint,
+     "Комбинация стоит на схемах главного окна. Скажите для каждой схемы, доходит ли сигнал до выхода; "
+     "если нет — отметьте элементы полного минимального разреза. Затем «Проверить».",
+     "The combination is on the main window's schemes. Say for each scheme whether the signal reaches "
+     "the output; if not, tick the elements of a complete minimal cut. Then \"Check\"."},
+    {X::CheckedHint, "Проверено: построение в главном окне показывает, куда доходит сигнал.",
+     "Checked: the run in the main window shows how far the signal gets."},
+    {X::Seen, "«Построить» нажата до ответа: в результатах задание отмечено.",
+     "\"Construct\" was pressed before answering: the task is marked in the results."},
+    {X::Conducts, "Сигнал доходит", "Signal reaches output"},
+    {X::Fails, "Сигнал не доходит", "No signal at output"},
+    {X::CutLabel, "Полный разрез:", "Complete cut:"},
+    {X::CutName, "%1: элемент %2 в разрезе", "%1: element %2 in the cut"},
+    {X::Right, "✔ Верно.", "✔ Right."},
+    {X::Wrong, "✘ Неверно. %1", "✘ Wrong. %1"},
+    {X::Check, "&Проверить", "Chec&k"},
+    {X::Next, "С&ледующее задание", "&Next task"},
+    {X::Finished, "Серия окончена", "Series finished"},
+    {X::FinishedHint, "Верных ответов: %1. Результаты можно сохранить.", "Right answers: %1. The results can be saved."},
+    {X::ScoreScheme, "%1: %2", "%1: %2"},
+    {X::ScoreOverall, "Всего: %1", "Overall: %1"},
+    {X::NothingAnswered, "Проверенных ответов пока нет.", "No answers checked yet."},
+    {X::ResultsTitle, "&Результаты", "Res&ults"},
+    {X::ResultsNote, "✔ верный ответ, ✘ неверный; {…} — выбранный разрез.", "✔ right, ✘ wrong; {…} the cut picked."},
+    {X::HeadNumber, "№", "No."},
+    {X::HeadFailed, "Отказали", "Failed"},
+    {X::HeadSeen, "Построено\nдо ответа", "Built before\nanswering"},
+    {X::AnswerConducts, "проходит", "conducts"},
+    {X::AnswerFails, "не проходит %1", "fails %1"},
+    {X::Pending, "ждёт ответа", "not answered"},
+    {X::Yes, "да", "yes"},
+    {X::No, "нет", "no"},
+    {X::Close, "&Закрыть", "&Close"},
+    {X::DiscardQuestion, "Ответы этой серии не сохранены. Заменить их?",
+     "The answers of this series are not saved. Replace them?"},
+    {X::FileFilter, "Результаты упражнения (*.json)", "Exercise results (*.json)"},
+    {X::SaveTitle, "Сохранить результаты упражнения", "Save exercise results"},
+    {X::OpenTitle, "Открыть результаты упражнения", "Open exercise results"},
+    {X::OpenFailed, "Результаты из «%1» не открыты. %2", "The results in \"%1\" were not opened. %2"},
+    {X::FileName, "упражнение-%1.json", "exercise-%1.json"},
+    {X::StoredFileName, "упражнение-B0-B5.json", "exercise-B0-B5.json"},
+};
+constexpr bool inKeyOrder() {
+    for (std::size_t i = 0; i < std::size(kTexts); ++i)
+        if (kTexts[i].key != static_cast<X>(i)) return false;
+    return std::size(kTexts) == static_cast<std::size_t>(X::Count);
+}
+static_assert(inKeyOrder(), "one entry per text, in the order of X");
+
+constexpr Text kMarks[2] = {{X::Count, "✘ неверно", "✘ wrong"}, {X::Count, "✔ верно", "✔ right"}};
+constexpr Text kTally{X::Count, "%1 из %2", "%1 of %2"};
+
+QString in(const Text& t, language::Language lang) { return QString::fromUtf8(lang == language::Russian ? t.russian : t.english); }
+
+}  // namespace
+
+QString text(X key, language::Language lang) { return in(kTexts[static_cast<int>(key)], lang); }
+
+QString answerText(const exercise::SchemeAnswer& answer, language::Language lang) {
+    return answer.conducts ? text(X::AnswerConducts, lang) : text(X::AnswerFails, lang).arg(exercise::setText(answer.cut));
+}
+
+QString markText(bool right, language::Language lang) { return in(kMarks[right ? 1 : 0], lang); }
+
+QString elementsText(exercise::ElementSet s) {
+    QStringList parts;
+    for (int e : analysis::members(s)) parts << QString::number(e);
+    return parts.isEmpty() ? QStringLiteral("—") : parts.join(QStringLiteral(", "));
+}
+
+QString combinationText(exercise::ElementSet failed, language::Language lang) {
+    if (failed == 0) return text(X::NoneFailed, lang);
+    if (failed == analysis::kAllElements) return text(X::AllFailed, lang);
+    return text(X::Failed, lang).arg(elementsText(failed), elementsText(schemes::complement(failed)));
+}
+
+QString tallyText(const exercise::Tally& t, language::Language lang) {
+    QString s = in(kTally, lang).arg(t.right).arg(t.answered);
+    // Rounded to the nearest whole percent, halves up, in integers so no platform rounds otherwise.
+    if (t.answered > 0) s += QStringLiteral(" (%1\u202f%)").arg((200 * t.right + t.answered) / (2 * t.answered));
+    return s;
+}
+
+}  // namespace exercise_text

@@ -1,0 +1,584 @@
+#include "windows/Unit6.h"
+
+#include <QBoxLayout>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMessageBox>
+#include <QSignalBlocker>
+
+#include "exercise/Results.h"
+#include "windows/AnalysisModels.h"
+#include "windows/AnalysisTexts.h"
+#include "windows/ExerciseTexts.h"
+#include "windows/Look.h"
+
+using analysis::Scheme;
+using exercise_text::text;
+using exercise_text::X;
+
+namespace {
+
+constexpr QSize kClientSize(760, 700);
+constexpr int kBodyFontPx = 13;
+constexpr int kTitleFontPx = 17;
+constexpr int kTableRowPx = 24;
+constexpr int kSeedEditPx = 170;  // twenty digits, the largest seed
+constexpr int kTableRowsShown = 3;  // at the least; more when the answers leave room
+
+QFont boldFont(int px) {
+    QFont f = readingFont(px);
+    f.setBold(true);
+    return f;
+}
+
+// Right and wrong are told by a mark and a word first; the fill repeats it.
+void paintMark(QLabel* label, bool right) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, right ? analysis_view::kGoodFill : analysis_view::kBadFill);
+    pal.setColor(QPalette::WindowText, right ? analysis_view::kGoodInk : analysis_view::kBadInk);
+    label->setPalette(pal);
+}
+
+QPushButton* button(QWidget* parent, const char* name) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(true);  // Enter presses the button that has the focus
+    return b;
+}
+
+}  // namespace
+
+TForm6::TForm6() : toolkit::Form(QStringLiteral("Упражнение"), kClientSize, Border::Dialog) {
+    setObjectName(QStringLiteral("Form6"));
+    // Built when first shown, as the analysis window is: start-up does not pay for it.
+    retranslate(state_.lang);
+}
+
+void TForm6::setVisible(bool visible) {
+    if (visible) ensureBuilt();
+    toolkit::Form::setVisible(visible);
+    updateAnswering();
+}
+
+void TForm6::ensureBuilt() {
+    if (built_) return;
+    built_ = true;
+    setFont(readingFont(kBodyFontPx));
+    // Created in the order Tab walks them: the series, the answers, Check and Next, the results,
+    // the file buttons.
+    buildSeriesBox();
+    buildTaskArea();
+    CheckButton = button(this, "CheckButton");
+    NextButton = button(this, "NextButton");
+    connect(CheckButton, &QPushButton::clicked, this, [this] { check(); });
+    connect(NextButton, &QPushButton::clicked, this, [this] { next(); });
+    buildResults();
+    SaveButton = button(this, "SaveButton");
+    OpenButton = button(this, "OpenButton");
+    CloseButton = button(this, "CloseButton");
+    connect(SaveButton, &QPushButton::clicked, this, [this] { saveClick(); });
+    connect(OpenButton, &QPushButton::clicked, this, [this] { openClick(); });
+    connect(CloseButton, &QPushButton::clicked, this, [this] { Close(); });
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(12, 8, 12, 10);
+    root->setSpacing(6);
+    root->addWidget(SeriesBox);
+    root->addWidget(TaskArea);
+    root->addWidget(ScoreText);
+    auto* heading = new QHBoxLayout();
+    heading->addWidget(ResultsTitle);
+    heading->addSpacing(16);
+    heading->addWidget(ResultsNote, 1);
+    root->addLayout(heading);
+    root->addWidget(ResultsTable, 1);  // the one part that gives way when the answers need room
+    auto* bottom = new QHBoxLayout();
+    bottom->addWidget(CheckButton);
+    bottom->addWidget(NextButton);
+    bottom->addStretch(1);
+    bottom->addWidget(SaveButton);
+    bottom->addWidget(OpenButton);
+    bottom->addWidget(CloseButton);
+    root->addLayout(bottom);
+    for (QWidget* w : std::initializer_list<QWidget*>{SeriesBox, TaskArea, ScoreText})
+        w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    resetInputs();
+    retranslate(state_.lang);
+}
+
+void TForm6::buildSeriesBox() {
+    SeriesBox = new QGroupBox(this);
+    SeriesBox->setObjectName(QStringLiteral("SeriesBox"));
+    auto* col = new QVBoxLayout(SeriesBox);
+    col->setContentsMargins(8, 4, 8, 6);
+    col->setSpacing(4);
+    SeedLabel = new QLabel(SeriesBox);
+    SeedEdit = new QLineEdit(SeriesBox);
+    SeedEdit->setObjectName(QStringLiteral("SeedEdit"));
+    SeedEdit->setMinimumWidth(kSeedEditPx);
+    SeedLabel->setBuddy(SeedEdit);
+    LengthLabel = new QLabel(SeriesBox);
+    LengthSpin = new QSpinBox(SeriesBox);
+    LengthSpin->setObjectName(QStringLiteral("LengthSpin"));
+    LengthSpin->setRange(exercise::kMinTasks, exercise::kMaxTasks);
+    LengthSpin->setValue(exercise::kDefaultTasks);
+    LengthLabel->setBuddy(LengthSpin);
+    StartButton = button(SeriesBox, "StartButton");
+    RandomButton = button(SeriesBox, "RandomButton");
+    StoredButton = button(SeriesBox, "StoredButton");
+    SeedNote = new QLabel(SeriesBox);
+    SeedNote->setWordWrap(true);
+    SeedNote->setAutoFillBackground(true);
+    SeedNote->setMargin(3);
+    SeedNote->hide();
+    paintMark(SeedNote, false);
+    SeriesInfo = new QLabel(SeriesBox);
+    SeriesInfo->setObjectName(QStringLiteral("SeriesInfo"));
+    SeriesInfo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
+    auto* first = new QHBoxLayout();
+    first->addWidget(SeedLabel);
+    first->addWidget(SeedEdit);
+    first->addSpacing(8);
+    first->addWidget(LengthLabel);
+    first->addWidget(LengthSpin);
+    first->addSpacing(8);
+    first->addWidget(StartButton);
+    first->addWidget(RandomButton);
+    first->addStretch(1);
+    auto* second = new QHBoxLayout();
+    second->addWidget(SeriesInfo, 1);
+    second->addWidget(StoredButton);
+    col->addLayout(first);
+    col->addWidget(SeedNote);
+    col->addLayout(second);
+
+    connect(StartButton, &QPushButton::clicked, this, [this] { startTyped(); });
+    connect(RandomButton, &QPushButton::clicked, this, [this] { startRandom(); });
+    connect(StoredButton, &QPushButton::clicked, this, [this] { startStored(); });
+}
+
+void TForm6::buildTaskArea() {
+    TaskArea = new QWidget(this);
+    TaskArea->setObjectName(QStringLiteral("TaskArea"));
+    auto* col = new QVBoxLayout(TaskArea);
+    col->setContentsMargins(0, 2, 0, 0);
+    col->setSpacing(4);
+    TaskTitle = new QLabel(TaskArea);
+    TaskTitle->setFont(boldFont(kTitleFontPx));
+    TaskTitle->setFocusPolicy(Qt::TabFocus);  // a screen reader meets the task before the answers
+    TaskText = new QLabel(TaskArea);
+    TaskText->setFont(boldFont(kBodyFontPx));
+    Hint = new QLabel(TaskArea);
+    Hint->setWordWrap(true);
+    SeenNote = new QLabel(TaskArea);
+    SeenNote->setWordWrap(true);
+    SeenNote->setAutoFillBackground(true);
+    SeenNote->setMargin(3);
+    paintMark(SeenNote, false);
+    auto* heading = new QHBoxLayout();
+    heading->addWidget(TaskTitle);
+    heading->addSpacing(16);
+    heading->addWidget(TaskText, 1, Qt::AlignBaseline);
+    col->addLayout(heading);
+    col->addWidget(Hint);
+    col->addWidget(SeenNote);
+
+    for (std::size_t i = 0; i < Boxes.size(); ++i) {
+        SchemeBox& b = Boxes[i];
+        b.scheme = analysis::kSchemes[i];
+        b.Box = new QGroupBox(TaskArea);
+        b.Box->setObjectName(QStringLiteral("Box%1").arg(i + 1));
+        auto* col2 = new QVBoxLayout(b.Box);
+        col2->setContentsMargins(8, 2, 8, 4);
+        col2->setSpacing(3);
+        b.Conducts = new QRadioButton(b.Box);
+        b.Fails = new QRadioButton(b.Box);
+        b.Verdict = new QButtonGroup(b.Box);
+        b.Verdict->addButton(b.Conducts);
+        b.Verdict->addButton(b.Fails);
+        b.CutLabel = new QLabel(b.Box);
+        auto* row = new QHBoxLayout();
+        row->setSpacing(4);
+        row->addWidget(b.Conducts);
+        row->addSpacing(8);
+        row->addWidget(b.Fails);
+        row->addSpacing(16);
+        row->addWidget(b.CutLabel);
+        for (int e = 1; e <= analysis::kElements; ++e) {
+            QCheckBox* c = new QCheckBox(QString::number(e), b.Box);
+            c->setObjectName(QStringLiteral("Cut%1_%2").arg(i + 1).arg(e));
+            b.Cut[std::size_t(e - 1)] = c;
+            row->addWidget(c);
+        }
+        row->addStretch(1);
+        b.Mark = new QLabel(b.Box);
+        b.Mark->setWordWrap(true);
+        b.Mark->setAutoFillBackground(true);
+        b.Mark->setMargin(3);
+        b.Mark->setFocusPolicy(Qt::TabFocus);
+        col2->addLayout(row);
+        col2->addWidget(b.Mark);
+        connect(b.Verdict, &QButtonGroup::buttonToggled, this, [this] { refreshInputs(); });
+        col->addWidget(b.Box);
+    }
+}
+
+void TForm6::buildResults() {
+    ScoreText = new QLabel(this);
+    ScoreText->setObjectName(QStringLiteral("ScoreText"));
+    ScoreText->setFont(boldFont(kBodyFontPx));
+    ScoreText->setWordWrap(true);
+    ScoreText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    model_ = new exercise_view::TaskListModel(state_, this);
+    ResultsTable = new QTableView(this);
+    ResultsTable->setObjectName(QStringLiteral("ResultsTable"));
+    ResultsTable->setModel(model_);
+    ResultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ResultsTable->setTabKeyNavigation(false);  // arrows move between cells, Tab leaves the table
+    ResultsTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ResultsTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    ResultsTable->verticalHeader()->hide();
+    ResultsTable->verticalHeader()->setDefaultSectionSize(kTableRowPx);
+    ResultsTable->horizontalHeader()->setFont(boldFont(kBodyFontPx - 1));
+    ResultsTable->horizontalHeader()->setHighlightSections(false);
+    ResultsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (int c = exercise_view::TaskListModel::Bridge; c <= exercise_view::TaskListModel::Plant; ++c)
+        ResultsTable->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+    ResultsTable->setMinimumHeight(kTableRowPx * (kTableRowsShown + 1) + 4);
+    ResultsTitle = new QLabel(this);
+    ResultsTitle->setFont(boldFont(kBodyFontPx));
+    ResultsTitle->setBuddy(ResultsTable);
+    ResultsNote = new QLabel(this);
+}
+
+// ---- series ----
+
+bool TForm6::startTyped() {
+    ensureBuilt();
+    const exercise::Outcome<exercise::Seed> seed = exercise::parseSeed(SeedEdit->text(), state_.lang);
+    if (!seed) {
+        SeedNote->setText(QStringLiteral("✘ ") + seed.error);
+        SeedNote->show();
+        SeedEdit->setFocus();
+        SeedEdit->selectAll();
+        return false;
+    }
+    SeedNote->hide();
+    if (!begin(exercise::deal(*seed.value, LengthSpin->value()))) return false;
+    SeedEdit->setText(exercise::seedText(*seed.value));
+    return true;
+}
+
+void TForm6::startRandom() {
+    ensureBuilt();
+    const exercise::Seed seed = exercise::randomSeed();
+    SeedNote->hide();
+    if (begin(exercise::deal(seed, LengthSpin->value()))) SeedEdit->setText(exercise::seedText(seed));
+}
+
+void TForm6::startStored() {
+    // The combinations as the program ships them, so every learner's B0..B5 are the same.
+    begin(exercise::storedSeries(schemes::kStoredFailed));
+}
+
+bool TForm6::begin(const std::optional<exercise::Series>& series) {
+    if (!series || !mayDiscard()) return false;
+    state_.results = exercise::resultsFor(*series, Now ? Now() : QDateTime::currentDateTimeUtc());
+    state_.current = 0;
+    unsaved_ = false;
+    enterTask();
+    return true;
+}
+
+bool TForm6::mayDiscard() {
+    if (!unsaved_) return true;
+    if (ConfirmDiscard) return ConfirmDiscard();
+    return QMessageBox::question(this, windowTitle(), text(X::DiscardQuestion, state_.lang)) == QMessageBox::Yes;
+}
+
+// Puts the current task on the main window and opens it for an answer.
+void TForm6::enterTask() {
+    resetInputs();
+    emit applyRequested(state_.task().failed);
+    changed();
+    if (!built_) return;
+    // A box sends Alt+digit back to the control last focused in it, which may be a mark now
+    // hidden: each task starts every box at its first answer, and the focus at the first box.
+    for (auto b = Boxes.rbegin(); b != Boxes.rend(); ++b) b->Conducts->setFocus();
+}
+
+void TForm6::resetInputs() {
+    if (!built_) return;
+    for (SchemeBox& b : Boxes) {
+        const QSignalBlocker quiet(b.Verdict);
+        // An exclusive group keeps one button checked: let go of that rule to clear both.
+        b.Verdict->setExclusive(false);
+        b.Conducts->setChecked(false);
+        b.Fails->setChecked(false);
+        b.Verdict->setExclusive(true);
+        for (QCheckBox* c : b.Cut) c->setChecked(false);
+    }
+}
+
+void TForm6::check() {
+    if (!built_ || !state_.answering() || !CheckButton->isEnabled()) return;
+    exercise::TaskAnswer answer;
+    for (std::size_t i = 0; i < Boxes.size(); ++i) {
+        exercise::SchemeAnswer& a = answer[i];
+        a.conducts = Boxes[i].Conducts->isChecked();
+        for (int e = 1; e <= analysis::kElements; ++e)
+            if (Boxes[i].Cut[std::size_t(e - 1)]->isChecked()) a.cut |= analysis::bit(e);
+        a = exercise::normalised(a);
+    }
+    // Answered before Build runs, so the run this starts does not count as seen before answering.
+    state_.results->tasks[std::size_t(state_.current)].answer = answer;
+    unsaved_ = true;
+    changed();
+    // The squares again, in case the learner changed them meanwhile: the run shows the task.
+    emit applyRequested(state_.task().failed);
+    emit buildRequested();
+    if (NextButton->isEnabled())
+        NextButton->setFocus();
+    else
+        SaveButton->setFocus();
+}
+
+void TForm6::next() {
+    if (!state_.started() || state_.answering()) return;
+    int n = state_.unansweredFrom(state_.current + 1);
+    if (n < 0) n = state_.unansweredFrom(0);
+    if (n < 0) return;
+    state_.current = n;
+    enterTask();
+}
+
+void TForm6::noteBuild() {
+    if (!state_.answering() || state_.task().seen) return;
+    state_.results->tasks[std::size_t(state_.current)].seen = true;
+    unsaved_ = true;
+    changed();
+}
+
+// ---- results file ----
+
+bool TForm6::saveResults(const QString& path) {
+    if (!state_.started()) return false;
+    const QString error = exercise::saveFile(*state_.results, path, state_.lang);
+    if (!error.isEmpty()) {
+        toolkit::ErrorBox(error);
+        return false;
+    }
+    unsaved_ = false;
+    return true;
+}
+
+bool TForm6::openResults(const QString& path) {
+    const exercise::Outcome<exercise::Results> loaded = exercise::loadFile(path, state_.lang);
+    if (!loaded) {
+        toolkit::ErrorBox(text(X::OpenFailed, state_.lang).arg(QFileInfo(path).fileName(), loaded.error));
+        return false;
+    }
+    if (!mayDiscard()) return false;
+    state_.results = *loaded.value;
+    const int open = state_.unansweredFrom(0);
+    state_.current = open >= 0 ? open : int(state_.results->tasks.size()) - 1;
+    unsaved_ = false;
+    if (built_) {
+        SeedNote->hide();
+        if (state_.results->seed) {
+            SeedEdit->setText(exercise::seedText(*state_.results->seed));
+            LengthSpin->setValue(int(state_.results->tasks.size()));
+        }
+    }
+    // Work left in the file goes on where it stopped; a finished series is only shown.
+    if (open >= 0)
+        enterTask();
+    else
+        changed();
+    return true;
+}
+
+void TForm6::saveClick() {
+    if (!state_.started()) return;
+    const auto L = state_.lang;
+    const QString suggested = state_.results->seed ? text(X::FileName, L).arg(exercise::seedText(*state_.results->seed))
+                                                   : text(X::StoredFileName, L);
+    QString path = QFileDialog::getSaveFileName(this, text(X::SaveTitle, L), suggested, text(X::FileFilter, L));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".json");
+    saveResults(path);
+}
+
+void TForm6::openClick() {
+    const auto L = state_.lang;
+    const QString path = QFileDialog::getOpenFileName(this, text(X::OpenTitle, L), QString(), text(X::FileFilter, L));
+    if (!path.isEmpty()) openResults(path);
+}
+
+// ---- showing ----
+
+void TForm6::changed() {
+    refresh();
+    updateAnswering();
+    emit resultsChanged();
+}
+
+void TForm6::updateAnswering() {
+    const bool now = isVisible() && state_.answering();
+    if (now == answeringSent_) return;
+    answeringSent_ = now;
+    emit answeringChanged(now);
+}
+
+QString TForm6::dateText(const QDateTime& d) const {
+    const QLocale locale(state_.lang == language::Russian ? QLocale::Russian : QLocale::English);
+    return locale.toString(d.toLocalTime(), QLocale::ShortFormat);
+}
+
+void TForm6::refresh() {
+    if (!built_) return;
+    const auto L = state_.lang;
+    const bool started = state_.started();
+
+    if (!started) {
+        SeriesInfo->setText(text(X::NoSeries, L));
+    } else {
+        const exercise::Results& r = *state_.results;
+        const QString count = QString::number(r.tasks.size());
+        SeriesInfo->setText(r.seed ? text(X::SeriesSeeded, L).arg(exercise::seedText(*r.seed), count, dateText(r.date))
+                                   : text(X::SeriesStored, L).arg(count, dateText(r.date)));
+    }
+    SaveButton->setEnabled(started);
+
+    const exercise::Score score = started ? exercise::score(*state_.results) : exercise::Score{};
+    if (!started) {
+        TaskTitle->setText(QString());
+        TaskText->setText(QString());
+        Hint->setText(text(X::StartHint, L));
+    } else {
+        const QString title = text(X::TaskTitle, L).arg(state_.current + 1).arg(state_.results->tasks.size());
+        TaskTitle->setText(state_.finished() ? text(X::Finished, L) + QStringLiteral(" · ") + title : title);
+        TaskText->setText(exercise_text::combinationText(state_.task().failed, L));
+        Hint->setText(state_.answering()  ? text(X::AnswerHint, L)
+                      : state_.finished() ? text(X::FinishedHint, L).arg(exercise_text::tallyText(score.overall, L))
+                                          : text(X::CheckedHint, L));
+    }
+    SeenNote->setText(text(X::Seen, L));
+    SeenNote->setVisible(started && state_.task().seen);
+    TaskTitle->setAccessibleName(TaskTitle->text() + QStringLiteral(". ") + TaskText->text());
+
+    for (SchemeBox& b : Boxes) refreshBox(b);
+    refreshInputs();
+
+    if (score.overall.answered == 0) {
+        ScoreText->setText(text(X::NothingAnswered, L));
+    } else {
+        QStringList parts;
+        for (Scheme s : analysis::kSchemes)
+            parts << text(X::ScoreScheme, L).arg(analysis_text::schemeName(s, L),
+                                                 exercise_text::tallyText(score.schemes[std::size_t(schemes::indexOf(s))], L));
+        ScoreText->setText(parts.join(QStringLiteral("  ·  ")) + QLatin1Char('\n') +
+                           text(X::ScoreOverall, L).arg(exercise_text::tallyText(score.overall, L)));
+    }
+    model_->changed();
+    if (started) ResultsTable->scrollTo(model_->index(state_.current, 0));
+}
+
+// One scheme's box: open for an answer, or showing the answer given with its mark.
+void TForm6::refreshBox(SchemeBox& b) {
+    const auto L = state_.lang;
+    const int index = schemes::indexOf(b.scheme);
+    b.Box->setTitle(QStringLiteral("&%1  %2").arg(index + 1).arg(analysis_text::schemeName(b.scheme, L)));
+    b.Conducts->setText(text(X::Conducts, L));
+    b.Fails->setText(text(X::Fails, L));
+    b.CutLabel->setText(text(X::CutLabel, L));
+    const QString scheme = analysis_text::schemeName(b.scheme, L);
+    for (int e = 1; e <= analysis::kElements; ++e)
+        b.Cut[std::size_t(e - 1)]->setAccessibleName(text(X::CutName, L).arg(scheme).arg(e));
+
+    const bool checked = state_.started() && !state_.answering();
+    b.Mark->setVisible(checked);
+    if (!checked) return;
+    const exercise::ElementSet failed = state_.task().failed;
+    const exercise::SchemeAnswer& answer = (*state_.task().answer)[std::size_t(index)];
+    {
+        const QSignalBlocker quiet(b.Verdict);
+        b.Conducts->setChecked(answer.conducts);
+        b.Fails->setChecked(!answer.conducts);
+    }
+    for (int e = 1; e <= analysis::kElements; ++e) b.Cut[std::size_t(e - 1)]->setChecked(analysis::contains(answer.cut, e));
+    const bool right = exercise::mark(b.scheme, failed, answer) == exercise::Mark::Right;
+    b.Mark->setText(right ? text(X::Right, L) : text(X::Wrong, L).arg(exercise::explain(b.scheme, failed, answer, L)));
+    paintMark(b.Mark, right);
+}
+
+// What can be pressed: the answer while the task is open, Check once every scheme has a verdict.
+void TForm6::refreshInputs() {
+    if (!built_) return;
+    const bool open = state_.answering();
+    bool allSaid = true;
+    for (SchemeBox& b : Boxes) {
+        b.Conducts->setEnabled(open);
+        b.Fails->setEnabled(open);
+        b.CutLabel->setEnabled(open && b.Fails->isChecked());
+        for (QCheckBox* c : b.Cut) c->setEnabled(open && b.Fails->isChecked());
+        allSaid = allSaid && b.Verdict->checkedButton() != nullptr;
+    }
+    CheckButton->setEnabled(open && allSaid);
+    const bool more = state_.started() && !open && state_.unansweredFrom(0) >= 0;
+    NextButton->setEnabled(more);
+}
+
+void TForm6::retranslate(language::Language lang) {
+    state_.lang = lang;
+    setWindowTitle(text(X::Title, lang));
+    if (!built_) return;
+    SeriesBox->setTitle(text(X::SeriesBox, lang));
+    SeedLabel->setText(text(X::SeedLabel, lang));
+    LengthLabel->setText(text(X::LengthLabel, lang));
+    StartButton->setText(text(X::Start, lang));
+    RandomButton->setText(text(X::Random, lang));
+    StoredButton->setText(text(X::Stored, lang));
+    SaveButton->setText(text(X::Save, lang));
+    OpenButton->setText(text(X::Open, lang));
+    CheckButton->setText(text(X::Check, lang));
+    NextButton->setText(text(X::Next, lang));
+    ResultsTitle->setText(text(X::ResultsTitle, lang));
+    ResultsTable->setAccessibleName(analysis_text::withoutMnemonic(text(X::ResultsTitle, lang)));
+    ResultsNote->setText(text(X::ResultsNote, lang));
+    CloseButton->setText(text(X::Close, lang));
+    // A refused seed is told again in the new language.
+    if (SeedNote->isVisibleTo(this)) {
+        const auto seed = exercise::parseSeed(SeedEdit->text(), lang);
+        if (!seed) SeedNote->setText(QStringLiteral("✘ ") + seed.error);
+    }
+    refresh();
+}
+
+void TForm6::keyPressEvent(QKeyEvent* e) {
+    const bool plain = e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier;
+    if (e->key() == Qt::Key_Escape && plain) {
+        Close();
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && plain) {
+        QWidget* focus = focusWidget();
+        // Enter in the seed or length field starts that series; in the task, it checks or goes on.
+        if (focus == SeedEdit || (focus && LengthSpin && LengthSpin->isAncestorOf(focus)) || focus == LengthSpin) {
+            startTyped();
+            return;
+        }
+        if (!focus || focus == this || (TaskArea && TaskArea->isAncestorOf(focus))) {
+            if (CheckButton && CheckButton->isEnabled())
+                check();
+            else if (NextButton && NextButton->isEnabled())
+                next();
+            return;
+        }
+    }
+    toolkit::Form::keyPressEvent(e);
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The exercise window: a series of tasks dealt from a seed (or the stored combinations B0..B5),
+// each put on the main window's schemes without a run. The learner says for every scheme whether
+// the signal reaches the output, and which complete minimal cut stops it; Check runs Build, then
+// marks and explains each answer. A score, the list of tasks, and the results in a file on request.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "exercise/Exercise.h"
+#include "schemes/Schemes.h"
+#include "toolkit/Form.h"
+#include "windows/ExerciseModels.h"
+#include "windows/Language.h"
+
+class TForm6 : public toolkit::Form {
+    Q_OBJECT
+public:
+    TForm6();
+
+    // One scheme's answer: the verdict, the cut picked, and once checked its mark.
+    struct SchemeBox {
+        analysis::Scheme scheme;
+        QGroupBox* Box;
+        QButtonGroup* Verdict;
+        QRadioButton* Conducts;
+        QRadioButton* Fails;
+        QLabel* CutLabel;
+        std::array<QCheckBox*, analysis::kElements> Cut;  // elements 1..5
+        QLabel* Mark;  // right, or wrong and why
+    };
+
+    // ---- controls, built when the window is first shown ----
+    QGroupBox* SeriesBox = nullptr;
+    QLabel* SeedLabel = nullptr;
+    QLineEdit* SeedEdit = nullptr;  // the series' seed, to type or to copy
+    QLabel* LengthLabel = nullptr;
+    QSpinBox* LengthSpin = nullptr;
+    QPushButton* StartButton = nullptr;
+    QPushButton* RandomButton = nullptr;
+    QPushButton* StoredButton = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QPushButton* OpenButton = nullptr;
+    QLabel* SeriesInfo = nullptr;  // the series given: seed, length, date
+    QLabel* SeedNote = nullptr;    // why a typed seed was refused
+    QWidget* TaskArea = nullptr;
+    QLabel* TaskTitle = nullptr;
+    QLabel* TaskText = nullptr;  // the failed and working elements
+    QLabel* Hint = nullptr;
+    QLabel* SeenNote = nullptr;
+    std::array<SchemeBox, 3> Boxes{};
+    QPushButton* CheckButton = nullptr;
+    QPushButton* NextButton = nullptr;
+    QLabel* ScoreText = nullptr;
+    QLabel* ResultsTitle = nullptr;
+    QTableView* ResultsTable = nullptr;
+    QLabel* ResultsNote = nullptr;
+    QPushButton* CloseButton = nullptr;
+
+    SchemeBox& box(analysis::Scheme s) { return Boxes[std::size_t(schemes::indexOf(s))]; }
+
+    // The series with the answers so far; none before the first series. A report reads them here
+    // and follows resultsChanged().
+    const std::optional<exercise::Results>& results() const { return state_.results; }
+    // The task in the task area: an index into results()->tasks, -1 without a series.
+    int currentTask() const { return state_.current; }
+    // A task is open and waiting for its answer.
+    bool answering() const { return state_.answering(); }
+    language::Language Language() const { return state_.lang; }
+
+    void ensureBuilt();
+    bool built() const { return built_; }
+    void setVisible(bool visible) override;
+
+    // ---- what the buttons do ----
+    // A series from the typed seed and length; a refused seed is explained under the field.
+    bool startTyped();
+    void startRandom();
+    void startStored();
+    // Marks the answer given, then runs Build on the main window so the run shows the truth.
+    void check();
+    void next();
+    // False after an error box, or when the learner keeps answers not yet saved.
+    bool saveResults(const QString& path);
+    bool openResults(const QString& path);
+
+    // Asked before answers not yet saved give way to others; by default in a message box.
+    std::function<bool()> ConfirmDiscard;
+    // When a series is given; the system clock by default.
+    std::function<QDateTime()> Now;
+
+    // ---- slots ----
+    // Build ran on the main window: before an answer, the task counts as seen.
+    void noteBuild();
+    void retranslate(language::Language lang);
+
+signals:
+    // Put these failed elements on the main window's schemes, without a run.
+    void applyRequested(schemes::ElementSet failed);
+    // Run Build on the main window.
+    void buildRequested();
+    // Shown with a task waiting for its answer: what would give the answer away stays hidden.
+    void answeringChanged(bool answering);
+    void resultsChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void buildSeriesBox();
+    void buildTaskArea();
+    void buildResults();
+    bool begin(const std::optional<exercise::Series>& series);
+    bool mayDiscard();
+    void enterTask();
+    void resetInputs();
+    void changed();
+    void refresh();
+    void refreshInputs();
+    void refreshBox(SchemeBox& b);
+    void updateAnswering();
+    void saveClick();
+    void openClick();
+    QString dateText(const QDateTime& d) const;
+
+    exercise_view::SeriesState state_;
+    exercise_view::TaskListModel* model_ = nullptr;
+    bool built_ = false;
+    bool unsaved_ = false;        // answers or a seen mark since the last save, load or new series
+    bool answeringSent_ = false;  // as last told through answeringChanged
+};
