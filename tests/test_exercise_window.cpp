@@ -640,7 +640,9 @@ TEST_F(ExerciseWindow, TabReachesEveryControlInTheOrderOfWork) {
     for (std::size_t i = 0; i < std::size(order); ++i) {
         SCOPED_TRACE(order[i].first);
         EXPECT_LT(order[i].second, std::ptrdiff_t(chain.size())) << "not reached";
-        if (i > 0) EXPECT_GT(order[i].second, order[i - 1].second);
+        if (i > 0) {
+            EXPECT_GT(order[i].second, order[i - 1].second);
+        }
     }
     EXPECT_EQ(at(Form6->box(Scheme::Shuttle).Cut[0]), std::ptrdiff_t(chain.size())) << "closed until it is said to fail";
 }
