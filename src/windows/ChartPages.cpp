@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QGraphicsScene>
 #include <QSignalBlocker>
 
 #include "analysis/Explain.h"
@@ -125,6 +126,8 @@ ChartPages::ChartPane ChartPages::chartPane(QChart* chart, std::function<exporti
 
     pane.View = new QChartView(chart, pane.page);
     pane.View->setRenderHint(QPainter::Antialiasing);
+    // A handful of items: no index to keep, and so no index timer after each change.
+    pane.View->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     pane.View->setFocusPolicy(Qt::StrongFocus);  // its context menu is reached from the keyboard too
     row->addWidget(pane.View, 1);
 

@@ -157,7 +157,7 @@ QString inline_(int curve, language::Language lang) {
 
 QString names(const std::vector<int>& curves, language::Language lang) {
     QStringList parts;
-    for (int c : curves) parts << curveName(c, lang);
+    for (int c : curves) parts << inline_(c, lang);
     return parts.join(QStringLiteral(", "));
 }
 

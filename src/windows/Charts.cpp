@@ -331,7 +331,8 @@ void AgainstPChart::placeTags() {
     Tag* guide = tag(n++);
     guide->setText(QStringLiteral("p = ") + chart_text::settingP(f_.setting.p));
     const QPointF top = mapToPosition({f_.setting.p, 1.0}, guide_);
-    lined.push_back({guide, top, plot.top(), guide->boxSize().height(), false});
+    // Wanted above every value's tag, so the line's own tag heads the stack.
+        lined.push_back({guide, top, plot.top() - guide->boxSize().height(), guide->boxSize().height(), false});
     for (int c = 0; c < kCurves; ++c) {
         if (!shows(shown_, c)) continue;
         Tag* t = tag(n++);
@@ -422,7 +423,8 @@ void OverTimeChart::placeTags() {
         Tag* guide = tag(n++);
         guide->setText(QStringLiteral("t = ") + chart_text::hours(f_.mission, lang_));
         const QPointF top = mapToPosition({f_.mission, 1.0}, guide_);
-        lined.push_back({guide, top, plot.top(), guide->boxSize().height(), false});
+        // Wanted above every value's tag, so the line's own tag heads the stack.
+        lined.push_back({guide, top, plot.top() - guide->boxSize().height(), guide->boxSize().height(), false});
         for (int c = 0; c < kCurves; ++c) {
             if (!shows(shown_, c)) continue;
             Tag* t = tag(n++);

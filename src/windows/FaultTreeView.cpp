@@ -29,7 +29,8 @@ constexpr double kMinGatePx = 30;
 constexpr double kMaxGatePx = 56;
 constexpr double kCircleOfRow = 0.42;
 constexpr double kCircleOfCell = 0.3;
-constexpr double kOrDip = 0.3;  // how far the OR gate's concave base rises, of its height
+constexpr double kOrDip = 0.3;
+constexpr double kWordDrop = 0.3;  // a gate's word sits below its middle, where the shape is widest  // how far the OR gate's concave base rises, of its height
 constexpr double kLitPenPx = 2.5;
 constexpr double kQuietPenPx = 1.2;
 const QColor kQuietInk(0x77, 0x77, 0x77);
@@ -39,6 +40,9 @@ QFont face(double px, bool bold = false) {
     f.setBold(bold);
     return f;
 }
+
+// The word inside a gate, a little smaller than the events' text.
+double gateFontPx(double fontPx) { return std::max(kMinFontPx - 1, fontPx - 2); }
 
 // The two lines of an event's text: width and height they need.
 QSizeF textSize(const QString& name, const QString& state, double px) {
@@ -109,15 +113,19 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
     d.fontPx = std::clamp(ch * kFontPerRow, kMinFontPx, kMaxFontPx);
     d.orWord = chart_text::text(C::OrGate, lang);
     d.andWord = chart_text::text(C::AndGate, lang);
-    const double gw = std::clamp(cw * kGateWidthPerCell, kMinGatePx, kMaxGatePx);
+    // Gates as wide as a cell allows, and never narrower than their word.
+    const double gateWidth = std::clamp(cw * kGateWidthPerCell, kMinGatePx, kMaxGatePx);
+    const QFontMetricsF gateWords(face(gateFontPx(d.fontPx), true));
+    const double gw = std::max(gateWidth, gateWords.horizontalAdvance(d.andWord) + 2 * kPadPx);
+    const double orWidth = std::max(gateWidth, gateWords.horizontalAdvance(d.orWord) + 6 * kPadPx);
 
     // Top row: the top event, the OR gate under it.
     const double row0 = l.top.y - ch / 2;
     d.top = boxEvent(chart_text::text(C::TopEvent, lang), chart_text::text(state.top ? C::Happens : C::NotHappens, lang),
                      state.top, l.top.x, row0 + kPadPx, 0, d.fontPx);
     const double orTop = d.top.shape.bottom() + kPadPx;
-    const double orHeight = std::max(0.0, std::min(gw, row0 + ch - kPadPx - orTop));
-    d.orGate = {QRectF(l.top.x - gw / 2, orTop, gw, orHeight), state.top};
+    const double orHeight = std::max(0.0, std::min(orWidth, row0 + ch - kPadPx - orTop));
+    d.orGate = {QRectF(l.top.x - orWidth / 2, orTop, orWidth, orHeight), state.top};
     d.wires.push_back({QPointF(l.top.x, orTop), QPointF(l.top.x, d.top.shape.bottom()), state.top});
 
     // Middle row: per cut its event, and its AND gate under it unless the cut has one element.
@@ -194,13 +202,13 @@ void paint(QPainter& painter, const Drawing& d) {
     box(d.top);
     for (const Drawing::Event& e : d.cuts) box(e);
 
-    const double gatePx = std::max(kMinFontPx - 1, d.fontPx - 2);
+    const double gatePx = gateFontPx(d.fontPx);
     auto gate = [&](const QPainterPath& shape, const QRectF& body, bool lit, const QString& word) {
         setLook(painter, lit, false);
         painter.drawPath(shape);
         painter.setPen(lit ? analysis_view::kBadInk : Qt::black);
         painter.setFont(face(gatePx, true));
-        painter.drawText(body.adjusted(0, body.height() * 0.25, 0, 0), Qt::AlignCenter, word);
+        painter.drawText(body.adjusted(0, body.height() * kWordDrop, 0, 0), Qt::AlignCenter, word);
     };
     if (!d.orGate.body.isEmpty()) gate(orShape(d.orGate.body), d.orGate.body, d.orGate.lit, d.orWord);
     for (const Drawing::Gate& g : d.gates)

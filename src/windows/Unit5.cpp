@@ -328,7 +328,9 @@ void TForm5::retranslate(language::Language lang) {
         v.TableTitle->setText(text(T::TableTitle, L));
         v.Table->setAccessibleName(withoutMnemonic(text(T::TableTitle, L)));
     }
-    Tabs->setTabText(Tabs->indexOf(Charts), chart_text::text(chart_text::C::ChartsTab, L));
+    // A tab bar lays itself out again on every new text, even an equal one.
+    const QString chartsTab = chart_text::text(chart_text::C::ChartsTab, L);
+    if (Tabs->tabText(Tabs->indexOf(Charts)) != chartsTab) Tabs->setTabText(Tabs->indexOf(Charts), chartsTab);
     CloseButton->setText(text(T::Close, L));
     refresh();
 }
