@@ -35,7 +35,8 @@ protected:
         AppFixture::TearDown();
     }
     void toEnglish() { Form4->RadioButton4->setChecked(true); }
-    QStringList lines(QLabel* l) { return l->text().split(QLatin1Char('\n')); }
+    // The texts keep a figure with its sign by no-break spaces; read here as plain spaces.
+    QStringList lines(QLabel* l) { return l->text().replace(QChar(0x00A0), QLatin1Char(' ')).split(QLatin1Char('\n')); }
     double curveAt(int curve, double p) {
         for (const QPointF& pt : charts->PChart->curve(curve)->points())
             if (std::abs(pt.x() - p) < 1e-12) return pt.y();

@@ -28,7 +28,8 @@ RateSetting equalRate(double rate) { return RateSetting{rate, {}}; }
 
 std::string str(const QString& s) { return s.toStdString(); }
 
-QStringList lines(const QString& s) { return s.split(QLatin1Char('\n')); }
+// The texts keep a figure with its sign by no-break spaces; read here as plain spaces.
+QStringList lines(QString s) { return s.replace(QChar(0x00A0), QLatin1Char(' ')).split(QLatin1Char('\n')); }
 
 }  // namespace
 
@@ -262,8 +263,8 @@ TEST(ChartTexts, FiguresBesideTheChartAgainstP) {
     for (qsizetype i = 0; i < expected.size(); ++i) EXPECT_EQ(str(en[i]), str(expected[i])) << i;
 
     // Only the curves shown are named.
-    const QString bridgeOnly = chart_text::againstPText(againstP(equalP(0.9)), 1u << kBridge, language::Russian);
-    EXPECT_FALSE(bridgeOnly.contains(QStringLiteral("Челночная")));
+    const QStringList bridgeOnly = lines(chart_text::againstPText(againstP(equalP(0.9)), 1u << kBridge, language::Russian));
+    EXPECT_FALSE(bridgeOnly.join(QLatin1Char('\n')).contains(QStringLiteral("Челночная")));
     EXPECT_TRUE(bridgeOnly.contains(QStringLiteral("Мостиковая схема и один элемент: p = 0.5000")));
 }
 

@@ -30,6 +30,7 @@ bool saveCharts(const QString& dir, const char* language) {
     for (int i = 0; i < Form5->Charts->count(); ++i) {
         Form5->Charts->setCurrentIndex(i);
         QApplication::processEvents();  // the charts lay out their new words on the next pass
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();  // no caret in the picture
         const QByteArray name = QByteArray("charts-") + kPages[i] + "-" + language + ".png";
         ok &= save(Form5, dir, name.constData());
     }

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QGraphicsScene>
+#include <QScrollArea>
 #include <QSignalBlocker>
 
 #include "analysis/Explain.h"
@@ -29,6 +30,8 @@ constexpr double kMinSpan = 1.0;
 constexpr int kRateDecimals = 3;
 constexpr int kHourDecimals = 1;
 constexpr int kMargin = 8;
+// The logic page's text: three formulas, the notation, what the tree says, and room for one to wrap.
+constexpr int kFormulaLines = 6;
 constexpr QSizeF kMinPicture(640, 400);
 
 QFont boldFace(int px) {
@@ -49,15 +52,29 @@ QDoubleSpinBox* spin(QWidget* parent, const QString& name, double max, int decim
     return s;
 }
 
-QLabel* figuresLabel(QWidget* parent, int width) {
-    auto* l = new QLabel(parent);
+QLabel* textLabel() {
+    auto* l = new QLabel();
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    l->setFixedWidth(width);
     // Selectable, and reached by Tab, so a screen reader and a learner copying figures read it.
     l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     l->setFocusPolicy(Qt::StrongFocus);
     return l;
+}
+
+// Text that changes with every click, in an area of its own: a label's new text asks the whole
+// window to lay out again, and a tab widget answers that by repainting everything on it. Inside
+// a scroll area the question stops there. Too long a text scrolls instead of pushing the chart.
+QScrollArea* textArea(QLabel* label) {
+    auto* area = new QScrollArea();
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFocusPolicy(Qt::NoFocus);  // the label inside takes the focus
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(label);
+    label->setAutoFillBackground(false);  // after setWidget(), which turns it on
+    return area;
 }
 
 // Sets a label's text and its accessible name only when they change: a repaint is queued only then.
@@ -76,20 +93,19 @@ ChartPages::ChartPages(QWidget* parent) : QTabWidget(parent) {
     setFont(readingFont(kBodyPx));
 
     PChart = new charts::AgainstPChart();
-    P = chartPane(PChart, [this](QSizeF s) { return pPicture(s); });
+    P = chartPane(PChart, [this](QSizeF s) { return pPicture(s); }, kFiguresPx);
     P.page->setObjectName(QStringLiteral("PPage"));
     addTab(P.page, QString());
 
     TChart = new charts::OverTimeChart();
-    T = chartPane(TChart, [this](QSizeF s) { return tPicture(s); });
+    T = chartPane(TChart, [this](QSizeF s) { return tPicture(s); }, kFiguresPx);
     T.page->setObjectName(QStringLiteral("TPage"));
     static_cast<QVBoxLayout*>(T.page->layout())->insertWidget(0, timeControls());
     addTab(T.page, QString());
 
     IChart = new charts::ImportanceChart();
-    I = chartPane(IChart, [this](QSizeF s) { return importancePicture(s); });
+    I = chartPane(IChart, [this](QSizeF s) { return importancePicture(s); }, kImportanceFiguresPx);
     I.page->setObjectName(QStringLiteral("ImportancePage"));
-    I.Figures->setFixedWidth(kImportanceFiguresPx);
     addTab(I.page, QString());
 
     addTab(logicPage(), QString());
@@ -116,7 +132,8 @@ ChartPages::Saving ChartPages::saving(QWidget* view, std::function<exporting::Pi
     return s;
 }
 
-ChartPages::ChartPane ChartPages::chartPane(QChart* chart, std::function<exporting::Picture(QSizeF)> picture) {
+ChartPages::ChartPane ChartPages::chartPane(QChart* chart, std::function<exporting::Picture(QSizeF)> picture,
+                                           int figuresWidth) {
     ChartPane pane;
     pane.page = new QWidget();
     auto* column = new QVBoxLayout(pane.page);
@@ -132,8 +149,10 @@ ChartPages::ChartPane ChartPages::chartPane(QChart* chart, std::function<exporti
     row->addWidget(pane.View, 1);
 
     auto* side = new QVBoxLayout();
-    pane.Figures = figuresLabel(pane.page, kFiguresPx);
-    side->addWidget(pane.Figures, 1);
+    pane.Figures = textLabel();
+    QScrollArea* area = textArea(pane.Figures);
+    area->setFixedWidth(figuresWidth);
+    side->addWidget(area, 1);
     QChartView* view = pane.View;
     // The picture as the learner sees it: at the view's size (a view not yet shown has none).
     pane.saving = saving(view, [view, picture] { return picture(pictureSize(view->viewport())); });
@@ -214,11 +233,10 @@ QWidget* ChartPages::logicPage() {
     });
     top->addStretch(1);
 
-    Formulas = new QLabel(LogicPage);
-    Formulas->setWordWrap(true);
-    Formulas->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Formulas->setFocusPolicy(Qt::StrongFocus);
-    column->addWidget(Formulas);
+    Formulas = textLabel();
+    QScrollArea* area = textArea(Formulas);
+    area->setFixedHeight(QFontMetrics(readingFont(kBodyPx)).lineSpacing() * kFormulaLines + 2);
+    column->addWidget(area);
 
     Tree = new fault_view::FaultTreeView(LogicPage);
     column->addWidget(Tree, 1);

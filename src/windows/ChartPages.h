@@ -82,7 +82,7 @@ public:
     exporting::Picture treePicture(QSizeF size) const;
 
 private:
-    ChartPane chartPane(QChart* chart, std::function<exporting::Picture(QSizeF)> picture);
+    ChartPane chartPane(QChart* chart, std::function<exporting::Picture(QSizeF)> picture, int figuresWidth);
     Saving saving(QWidget* view, std::function<exporting::Picture()> picture);
     QWidget* timeControls();
     QWidget* logicPage();

@@ -155,6 +155,16 @@ QString inline_(int curve, language::Language lang) {
     return curve == kElementCurve ? text(C::OneElementInline, lang) : curveName(curve, lang);
 }
 
+// A figure stays on the line of what it measures: "p = 0.5000" never breaks around its signs.
+QString keepTogether(QString s) {
+    const QChar nbsp(0x00A0);
+    for (const char* sign : {"=", "<", ">"}) {
+        const QString spaced = QLatin1Char(' ') + QLatin1String(sign) + QLatin1Char(' ');
+        s.replace(spaced, nbsp + QLatin1String(sign) + nbsp);
+    }
+    return s;
+}
+
 QString names(const std::vector<int>& curves, language::Language lang) {
     QStringList parts;
     for (int c : curves) parts << inline_(c, lang);
@@ -220,7 +230,7 @@ QString againstPText(const analysis::AgainstP& f, analysis::SchemeSet shown, lan
         out << (f.better[c].empty() ? text(C::BetterNever, lang).arg(curveName(c, lang))
                                     : text(C::BetterWhere, lang).arg(curveName(c, lang), intervals(f.better[c], lang)));
     }
-    return out.join(QLatin1Char('\n'));
+    return keepTogether(out.join(QLatin1Char('\n')));
 }
 
 QString overTimeText(const analysis::OverTime& f, analysis::SchemeSet shown, language::Language lang) {
@@ -238,7 +248,7 @@ QString overTimeText(const analysis::OverTime& f, analysis::SchemeSet shown, lan
     for (int c = 0; c < kSchemeCount; ++c)
         if (shows(shown, c) && f.mttf[c] > f.mttf[kElementCurve]) longer.push_back(c);
     out << QString() << (longer.empty() ? text(C::NoneLonger, lang) : text(C::Longer, lang).arg(names(longer, lang)));
-    return out.join(QLatin1Char('\n'));
+    return keepTogether(out.join(QLatin1Char('\n')));
 }
 
 QString importanceText(const analysis::Importance& f, analysis::SchemeSet shown, language::Language lang) {
@@ -267,7 +277,7 @@ QString importanceText(const analysis::Importance& f, analysis::SchemeSet shown,
         }
         out << QString() << curveName(c, lang) + QLatin1Char(':') << values.join(QStringLiteral(";  ")) << verdict + QLatin1Char('.');
     }
-    return out.join(QLatin1Char('\n'));
+    return keepTogether(out.join(QLatin1Char('\n')));
 }
 
 QString logicText(const analysis::Analysis& a, const analysis::FaultState& s, language::Language lang) {

@@ -33,7 +33,11 @@ constexpr int kAxisTitlePx = 12;
 constexpr int kAxisLabelPx = 11;
 constexpr int kLegendPx = 12;
 constexpr int kTagPx = 11;
-constexpr int kSamples = 200;  // segments per curve: smooth to well beyond a screen's width
+// Segments per curve. A curve of degree five over (0, 1) departs from its chords by under a
+// thousandth of the axis with 100 of them (a tenth of a pixel on a chart 350 pixels high), and the
+// exponentials of a time axis up to ten mean lives by under half a pixel; every point more costs
+// its share of each repaint.
+constexpr int kSamples = 100;
 constexpr double kCurvePenPx = 2.5;
 constexpr double kElementPenPx = 1.8;
 constexpr double kGuidePenPx = 1.2;
@@ -294,31 +298,43 @@ AgainstPChart::AgainstPChart(QGraphicsItem* parent) : Chart(parent) {
 }
 
 void AgainstPChart::setFigures(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang) {
+    // Words and visibility lay the whole chart out again, and the curves are the most points to
+    // draw: each is touched only when it changed. A new common p moves only marks and tags.
+    const bool dress = !figured_ || lang != lang_ || shown != shown_;
+    const bool curvesMoved = !figured_ || f.curve != f_.curve;
+    const bool meetingsMoved = dress || curvesMoved;
     f_ = f;
     shown_ = shown;
     lang_ = lang;
-    setTitle(chart_text::text(C::PTitle, lang));
-    x_->setTitleText(chart_text::text(C::PAxis, lang));
-    y_->setTitleText(chart_text::text(C::RAxis, lang));
-    for (int c = 0; c < kCurves; ++c) {
-        QList<QPointF> points;
-        points.reserve(kSamples + 1);
-        for (int i = 0; i <= kSamples; ++i) {
-            const double p = double(i) / kSamples;
-            points.append({p, analysis::evaluate(f.curve[c], p)});
+    if (dress) {
+        setTitle(chart_text::text(C::PTitle, lang));
+        x_->setTitleText(chart_text::text(C::PAxis, lang));
+        y_->setTitleText(chart_text::text(C::RAxis, lang));
+        for (int c = 0; c < kCurves; ++c) {
+            curves_[c]->setName(chart_text::curveName(c, lang));
+            curves_[c]->setVisible(shows(shown, c));
+            marks_[c]->setVisible(shows(shown, c));
+            unlisted(marks_[c]);
         }
-        curves_[c]->replace(points);
-        curves_[c]->setName(chart_text::curveName(c, lang));
-        curves_[c]->setVisible(shows(shown, c));
-        marks_[c]->replace(QList<QPointF>{{f.setting.p, f.atP[c]}});
-        marks_[c]->setVisible(shows(shown, c));
-        unlisted(marks_[c]);
     }
+    if (curvesMoved)
+        for (int c = 0; c < kCurves; ++c) {
+            QList<QPointF> points;
+            points.reserve(kSamples + 1);
+            for (int i = 0; i <= kSamples; ++i) {
+                const double p = double(i) / kSamples;
+                points.append({p, analysis::evaluate(f.curve[c], p)});
+            }
+            curves_[c]->replace(points);
+        }
+    for (int c = 0; c < kCurves; ++c) marks_[c]->replace(QList<QPointF>{{f.setting.p, f.atP[c]}});
     guide_->replace(QList<QPointF>{{f.setting.p, 0.0}, {f.setting.p, 1.0}});
-    QList<QPointF> meetings;
-    for (const analysis::Crossing& x : f.crossings)
-        if (shows(shown, x.a) && shows(shown, x.b)) meetings.append({x.p, x.r});
-    meetings_->replace(meetings);
+    if (meetingsMoved) {
+        QList<QPointF> meetings;
+        for (const analysis::Crossing& x : f.crossings)
+            if (shows(shown, x.a) && shows(shown, x.b)) meetings.append({x.p, x.r});
+        meetings_->replace(meetings);
+    }
     figured_ = true;
     placeTags();
 }
@@ -332,7 +348,7 @@ void AgainstPChart::placeTags() {
     guide->setText(QStringLiteral("p = ") + chart_text::settingP(f_.setting.p));
     const QPointF top = mapToPosition({f_.setting.p, 1.0}, guide_);
     // Wanted above every value's tag, so the line's own tag heads the stack.
-        lined.push_back({guide, top, plot.top() - guide->boxSize().height(), guide->boxSize().height(), false});
+    lined.push_back({guide, top, plot.top() - guide->boxSize().height(), guide->boxSize().height(), false});
     for (int c = 0; c < kCurves; ++c) {
         if (!shows(shown_, c)) continue;
         Tag* t = tag(n++);
@@ -374,42 +390,58 @@ OverTimeChart::OverTimeChart(QGraphicsItem* parent) : Chart(parent) {
 }
 
 void OverTimeChart::setFigures(const analysis::OverTime& f, double span, analysis::SchemeSet shown, language::Language lang) {
+    // As against p: words, axis and curves only when they change; a new mission time moves only
+    // marks and tags.
+    const bool dress = !figured_ || lang != lang_ || shown != shown_;
+    const bool rescaled = !figured_ || span != span_;
+    const bool curvesMoved = rescaled || !(f.setting == f_.setting);
+    const bool missionShown = f.mission <= span;
+    const bool guideToggled = !figured_ || missionShown != guide_->isVisible();
     f_ = f;
     span_ = span;
     shown_ = shown;
     lang_ = lang;
-    setTitle(chart_text::text(C::TTitle, lang));
-    x_->setTitleText(chart_text::text(C::TAxis, lang));
-    y_->setTitleText(chart_text::text(C::RAxis, lang));
-    const double step = niceStep(span / 6);
-    x_->setRange(0, span);
-    x_->setTickInterval(step);
-    x_->setLabelFormat(QString::fromLatin1(tickFormat(step)));
-
-    // Each scheme's multilinear form once, then exp(-rate t) per element at every sample.
-    std::array<analysis::Multilinear, kSchemeCount> forms;
-    for (int c = 0; c < kSchemeCount; ++c) forms[c] = analysis::multilinearForm(analysis::analysisOf(analysis::kSchemes[c]).table);
-    const analysis::Rates rates = f.setting.each();
-    std::array<QList<QPointF>, kCurves> points;
-    for (int i = 0; i <= kSamples; ++i) {
-        const double t = span * i / kSamples;
-        analysis::Reliabilities p;
-        for (int e = 0; e < kElements; ++e) p[e] = std::exp(-rates[e] * t);
-        for (int c = 0; c < kSchemeCount; ++c) points[c].append({t, analysis::evaluate(forms[c], p)});
-        points[kElementCurve].append({t, std::exp(-f.setting.rate * t)});
+    if (dress) {
+        setTitle(chart_text::text(C::TTitle, lang));
+        x_->setTitleText(chart_text::text(C::TAxis, lang));
+        y_->setTitleText(chart_text::text(C::RAxis, lang));
+        for (int c = 0; c < kCurves; ++c) {
+            curves_[c]->setName(chart_text::curveName(c, lang));
+            curves_[c]->setVisible(shows(shown, c));
+        }
     }
-    const bool missionShown = f.mission <= span;
-    for (int c = 0; c < kCurves; ++c) {
-        curves_[c]->replace(points[c]);
-        curves_[c]->setName(chart_text::curveName(c, lang));
-        curves_[c]->setVisible(shows(shown, c));
-        marks_[c]->replace(QList<QPointF>{{f.mission, f.atMission[c]}});
-        marks_[c]->setVisible(missionShown && shows(shown, c));
-        unlisted(marks_[c]);
+    if (rescaled) {
+        const double step = niceStep(span / 6);
+        x_->setRange(0, span);
+        x_->setTickInterval(step);
+        x_->setLabelFormat(QString::fromLatin1(tickFormat(step)));
     }
+    if (curvesMoved) {
+        // Each scheme's multilinear form once, then exp(-rate t) per element at every sample.
+        std::array<analysis::Multilinear, kSchemeCount> forms;
+        for (int c = 0; c < kSchemeCount; ++c)
+            forms[c] = analysis::multilinearForm(analysis::analysisOf(analysis::kSchemes[c]).table);
+        const analysis::Rates rates = f.setting.each();
+        std::array<QList<QPointF>, kCurves> points;
+        for (int i = 0; i <= kSamples; ++i) {
+            const double t = span * i / kSamples;
+            analysis::Reliabilities p;
+            for (int e = 0; e < kElements; ++e) p[e] = std::exp(-rates[e] * t);
+            for (int c = 0; c < kSchemeCount; ++c) points[c].append({t, analysis::evaluate(forms[c], p)});
+            points[kElementCurve].append({t, std::exp(-f.setting.rate * t)});
+        }
+        for (int c = 0; c < kCurves; ++c) curves_[c]->replace(points[c]);
+    }
+    if (dress || guideToggled) {
+        guide_->setVisible(missionShown);
+        unlisted(guide_);
+        for (int c = 0; c < kCurves; ++c) {
+            marks_[c]->setVisible(missionShown && shows(shown, c));
+            unlisted(marks_[c]);
+        }
+    }
+    for (int c = 0; c < kCurves; ++c) marks_[c]->replace(QList<QPointF>{{f.mission, f.atMission[c]}});
     guide_->replace(QList<QPointF>{{f.mission, 0.0}, {f.mission, 1.0}});
-    guide_->setVisible(missionShown);
-    unlisted(guide_);
     figured_ = true;
     placeTags();
 }
@@ -424,7 +456,7 @@ void OverTimeChart::placeTags() {
         guide->setText(QStringLiteral("t = ") + chart_text::hours(f_.mission, lang_));
         const QPointF top = mapToPosition({f_.mission, 1.0}, guide_);
         // Wanted above every value's tag, so the line's own tag heads the stack.
-        lined.push_back({guide, top, plot.top() - guide->boxSize().height(), guide->boxSize().height(), false});
+    lined.push_back({guide, top, plot.top() - guide->boxSize().height(), guide->boxSize().height(), false});
         for (int c = 0; c < kCurves; ++c) {
             if (!shows(shown_, c)) continue;
             Tag* t = tag(n++);
@@ -467,20 +499,34 @@ void ImportanceChart::setFigures(const analysis::Importance& f, analysis::Scheme
     setTitle(chart_text::text(C::ImportanceTitle, lang).arg(chart_text::settingP(f.setting.p)));
     elements_->setTitleText(chart_text::text(C::ElementAxis, lang));
     value_->setTitleText(chart_text::text(C::ImportanceAxis, lang));
-    // New sets each time: five values per scheme are cheaper to rebuild than to reconcile.
-    bars_->clear();
+    // The sets are made again only when the schemes shown change; new values go into the bars
+    // they have, which costs a chart far less than new sets and a new legend.
+    if (shown != shown_ || bars_->count() == 0) {
+        shown_ = shown;
+        bars_->clear();
+        for (int c = 0; c < kSchemeCount; ++c) {
+            if (!shows(shown, c)) continue;
+            auto* set = new QBarSet(QString());
+            for (int e = 0; e < kElements; ++e) set->append(0.0);
+            set->setColor(lookOf(c).colour);
+            set->setBrush(QBrush(lookOf(c).colour, lookOf(c).bars));
+            set->setBorderColor(lookOf(c).colour.darker(130));
+            set->setLabelColor(Qt::black);
+            set->setLabelFont(face(kAxisLabelPx));
+            bars_->append(set);
+        }
+    }
     double top = 0;
+    int i = 0;
     for (int c = 0; c < kSchemeCount; ++c) {
         if (!shows(shown, c)) continue;
-        auto* set = new QBarSet(chart_text::curveName(c, lang));
-        // The bars carry the figures as the text beside the chart prints them.
-        for (int e = kElements; e >= 1; --e) set->append(chart_text::importance(f.value[c][e - 1]).toDouble());
-        set->setColor(lookOf(c).colour);
-        set->setBrush(QBrush(lookOf(c).colour, lookOf(c).bars));
-        set->setBorderColor(lookOf(c).colour.darker(130));
-        set->setLabelColor(Qt::black);
-        set->setLabelFont(face(kAxisLabelPx));
-        bars_->append(set);
+        QBarSet* set = bars_->barSets()[i++];
+        if (set->label() != chart_text::curveName(c, lang)) set->setLabel(chart_text::curveName(c, lang));
+        // Categories run from element 5 up; the bars carry the figures as the text beside prints them.
+        for (int e = kElements; e >= 1; --e) {
+            const double v = chart_text::importance(f.value[c][e - 1]).toDouble();
+            if (set->at(kElements - e) != v) set->replace(kElements - e, v);
+        }
         top = std::max(top, *std::max_element(f.value[c].begin(), f.value[c].end()));
     }
     // Room past the longest bar for its figure. An importance never passes 1, so no tick is put

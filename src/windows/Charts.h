@@ -138,6 +138,7 @@ protected:
 
 private:
     QHorizontalBarSeries* bars_ = nullptr;
+    analysis::SchemeSet shown_ = 0;
     QBarCategoryAxis* elements_ = nullptr;
     QValueAxis* value_ = nullptr;
 };
