@@ -6,6 +6,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
 #include <QLoggingCategory>
@@ -21,6 +22,7 @@
 #include "windows/AnalysisModels.h"
 #include "windows/Charts.h"
 #include "windows/FaultTreeView.h"
+#include "windows/Look.h"
 
 using namespace analysis;
 
@@ -311,10 +313,18 @@ TEST(FaultTreeDrawing, WhatLightsUpForCombinations) {
 }
 
 TEST(FaultTreeDrawing, ShapesStayInsideTheBoxAndApart) {
+    // The three schemes, and a wiring of more cuts than elements: the tree is drawn from whatever
+    // cuts it is given.
+    std::vector<std::pair<std::string, FaultTree>> trees;
+    for (const TreeCase& c : kTrees) trees.push_back({c.cuts.front(), faultTree(analysisOf(c.scheme))});
+    trees.push_back({"seven cuts", faultTree(std::vector<ElementSet>{bit(1), bit(2), schemes::setOf({3, 4}), schemes::setOf({3, 5}),
+                                                                     schemes::setOf({4, 5}), schemes::setOf({1, 5}),
+                                                                     schemes::setOf({2, 3, 4})})});
     for (QSizeF size : {QSizeF(960, 340), QSizeF(600, 300), QSizeF(480, 240)}) {
-        for (const TreeCase& c : kTrees) {
-            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " " << c.cuts.front());
-            const fault_view::Drawing d = drawn(c.scheme, failing({1, 3, 5}), language::Russian, size);
+        for (const auto& [name, tree] : trees) {
+            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " " << name);
+            const fault_view::Drawing d =
+                fault_view::drawingOf(tree, evaluate(tree, failing({1, 3, 5})), language::Russian, size);
             const QRectF box(QPointF(0, 0), size);
             std::vector<QRectF> shapes{d.top.shape, d.orGate.body};
             for (const auto& e : d.cuts) shapes.push_back(e.shape);
@@ -324,6 +334,9 @@ TEST(FaultTreeDrawing, ShapesStayInsideTheBoxAndApart) {
                 shapes.push_back(e.shape);
                 shapes.push_back(e.text);
             }
+            // Every cut's words fit its box.
+            const QFontMetricsF plain(readingFont(int(d.fontPx + 0.5)));
+            for (const auto& e : d.cuts) EXPECT_LE(plain.horizontalAdvance(e.name), e.shape.width()) << e.name.toStdString();
             for (std::size_t i = 0; i < shapes.size(); ++i) {
                 EXPECT_TRUE(box.contains(shapes[i])) << i;
                 for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(shapes[i].intersects(shapes[j])) << i << " and " << j;

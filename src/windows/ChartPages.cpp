@@ -295,8 +295,10 @@ void ChartPages::refreshP() {
     importance_ = analysis::importance(p_);
     PChart->setFigures(againstP_, analysis::kAllSchemes, lang_);
     showText(P.Figures, chart_text::againstPText(againstP_, analysis::kAllSchemes, lang_));
+    P.View->setAccessibleDescription(P.Figures->text());
     IChart->setFigures(importance_, analysis::kAllSchemes, lang_);
     showText(I.Figures, chart_text::importanceText(importance_, analysis::kAllSchemes, lang_));
+    I.View->setAccessibleDescription(I.Figures->text());
 }
 
 void ChartPages::refreshT() {
@@ -309,6 +311,7 @@ void ChartPages::refreshT() {
     overTime_ = analysis::overTime(rateSetting(), Mission->value());
     TChart->setFigures(overTime_, Span->value(), analysis::kAllSchemes, lang_);
     showText(T.Figures, chart_text::overTimeText(overTime_, analysis::kAllSchemes, lang_));
+    T.View->setAccessibleDescription(T.Figures->text());
 }
 
 void ChartPages::refreshLogic() {

@@ -49,7 +49,6 @@ constexpr Text kTexts[] = {
     {C::Mission, "За&данное время работы, ч:", "&Mission time, h:"},
     {C::Scheme, "Схема:", "Scheme:"},
     {C::Save, "&Сохранить рисунок…", "&Save picture…"},
-    {C::SaveMenu, "Сохранить рисунок", "Save picture"},
     {C::SavePng, "Сохранить как PNG…", "Save as PNG…"},
     {C::SaveSvg, "Сохранить как SVG…", "Save as SVG…"},
     {C::SaveFailed, "Не удалось записать файл %1", "Could not write the file %1"},
@@ -100,7 +99,6 @@ constexpr Text kTexts[] = {
     {C::Fires, "✘ сработал", "✘ fires"},
     {C::Quiet, "✔ не сработал", "✔ does not fire"},
     {C::Element, "элемент %1", "element %1"},
-    {C::FormulasName, "Формулы схемы", "Formulas of the scheme"},
     {C::TreeName, "Дерево отказов: нет сигнала на выходе", "Fault tree: no signal at the output"},
 };
 constexpr bool inKeyOrder() {

@@ -13,12 +13,12 @@ namespace chart_text {
 enum class C {
     ChartsTab, PageP, PageT, PageImportance, PageLogic,
     PTitle, PAxis, RAxis, OneElement, OneElementInline, TTitle, TAxis, ImportanceTitle, ImportanceAxis, ElementAxis,
-    Hours, Rate, OwnRate, OwnRateName, Span, Mission, Scheme, Save, SaveMenu, SavePng, SaveSvg,
+    Hours, Rate, OwnRate, OwnRateName, Span, Mission, Scheme, Save, SavePng, SaveSvg,
     SaveFailed, TouchTag, OwnP, AtP, Crossings, Crossing, Touch, Identical, NoCrossings, Meaning,
     BetterNever, BetterWhere, BetterEvery, Above, Below, Between, And, Best, RateLine, OwnRates,
     AtMission, MeanLife, Never, Longer, NoneLonger, ImportanceAt, MostOne, MostMany, NoneMatters,
     Notation, Firing, FiringMany, NotFiring, TopEvent, Happens, NotHappens, OrGate, AndGate, Cut, Fires,
-    Quiet, Element, FormulasName, TreeName,
+    Quiet, Element, TreeName,
     Count
 };
 

@@ -14,12 +14,14 @@
 
 namespace fault_view {
 
+using analysis::ElementSet;
 using analysis::kElements;
 using chart_text::C;
 
 namespace {
 
 constexpr double kMinFontPx = 10;
+constexpr double kSmallestFontPx = 7;  // for a tree of many cuts in a narrow box; below it, nobody reads
 constexpr double kMaxFontPx = 14;
 constexpr double kFontPerRow = 0.12;   // of a row's height
 constexpr double kLineSpacing = 1.3;
@@ -111,6 +113,19 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
     const double cw = l.cellWidth, ch = l.cellHeight;
     Drawing d;
     d.fontPx = std::clamp(ch * kFontPerRow, kMinFontPx, kMaxFontPx);
+    // Many cuts make narrow cells: the words of the widest cut or event then set a smaller size.
+    QStringList names, states{chart_text::text(C::Fires, lang), chart_text::text(C::Quiet, lang),
+                              analysis_text::text(analysis_text::T::Failed, lang),
+                              analysis_text::text(analysis_text::T::Working, lang)};
+    for (ElementSet cut : tree.gates) names << chart_text::text(C::Cut, lang).arg(analysis::braced(cut));
+    for (int e = 1; e <= kElements; ++e) names << chart_text::text(C::Element, lang).arg(e);
+    const auto widest = [&](double px) {
+        double w = 0;
+        for (const QString& n : names) w = std::max(w, textSize(n, QString(), px).width());
+        for (const QString& st : states) w = std::max(w, textSize(QString(), st, px).width());
+        return w;
+    };
+    while (d.fontPx > kSmallestFontPx && widest(d.fontPx) + 4 * kPadPx > cw) d.fontPx -= 1;
     d.orWord = chart_text::text(C::OrGate, lang);
     d.andWord = chart_text::text(C::AndGate, lang);
     // Gates as wide as a cell allows, and never narrower than their word.
