@@ -16,6 +16,7 @@
 #include "windows/Unit1.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
+#include "windows/ChartPages.h"
 #include "windows/Unit5.h"
 
 #include "stats.h"

@@ -12,6 +12,7 @@
 #include "ClosedForms.h"
 #include "Fixture.h"
 #include "windows/Export.h"
+#include "windows/ChartPages.h"
 #include "windows/Unit5.h"
 
 using analysis::Scheme;

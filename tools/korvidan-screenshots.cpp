@@ -10,6 +10,7 @@
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
+#include "windows/ChartPages.h"
 #include "windows/Unit5.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"

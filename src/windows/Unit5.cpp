@@ -11,6 +11,7 @@
 
 #include "analysis/Text.h"
 #include "windows/AnalysisTexts.h"
+#include "windows/ChartPages.h"
 #include "windows/ChartTexts.h"
 #include "windows/Look.h"
 

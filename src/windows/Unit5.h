@@ -16,8 +16,9 @@
 #include "schemes/Schemes.h"
 #include "toolkit/Form.h"
 #include "windows/AnalysisModels.h"
-#include "windows/ChartPages.h"
 #include "windows/Language.h"
+
+class ChartPages;
 
 class TForm5 : public toolkit::Form {
     Q_OBJECT
