@@ -10,6 +10,7 @@
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
+#include "windows/ChartPages.h"
 #include "windows/Unit5.h"
 #include "windows/Unit6.h"
 #include "toolkit/Form.h"
@@ -79,6 +80,23 @@ bool exercisePictures(toolkit::VirtualClock& clock, const QString& dir, const QS
     Form5->close();
     return ok;
 }
+
+// The analysis window on each page of its charts, then back on the first scheme.
+bool saveCharts(const QString& dir, const char* language) {
+    static const char* const kPages[] = {"p", "time", "importance", "logic"};
+    bool ok = true;
+    Form5->Tabs->setCurrentWidget(Form5->Charts);
+    for (int i = 0; i < Form5->Charts->count(); ++i) {
+        Form5->Charts->setCurrentIndex(i);
+        QApplication::processEvents();  // the charts lay out their new words on the next pass
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();  // no caret in the picture
+        const QByteArray name = QByteArray("charts-") + kPages[i] + "-" + language + ".png";
+        ok &= save(Form5, dir, name.constData());
+    }
+    Form5->Charts->setCurrentIndex(0);
+    Form5->Tabs->setCurrentIndex(0);
+    return ok;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +132,7 @@ int main(int argc, char** argv) {
     clock.advance(8000);
     Form1->Analysis1->trigger();
     ok &= save(Form5, dir, "analysis-ru.png");
+    ok &= saveCharts(dir, "ru");
 
     Form1->N1->trigger();
     ok &= save(Form4, dir, "options.png");
@@ -121,6 +140,7 @@ int main(int argc, char** argv) {
     ok &= save(Form4, dir, "options-en.png");
     Form4->Button1->click();
     ok &= save(Form5, dir, "analysis-en.png");
+    ok &= saveCharts(dir, "en");
     Form5->close();
     ok &= save(Form1, dir, "main-en.png");
 

@@ -15,8 +15,10 @@ inline QFont captionFont(int pixelHeight) {
     return f;
 }
 
-// A face with complete Cyrillic for windows of running text: the Tahoma the program carries
-// draws "й" without its breve.
+// The face of the analysis window's running text and of its pictures. The Tahoma the program
+// carries draws "й" without its breve and has no "∨"; these are mostly running Russian text and
+// formulas read from across a classroom, so they take a face with complete Cyrillic first. The
+// face is resolved only when text is first laid out, so this costs no font look-up at start-up.
 inline QFont readingFont(int pixelHeight) {
     QFont f = captionFont(pixelHeight);
     f.setFamilies({QStringLiteral("DejaVu Sans"), f.family()});

@@ -11,6 +11,8 @@
 
 #include "analysis/Text.h"
 #include "windows/AnalysisTexts.h"
+#include "windows/ChartPages.h"
+#include "windows/ChartTexts.h"
 #include "windows/Look.h"
 
 using analysis::ElementSet;
@@ -35,19 +37,9 @@ constexpr int kTableRowPx = 24;
 constexpr int kTableColumnPx = 46;
 constexpr int kListRowsShown = 4;
 
-// The Tahoma the program carries draws "й" without its breve; this window is mostly running
-// Russian text read from across a classroom, so it takes a face with complete Cyrillic.
-// The face is resolved only when text is first laid out, so building the window costs no
-// font look-up at start-up.
-QFont windowFont(int px) {
-    QFont f = captionFont(px);
-    f.setFamilies({QStringLiteral("DejaVu Sans"), f.family()});
-    f.setPixelSize(px);
-    return f;
-}
-QFont bodyFont() { return windowFont(kBodyFontPx); }
+QFont bodyFont() { return readingFont(kBodyFontPx); }
 QFont boldFont(int px) {
-    QFont f = windowFont(px);
+    QFont f = readingFont(px);
     f.setBold(true);
     return f;
 }
@@ -92,6 +84,8 @@ void TForm5::ensureBuilt() {
         buildView(Views[i]);
         Tabs->addTab(Views[i].page, QString());
     }
+    Charts = new ChartPages();
+    Tabs->addTab(Charts, QString());
     root->addWidget(Tabs, 1);
 
     CloseButton = new QPushButton(this);
@@ -247,12 +241,15 @@ void TForm5::buildView(SchemeView& v) {
     grid->setColumnStretch(1, 1);
 }
 
-analysis::Reliabilities TForm5::reliabilities() const {
-    analysis::Reliabilities p = analysis::uniform(CommonP ? CommonP->value() : kDefaultP);
-    if (!built_) return p;
+analysis::Reliabilities TForm5::reliabilities() const { return pSetting().each(); }
+
+analysis::PSetting TForm5::pSetting() const {
+    analysis::PSetting s;
+    s.p = CommonP ? CommonP->value() : kDefaultP;
+    if (!built_) return s;
     for (int i = 0; i < kElements; ++i)
-        if (OwnPCheck[i]->isChecked()) p[i] = OwnP[i]->value();
-    return p;
+        if (OwnPCheck[i]->isChecked()) s.own[i] = OwnP[i]->value();
+    return s;
 }
 
 void TForm5::setStates(const schemes::States& working) {
@@ -263,6 +260,7 @@ void TForm5::setStates(const schemes::States& working) {
 void TForm5::refresh() {
     if (!built_) return;
     for (SchemeView& v : Views) refreshView(v);
+    Charts->setInputs(pSetting(), states_, lang_);
 }
 
 void TForm5::refreshView(SchemeView& v) {
@@ -351,6 +349,9 @@ void TForm5::retranslate(language::Language lang) {
         v.TableTitle->setText(text(T::TableTitle, L));
         v.Table->setAccessibleName(withoutMnemonic(text(T::TableTitle, L)));
     }
+    // A tab bar lays itself out again on every new text, even an equal one.
+    const QString chartsTab = chart_text::text(chart_text::C::ChartsTab, L);
+    if (Tabs->tabText(Tabs->indexOf(Charts)) != chartsTab) Tabs->setTabText(Tabs->indexOf(Charts), chartsTab);
     CloseButton->setText(text(T::Close, L));
     refresh();
 }

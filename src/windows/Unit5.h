@@ -12,10 +12,13 @@
 #include <array>
 
 #include "analysis/Explain.h"
+#include "analysis/Figures.h"
 #include "schemes/Schemes.h"
 #include "toolkit/Form.h"
 #include "windows/AnalysisModels.h"
 #include "windows/Language.h"
+
+class ChartPages;
 
 class TForm5 : public toolkit::Form {
     Q_OBJECT
@@ -53,6 +56,7 @@ public:
     std::array<QDoubleSpinBox*, analysis::kElements> OwnP{};
     QTabWidget* Tabs = nullptr;
     std::array<SchemeView, 3> Views{};
+    ChartPages* Charts = nullptr;  // the charts and the logic view, one tab after the schemes
     QPushButton* CloseButton = nullptr;
 
     SchemeView& view(analysis::Scheme s) { return Views[schemes::indexOf(s)]; }
@@ -60,6 +64,8 @@ public:
     const schemes::States& states() const { return states_; }
     // The reliability of each element as the controls set it (the default before it is built).
     analysis::Reliabilities reliabilities() const;
+    // The same as the controls hold them: the common p and the elements' own.
+    analysis::PSetting pSetting() const;
     language::Language Language() const { return lang_; }
 
     // Builds the contents; done when the window is first shown.

@@ -1,0 +1,354 @@
+#include "windows/ChartPages.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QGraphicsScene>
+#include <QScrollArea>
+#include <QSignalBlocker>
+
+#include "analysis/Explain.h"
+#include "windows/AnalysisTexts.h"
+#include "windows/ChartTexts.h"
+#include "windows/Look.h"
+
+using analysis::kElements;
+using analysis::kSchemeCount;
+using chart_text::C;
+using chart_text::text;
+
+namespace {
+
+constexpr int kBodyPx = 13;
+constexpr int kFiguresPx = 300;  // the width of the text beside a chart
+constexpr int kImportanceFiguresPx = 340;
+constexpr double kDefaultRate = 1.0;     // per 1,000 h: an element lasts 1,000 h on average
+constexpr double kDefaultSpan = 3000.0;  // h: past every scheme's mean life at the default rate
+constexpr double kDefaultMission = 500.0;
+constexpr double kMaxRate = 1000.0;
+constexpr double kMaxHours = 1e6;
+constexpr double kMinSpan = 1.0;
+constexpr int kRateDecimals = 3;
+constexpr int kHourDecimals = 1;
+constexpr int kMargin = 8;
+// The logic page's text: three formulas, the notation, what the tree says, and room for one to wrap.
+constexpr int kFormulaLines = 6;
+constexpr QSizeF kMinPicture(640, 400);
+
+QFont boldFace(int px) {
+    QFont f = readingFont(px);
+    f.setBold(true);
+    return f;
+}
+
+QDoubleSpinBox* spin(QWidget* parent, const QString& name, double max, int decimals, double step, double value) {
+    auto* s = new QDoubleSpinBox(parent);
+    s->setObjectName(name);
+    s->setRange(0.0, max);
+    s->setDecimals(decimals);
+    s->setSingleStep(step);
+    s->setValue(value);
+    s->setLocale(QLocale::c());  // one decimal point in both languages, as the p controls
+    s->setKeyboardTracking(false);
+    return s;
+}
+
+QLabel* textLabel() {
+    auto* l = new QLabel();
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // Selectable, and reached by Tab, so a screen reader and a learner copying figures read it.
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    l->setFocusPolicy(Qt::StrongFocus);
+    return l;
+}
+
+// Text that changes with every click, in an area of its own: a label's new text asks the whole
+// window to lay out again, and a tab widget answers that by repainting everything on it. Inside
+// a scroll area the question stops there. Too long a text scrolls instead of pushing the chart.
+QScrollArea* textArea(QLabel* label) {
+    auto* area = new QScrollArea();
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFocusPolicy(Qt::NoFocus);  // the label inside takes the focus
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(label);
+    label->setAutoFillBackground(false);  // after setWidget(), which turns it on
+    return area;
+}
+
+// Sets a label's text and its accessible name only when they change: a repaint is queued only then.
+void showText(QLabel* l, const QString& s) {
+    if (l->text() == s) return;
+    l->setText(s);
+    l->setAccessibleName(s);
+}
+
+QSizeF pictureSize(const QWidget* w) { return QSizeF(w->size()).expandedTo(kMinPicture); }
+
+}  // namespace
+
+ChartPages::ChartPages(QWidget* parent) : QTabWidget(parent) {
+    setObjectName(QStringLiteral("ChartPages"));
+    setFont(readingFont(kBodyPx));
+
+    PChart = new charts::AgainstPChart();
+    P = chartPane(PChart, [this](QSizeF s) { return pPicture(s); }, kFiguresPx);
+    P.page->setObjectName(QStringLiteral("PPage"));
+    addTab(P.page, QString());
+
+    TChart = new charts::OverTimeChart();
+    T = chartPane(TChart, [this](QSizeF s) { return tPicture(s); }, kFiguresPx);
+    T.page->setObjectName(QStringLiteral("TPage"));
+    static_cast<QVBoxLayout*>(T.page->layout())->insertWidget(0, timeControls());
+    addTab(T.page, QString());
+
+    IChart = new charts::ImportanceChart();
+    I = chartPane(IChart, [this](QSizeF s) { return importancePicture(s); }, kImportanceFiguresPx);
+    I.page->setObjectName(QStringLiteral("ImportancePage"));
+    addTab(I.page, QString());
+
+    addTab(logicPage(), QString());
+}
+
+ChartPages::Saving ChartPages::saving(QWidget* view, std::function<exporting::Picture()> picture) {
+    Saving s;
+    s.Save = new QPushButton(view->parentWidget());
+    s.Save->setAutoDefault(false);
+    connect(s.Save, &QPushButton::clicked, this, [this, picture] {
+        exporting::saveWithDialog(window(), picture(), std::nullopt, text(C::SaveFailed, lang_));
+    });
+    s.SavePng = new QAction(view);
+    s.SaveSvg = new QAction(view);
+    connect(s.SavePng, &QAction::triggered, this, [this, picture] {
+        exporting::saveWithDialog(window(), picture(), exporting::Format::Png, text(C::SaveFailed, lang_));
+    });
+    connect(s.SaveSvg, &QAction::triggered, this, [this, picture] {
+        exporting::saveWithDialog(window(), picture(), exporting::Format::Svg, text(C::SaveFailed, lang_));
+    });
+    view->addAction(s.SavePng);
+    view->addAction(s.SaveSvg);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return s;
+}
+
+ChartPages::ChartPane ChartPages::chartPane(QChart* chart, std::function<exporting::Picture(QSizeF)> picture,
+                                           int figuresWidth) {
+    ChartPane pane;
+    pane.page = new QWidget();
+    auto* column = new QVBoxLayout(pane.page);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    auto* row = new QHBoxLayout();
+    column->addLayout(row, 1);
+
+    pane.View = new QChartView(chart, pane.page);
+    pane.View->setRenderHint(QPainter::Antialiasing);
+    // A handful of items: no index to keep, and so no index timer after each change.
+    pane.View->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
+    pane.View->setFocusPolicy(Qt::StrongFocus);  // its context menu is reached from the keyboard too
+    row->addWidget(pane.View, 1);
+
+    auto* side = new QVBoxLayout();
+    pane.Figures = textLabel();
+    QScrollArea* area = textArea(pane.Figures);
+    area->setFixedWidth(figuresWidth);
+    side->addWidget(area, 1);
+    QChartView* view = pane.View;
+    // The picture as the learner sees it: at the view's size (a view not yet shown has none).
+    pane.saving = saving(view, [view, picture] { return picture(pictureSize(view->viewport())); });
+    side->addWidget(pane.saving.Save, 0, Qt::AlignRight);
+    row->addLayout(side);
+    return pane;
+}
+
+QWidget* ChartPages::timeControls() {
+    auto* box = new QWidget();
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* first = new QHBoxLayout();
+    rows->addLayout(first);
+    auto labelled = [&](QHBoxLayout* row, QLabel*& label, QDoubleSpinBox* s) {
+        label = new QLabel(box);
+        label->setBuddy(s);
+        row->addWidget(label);
+        row->addWidget(s);
+        row->addSpacing(12);
+    };
+    Rate = spin(box, QStringLiteral("Rate"), kMaxRate, kRateDecimals, 0.1, kDefaultRate);
+    labelled(first, RateLabel, Rate);
+    Span = spin(box, QStringLiteral("Span"), kMaxHours, kHourDecimals, 500, kDefaultSpan);
+    Span->setMinimum(kMinSpan);
+    labelled(first, SpanLabel, Span);
+    Mission = spin(box, QStringLiteral("Mission"), kMaxHours, kHourDecimals, 100, kDefaultMission);
+    labelled(first, MissionLabel, Mission);
+    first->addStretch(1);
+
+    auto* second = new QHBoxLayout();
+    rows->addLayout(second);
+    OwnRateLabel = new QLabel(box);
+    second->addWidget(OwnRateLabel);
+    for (int i = 0; i < kElements; ++i) {
+        OwnRateCheck[i] = new QCheckBox(box);
+        OwnRateCheck[i]->setObjectName(QStringLiteral("OwnRateCheck%1").arg(i + 1));
+        OwnRate[i] = spin(box, QStringLiteral("OwnRate%1").arg(i + 1), kMaxRate, kRateDecimals, 0.1, kDefaultRate);
+        OwnRate[i]->setEnabled(false);
+        second->addSpacing(6);
+        second->addWidget(OwnRateCheck[i]);
+        second->addWidget(OwnRate[i]);
+        connect(OwnRateCheck[i], &QCheckBox::toggled, this, [this, i](bool own) {
+            OwnRate[i]->setEnabled(own);
+            refreshT();
+        });
+        connect(OwnRate[i], &QDoubleSpinBox::valueChanged, this, [this] { refreshT(); });
+    }
+    second->addStretch(1);
+
+    connect(Rate, &QDoubleSpinBox::valueChanged, this, [this] { refreshT(); });
+    connect(Span, &QDoubleSpinBox::valueChanged, this, [this] { refreshT(); });
+    connect(Mission, &QDoubleSpinBox::valueChanged, this, [this] { refreshT(); });
+    return box;
+}
+
+QWidget* ChartPages::logicPage() {
+    LogicPage = new QWidget();
+    LogicPage->setObjectName(QStringLiteral("LogicPage"));
+    auto* column = new QVBoxLayout(LogicPage);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    auto* top = new QHBoxLayout();
+    column->addLayout(top);
+    SchemeLabel = new QLabel(LogicPage);
+    SchemeLabel->setFont(boldFace(kBodyPx));
+    top->addWidget(SchemeLabel);
+    auto* group = new QButtonGroup(LogicPage);
+    for (int i = 0; i < kSchemeCount; ++i) {
+        LogicScheme[i] = new QRadioButton(LogicPage);
+        LogicScheme[i]->setObjectName(QStringLiteral("LogicScheme%1").arg(i + 1));
+        group->addButton(LogicScheme[i], i);
+        top->addSpacing(8);
+        top->addWidget(LogicScheme[i]);
+    }
+    LogicScheme[0]->setChecked(true);
+    connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on) refreshLogic();
+    });
+    top->addStretch(1);
+
+    Formulas = textLabel();
+    QScrollArea* area = textArea(Formulas);
+    area->setFixedHeight(QFontMetrics(readingFont(kBodyPx)).lineSpacing() * kFormulaLines + 2);
+    column->addWidget(area);
+
+    Tree = new fault_view::FaultTreeView(LogicPage);
+    column->addWidget(Tree, 1);
+    TreeSaving = saving(Tree, [this] { return treePicture(pictureSize(Tree)); });
+    top->addWidget(TreeSaving.Save);
+    return LogicPage;
+}
+
+analysis::RateSetting ChartPages::rateSetting() const {
+    analysis::RateSetting s;
+    s.rate = Rate->value() / chart_text::kHoursPerRateUnit;
+    for (int i = 0; i < kElements; ++i)
+        if (OwnRateCheck[i]->isChecked()) s.own[i] = OwnRate[i]->value() / chart_text::kHoursPerRateUnit;
+    return s;
+}
+
+analysis::Scheme ChartPages::logicScheme() const {
+    for (int i = 0; i < kSchemeCount; ++i)
+        if (LogicScheme[i]->isChecked()) return analysis::kSchemes[i];
+    return analysis::Scheme::Bridge;
+}
+
+exporting::Picture ChartPages::pPicture(QSizeF size) const {
+    return charts::againstPPicture(againstP_, analysis::kAllSchemes, lang_, size);
+}
+exporting::Picture ChartPages::tPicture(QSizeF size) const {
+    return charts::overTimePicture(overTime_, Span->value(), analysis::kAllSchemes, lang_, size);
+}
+exporting::Picture ChartPages::importancePicture(QSizeF size) const {
+    return charts::importancePicture(importance_, analysis::kAllSchemes, lang_, size);
+}
+exporting::Picture ChartPages::treePicture(QSizeF size) const {
+    static const char* const kNames[kSchemeCount] = {"fault-tree-bridge", "fault-tree-shuttle", "fault-tree-layout-3"};
+    return fault_view::picture(Tree->tree(), Tree->state(), lang_, size,
+                               QString::fromLatin1(kNames[schemes::indexOf(logicScheme())]));
+}
+
+void ChartPages::setInputs(const analysis::PSetting& p, const schemes::States& working, language::Language lang) {
+    const bool all = !set_ || lang != lang_;
+    set_ = true;
+    lang_ = lang;
+    if (all) retranslate();
+    if (all || !(p == p_)) {
+        p_ = p;
+        refreshP();
+    }
+    if (all || working != working_) {
+        working_ = working;
+        refreshLogic();
+    }
+    if (all) refreshT();
+}
+
+void ChartPages::refreshP() {
+    againstP_ = analysis::againstP(p_);
+    importance_ = analysis::importance(p_);
+    PChart->setFigures(againstP_, analysis::kAllSchemes, lang_);
+    showText(P.Figures, chart_text::againstPText(againstP_, analysis::kAllSchemes, lang_));
+    P.View->setAccessibleDescription(P.Figures->text());
+    IChart->setFigures(importance_, analysis::kAllSchemes, lang_);
+    showText(I.Figures, chart_text::importanceText(importance_, analysis::kAllSchemes, lang_));
+    I.View->setAccessibleDescription(I.Figures->text());
+}
+
+void ChartPages::refreshT() {
+    // An element without its own rate shows the common one, as the p controls do.
+    for (int i = 0; i < kElements; ++i)
+        if (!OwnRateCheck[i]->isChecked()) {
+            const QSignalBlocker quiet(OwnRate[i]);
+            OwnRate[i]->setValue(Rate->value());
+        }
+    overTime_ = analysis::overTime(rateSetting(), Mission->value());
+    TChart->setFigures(overTime_, Span->value(), analysis::kAllSchemes, lang_);
+    showText(T.Figures, chart_text::overTimeText(overTime_, analysis::kAllSchemes, lang_));
+    T.View->setAccessibleDescription(T.Figures->text());
+}
+
+void ChartPages::refreshLogic() {
+    const analysis::Scheme s = logicScheme();
+    const analysis::Analysis& a = analysis::analysisOf(s);
+    const analysis::FaultTree tree = analysis::faultTree(a);
+    const analysis::FaultState state = analysis::evaluate(tree, working_[schemes::indexOf(s)]);
+    Tree->setTree(tree, state, lang_);
+    showText(Formulas, chart_text::logicText(a, state, lang_));
+    Tree->setAccessibleDescription(Formulas->text());
+}
+
+void ChartPages::retranslate() {
+    const auto L = lang_;
+    setTabText(indexOf(P.page), text(C::PageP, L));
+    setTabText(indexOf(T.page), text(C::PageT, L));
+    setTabText(indexOf(I.page), text(C::PageImportance, L));
+    setTabText(indexOf(LogicPage), text(C::PageLogic, L));
+    for (QChartView* v : {P.View, T.View, I.View}) v->setAccessibleName(tabText(indexOf(v->parentWidget())).remove(QLatin1Char('&')));
+    RateLabel->setText(text(C::Rate, L));
+    Rate->setAccessibleName(text(C::Rate, L).remove(QLatin1Char('&')));
+    OwnRateLabel->setText(text(C::OwnRate, L));
+    for (int i = 0; i < kElements; ++i) {
+        OwnRateCheck[i]->setText(QString::number(i + 1));
+        OwnRateCheck[i]->setAccessibleName(text(C::OwnRateName, L).arg(i + 1));
+        OwnRate[i]->setAccessibleName(text(C::OwnRateName, L).arg(i + 1));
+    }
+    SpanLabel->setText(text(C::Span, L));
+    Span->setAccessibleName(text(C::Span, L).remove(QLatin1Char('&')));
+    MissionLabel->setText(text(C::Mission, L));
+    Mission->setAccessibleName(text(C::Mission, L).remove(QLatin1Char('&')));
+    SchemeLabel->setText(text(C::Scheme, L));
+    for (int i = 0; i < kSchemeCount; ++i) LogicScheme[i]->setText(analysis_text::schemeName(analysis::kSchemes[i], L));
+    Tree->setAccessibleName(text(C::TreeName, L));
+    for (Saving* s : {&P.saving, &T.saving, &I.saving, &TreeSaving}) {
+        s->Save->setText(text(C::Save, L));
+        s->SavePng->setText(text(C::SavePng, L));
+        s->SaveSvg->setText(text(C::SaveSvg, L));
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The analysis window's charts and logic view, one page each: reliability against p, over time,
+// the elements' importance, and a scheme's formulas with its fault tree. Every figure a chart marks
+// is written beside it, and every picture saves as PNG or SVG from a button and a context menu.
+// The pages follow the window's reliabilities, element states and language; the failure rates
+// and times are set here.
+#include <QAction>
+#include <QChartView>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <array>
+#include <functional>
+
+#include "analysis/Figures.h"
+#include "schemes/Schemes.h"
+#include "windows/Charts.h"
+#include "windows/Export.h"
+#include "windows/FaultTreeView.h"
+#include "windows/Language.h"
+
+class ChartPages : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit ChartPages(QWidget* parent = nullptr);
+
+    // The window's part of the inputs; only what changed is worked out and redrawn again.
+    void setInputs(const analysis::PSetting& p, const schemes::States& working, language::Language lang);
+
+    // A picture that saves itself: the button on its page and the two entries of its view's
+    // context menu.
+    struct Saving {
+        QPushButton* Save;
+        QAction* SavePng;
+        QAction* SaveSvg;
+    };
+    // A chart page: the chart, the figures it marks as text beside it, and its saving.
+    struct ChartPane {
+        QWidget* page;
+        QChartView* View;
+        QLabel* Figures;
+        Saving saving;
+    };
+    ChartPane P{}, T{}, I{};
+    charts::AgainstPChart* PChart = nullptr;
+    charts::OverTimeChart* TChart = nullptr;
+    charts::ImportanceChart* IChart = nullptr;
+
+    // Failure rates per 1,000 hours, the time axis and the mission time in hours.
+    QLabel* RateLabel = nullptr;
+    QDoubleSpinBox* Rate = nullptr;
+    QLabel* OwnRateLabel = nullptr;
+    std::array<QCheckBox*, analysis::kElements> OwnRateCheck{};
+    std::array<QDoubleSpinBox*, analysis::kElements> OwnRate{};
+    QLabel* SpanLabel = nullptr;
+    QDoubleSpinBox* Span = nullptr;
+    QLabel* MissionLabel = nullptr;
+    QDoubleSpinBox* Mission = nullptr;
+
+    // The logic view of one scheme at a time.
+    QWidget* LogicPage = nullptr;
+    QLabel* SchemeLabel = nullptr;
+    std::array<QRadioButton*, analysis::kSchemeCount> LogicScheme{};
+    QLabel* Formulas = nullptr;
+    fault_view::FaultTreeView* Tree = nullptr;
+    Saving TreeSaving{};
+
+    const analysis::AgainstP& againstP() const { return againstP_; }
+    const analysis::OverTime& overTime() const { return overTime_; }
+    const analysis::Importance& importance() const { return importance_; }
+    // The rates as the controls set them, per hour.
+    analysis::RateSetting rateSetting() const;
+    analysis::Scheme logicScheme() const;
+
+    // What each page shows as a picture of the given size.
+    exporting::Picture pPicture(QSizeF size) const;
+    exporting::Picture tPicture(QSizeF size) const;
+    exporting::Picture importancePicture(QSizeF size) const;
+    exporting::Picture treePicture(QSizeF size) const;
+
+private:
+    ChartPane chartPane(QChart* chart, std::function<exporting::Picture(QSizeF)> picture, int figuresWidth);
+    Saving saving(QWidget* view, std::function<exporting::Picture()> picture);
+    QWidget* timeControls();
+    QWidget* logicPage();
+    void retranslate();
+    void refreshP();
+    void refreshT();
+    void refreshLogic();
+
+    analysis::PSetting p_;
+    schemes::States working_ = schemes::kAllWorking;
+    language::Language lang_ = language::Russian;
+    bool set_ = false;
+    analysis::AgainstP againstP_;
+    analysis::OverTime overTime_;
+    analysis::Importance importance_;
+};

@@ -1,0 +1,158 @@
+#pragma once
+// The reliability charts, each a QChart that draws one set of figures: R against p, R over time,
+// and the elements' importance. A chart needs no window: a view shows it live, and render() draws
+// a chart into any painter at any size (an export, a report).
+#include <QChart>
+#include <QGraphicsItem>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <array>
+#include <vector>
+
+#include "analysis/Figures.h"
+#include "windows/Export.h"
+#include "windows/Language.h"
+
+class QHorizontalBarSeries;
+class QBarCategoryAxis;
+class QValueAxis;
+
+namespace charts {
+
+// Each curve's own look, so that curves are told apart without colour: line style, marker shape
+// and bar pattern besides the colour.
+struct CurveLook {
+    QColor colour;
+    QList<qreal> dashes;  // in units of the pen width; empty for a solid line
+    QScatterSeries::MarkerShape marker;
+    Qt::BrushStyle bars;
+};
+const CurveLook& lookOf(int curve);
+
+// A figure written on a chart next to the point it belongs to, joined to it by a leader line
+// when it had to move away to keep clear of the others.
+class Tag : public QGraphicsItem {
+public:
+    explicit Tag(QGraphicsItem* parent);
+    void setText(const QString& text);
+    QString text() const { return text_; }
+    QSizeF boxSize() const;
+    // The box's place and the point it names, in the chart's coordinates.
+    void place(const QRectF& box, const QPointF& anchor, bool leader);
+    QRectF box() const { return box_; }
+    QPointF anchor() const { return anchor_; }
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+private:
+    QString text_;
+    QRectF box_;
+    QPointF anchor_;
+    bool leader_ = false;
+};
+
+// Common ground of the charts: the face, the theme, the tags.
+class Chart : public QChart {
+    Q_OBJECT
+public:
+    explicit Chart(QGraphicsItem* parent = nullptr);
+    // The tags shown, in the order they were placed.
+    std::vector<const Tag*> tags() const;
+
+protected:
+    // Puts the tags where the plot area now lies; runs whenever the plot area moves.
+    virtual void placeTags() = 0;
+    Tag* tag(std::size_t i);  // the i-th tag, made on first use
+    void hideTagsFrom(std::size_t n);
+    // Hides a helper series from the legend.
+    void unlisted(QAbstractSeries* s);
+    QValueAxis* valueAxis(Qt::Alignment side, double from, double to, int ticks, const char* format);
+    // Set once the first figures arrived: before that there is nothing to tag.
+    bool figured_ = false;
+
+private:
+    std::vector<Tag*> tags_;
+};
+
+// R(p) of the three schemes and of one element for p from 0 to 1; the common p as a vertical line
+// with every curve's value there; every meeting of two curves inside (0, 1) marked with its p.
+class AgainstPChart : public Chart {
+    Q_OBJECT
+public:
+    explicit AgainstPChart(QGraphicsItem* parent = nullptr);
+    void setFigures(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang);
+    QLineSeries* curve(int c) const { return curves_[std::size_t(c)]; }
+    QScatterSeries* meetings() const { return meetings_; }
+
+protected:
+    void placeTags() override;
+
+private:
+    analysis::AgainstP f_;
+    analysis::SchemeSet shown_ = analysis::kAllSchemes;
+    language::Language lang_ = language::Russian;
+    std::array<QLineSeries*, analysis::kCurves> curves_{};
+    std::array<QScatterSeries*, analysis::kCurves> marks_{};
+    QLineSeries* guide_ = nullptr;
+    QScatterSeries* meetings_ = nullptr;
+    QValueAxis* x_ = nullptr;
+    QValueAxis* y_ = nullptr;
+};
+
+// R(t) of the three schemes and of one element over a time axis of the given span, the mission
+// time as a vertical line with every curve's value there. Times in hours.
+class OverTimeChart : public Chart {
+    Q_OBJECT
+public:
+    explicit OverTimeChart(QGraphicsItem* parent = nullptr);
+    void setFigures(const analysis::OverTime& f, double span, analysis::SchemeSet shown, language::Language lang);
+    QLineSeries* curve(int c) const { return curves_[std::size_t(c)]; }
+    QValueAxis* timeAxis() const { return x_; }
+
+protected:
+    void placeTags() override;
+
+private:
+    analysis::OverTime f_;
+    double span_ = 1;
+    analysis::SchemeSet shown_ = analysis::kAllSchemes;
+    language::Language lang_ = language::Russian;
+    std::array<QLineSeries*, analysis::kCurves> curves_{};
+    std::array<QScatterSeries*, analysis::kCurves> marks_{};
+    QLineSeries* guide_ = nullptr;
+    QValueAxis* x_ = nullptr;
+    QValueAxis* y_ = nullptr;
+};
+
+// The Birnbaum importance of each element in each scheme as horizontal bars, element 1 on top.
+class ImportanceChart : public Chart {
+    Q_OBJECT
+public:
+    explicit ImportanceChart(QGraphicsItem* parent = nullptr);
+    void setFigures(const analysis::Importance& f, analysis::SchemeSet shown, language::Language lang);
+    QHorizontalBarSeries* bars() const { return bars_; }
+
+protected:
+    void placeTags() override {}
+
+private:
+    QHorizontalBarSeries* bars_ = nullptr;
+    analysis::SchemeSet shown_ = 0;
+    QBarCategoryAxis* elements_ = nullptr;
+    QValueAxis* value_ = nullptr;
+};
+
+// Draws a chart into the target rectangle. A chart of its own (in no scene) is laid out at the
+// target's size first; a chart shown in a view is drawn as it looks there, scaled.
+void render(QChart& chart, QPainter& painter, const QRectF& target);
+
+// The charts as pictures of a given size, for an export or a report.
+exporting::Picture againstPPicture(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang,
+                                   QSizeF size);
+exporting::Picture overTimePicture(const analysis::OverTime& f, double span, analysis::SchemeSet shown,
+                                   language::Language lang, QSizeF size);
+exporting::Picture importancePicture(const analysis::Importance& f, analysis::SchemeSet shown,
+                                     language::Language lang, QSizeF size);
+
+}  // namespace charts

@@ -1,0 +1,49 @@
+#pragma once
+// Pictures of the charts and the fault tree as PNG and SVG files. A picture is a paint function
+// and a size, so the view, the export and a report draw the very same thing.
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace exporting {
+
+// Paints the picture into a rectangle of the picture's size.
+using Paint = std::function<void(QPainter&, const QRectF&)>;
+
+struct Picture {
+    Paint paint;
+    QSizeF size;        // in logical pixels
+    QString title;      // the SVG's title
+    QString fileName;   // suggested, without a suffix
+};
+
+enum class Format { Png, Svg };
+
+// An image of size * scale pixels that shows at the logical size (device pixel ratio = scale):
+// a PNG stays sharp when printed or shown on a screen of twice the density.
+constexpr double kPngScale = 2.0;
+QImage image(const Picture& p, double scale = kPngScale);
+QByteArray png(const Picture& p, double scale = kPngScale);
+QByteArray svg(const Picture& p);
+
+// The format a file name asks for by its suffix; PNG when it names none.
+Format formatOf(const QString& path);
+bool save(const Picture& p, const QString& path);
+
+// Where a picture goes: asks with a save dialog that offers the given formats (both when none is
+// given). An empty answer means the user cancelled. Tests answer instead of the dialog.
+using FileChooser = std::function<QString(QWidget* parent, const QString& suggestedName, std::optional<Format>)>;
+void setFileChooser(FileChooser chooser);  // empty restores the dialog
+QString chooseFile(QWidget* parent, const QString& suggestedName, std::optional<Format> only);
+
+// Asks for a file and writes the picture there; a failed write is reported in the error box.
+// Returns whether a file was written.
+bool saveWithDialog(QWidget* parent, const Picture& p, std::optional<Format> only, const QString& failedText);
+
+}  // namespace exporting

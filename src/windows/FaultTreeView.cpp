@@ -1,0 +1,302 @@
+#include "windows/FaultTreeView.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <bit>
+
+#include "analysis/Text.h"
+#include "windows/AnalysisModels.h"
+#include "windows/AnalysisTexts.h"
+#include "windows/ChartTexts.h"
+#include "windows/Look.h"
+
+namespace fault_view {
+
+using analysis::ElementSet;
+using analysis::kElements;
+using chart_text::C;
+
+namespace {
+
+constexpr double kMinFontPx = 10;
+constexpr double kSmallestFontPx = 7;  // for a tree of many cuts in a narrow box; below it, nobody reads
+constexpr double kMaxFontPx = 14;
+constexpr double kFontPerRow = 0.12;   // of a row's height
+constexpr double kLineSpacing = 1.3;
+constexpr double kPadPx = 4;
+constexpr double kGateWidthPerCell = 0.26;
+constexpr double kMinGatePx = 30;
+constexpr double kMaxGatePx = 56;
+constexpr double kCircleOfRow = 0.42;
+constexpr double kCircleOfCell = 0.3;
+constexpr double kOrDip = 0.3;
+constexpr double kWordDrop = 0.3;  // a gate's word sits below its middle, where the shape is widest  // how far the OR gate's concave base rises, of its height
+constexpr double kLitPenPx = 2.5;
+constexpr double kQuietPenPx = 1.2;
+const QColor kQuietInk(0x77, 0x77, 0x77);
+
+QFont face(double px, bool bold = false) {
+    QFont f = readingFont(int(px + 0.5));
+    f.setBold(bold);
+    return f;
+}
+
+// The word inside a gate, a little smaller than the events' text.
+double gateFontPx(double fontPx) { return std::max(kMinFontPx - 1, fontPx - 2); }
+
+// The two lines of an event's text: width and height they need.
+QSizeF textSize(const QString& name, const QString& state, double px) {
+    const QFontMetricsF plain(face(px)), bold(face(px, true));
+    return {std::max(plain.horizontalAdvance(name), bold.horizontalAdvance(state)), px * kLineSpacing * 2};
+}
+
+// An event box two lines high, centred on x, its top at y, at least as wide as its text.
+Drawing::Event boxEvent(QString name, QString state, bool lit, double x, double y, double width, double px) {
+    const QSizeF text = textSize(name, state, px);
+    const double w = std::max(width, text.width() + 4 * kPadPx);
+    const QRectF shape(x - w / 2, y, w, text.height() + 2 * kPadPx);
+    return {shape, std::move(name), std::move(state), shape, lit};
+}
+
+// The OR gate's concave base at a fraction t of its width (a quadratic curve from corner to corner).
+QPointF orInput(const QRectF& body, double t) {
+    return {body.left() + t * body.width(), body.bottom() - 2 * t * (1 - t) * kOrDip * body.height()};
+}
+
+QPainterPath orShape(const QRectF& r) {
+    QPainterPath p;
+    const double cx = r.center().x();
+    p.moveTo(r.bottomLeft());
+    p.quadTo(QPointF(cx, r.bottom() - kOrDip * r.height()), r.bottomRight());
+    p.quadTo(QPointF(r.right(), r.top() + 0.45 * r.height()), QPointF(cx, r.top()));
+    p.quadTo(QPointF(r.left(), r.top() + 0.45 * r.height()), r.bottomLeft());
+    return p;
+}
+
+QPainterPath andShape(const QRectF& r) {
+    // Flat base, straight sides, a half-round top: the output points up.
+    QPainterPath p;
+    const double radius = r.width() / 2;
+    p.moveTo(r.bottomLeft());
+    p.lineTo(r.left(), r.top() + radius);
+    p.arcTo(QRectF(r.left(), r.top(), r.width(), 2 * radius), 180, -180);
+    p.lineTo(r.bottomRight());
+    p.closeSubpath();
+    return p;
+}
+
+void setLook(QPainter& painter, bool lit, bool filled) {
+    painter.setPen(QPen(lit ? analysis_view::kBadInk : (filled ? analysis_view::kGoodInk : kQuietInk),
+                        lit ? kLitPenPx : kQuietPenPx));
+    painter.setBrush(lit ? analysis_view::kBadFill : (filled ? analysis_view::kGoodFill : QColor(Qt::white)));
+}
+
+void writeEvent(QPainter& painter, const Drawing::Event& e, double px, Qt::Alignment vertical) {
+    const double line = px * kLineSpacing;
+    const QRectF block = vertical == Qt::AlignTop ? QRectF(e.text.left(), e.text.top(), e.text.width(), 2 * line)
+                                                  : QRectF(e.text.left(), e.text.center().y() - line, e.text.width(), 2 * line);
+    painter.setFont(face(px));
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(block.left(), block.top(), block.width(), line), Qt::AlignCenter, e.name);
+    painter.setFont(face(px, true));
+    painter.setPen(e.lit ? analysis_view::kBadInk : analysis_view::kGoodInk);
+    painter.drawText(QRectF(block.left(), block.top() + line, block.width(), line), Qt::AlignCenter, e.state);
+}
+
+}  // namespace
+
+Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& state, language::Language lang,
+                  QSizeF size) {
+    const analysis::FaultTreeLayout l = analysis::layOut(tree, size.width(), size.height());
+    const double cw = l.cellWidth, ch = l.cellHeight;
+    Drawing d;
+    d.fontPx = std::clamp(ch * kFontPerRow, kMinFontPx, kMaxFontPx);
+    // Many cuts make narrow cells: the words of the widest cut or event then set a smaller size.
+    QStringList names, states{chart_text::text(C::Fires, lang), chart_text::text(C::Quiet, lang),
+                              analysis_text::text(analysis_text::T::Failed, lang),
+                              analysis_text::text(analysis_text::T::Working, lang)};
+    for (ElementSet cut : tree.gates) names << chart_text::text(C::Cut, lang).arg(analysis::braced(cut));
+    for (int e = 1; e <= kElements; ++e) names << chart_text::text(C::Element, lang).arg(e);
+    const auto widest = [&](double px) {
+        double w = 0;
+        for (const QString& n : names) w = std::max(w, textSize(n, QString(), px).width());
+        for (const QString& st : states) w = std::max(w, textSize(QString(), st, px).width());
+        return w;
+    };
+    while (d.fontPx > kSmallestFontPx && widest(d.fontPx) + 4 * kPadPx > cw) d.fontPx -= 1;
+    d.orWord = chart_text::text(C::OrGate, lang);
+    d.andWord = chart_text::text(C::AndGate, lang);
+    // Gates as wide as a cell allows, and never narrower than their word.
+    const double gateWidth = std::clamp(cw * kGateWidthPerCell, kMinGatePx, kMaxGatePx);
+    const QFontMetricsF gateWords(face(gateFontPx(d.fontPx), true));
+    const double gw = std::max(gateWidth, gateWords.horizontalAdvance(d.andWord) + 2 * kPadPx);
+    const double orWidth = std::max(gateWidth, gateWords.horizontalAdvance(d.orWord) + 6 * kPadPx);
+
+    // Top row: the top event, the OR gate under it.
+    const double row0 = l.top.y - ch / 2;
+    d.top = boxEvent(chart_text::text(C::TopEvent, lang), chart_text::text(state.top ? C::Happens : C::NotHappens, lang),
+                     state.top, l.top.x, row0 + kPadPx, 0, d.fontPx);
+    const double orTop = d.top.shape.bottom() + kPadPx;
+    const double orHeight = std::max(0.0, std::min(orWidth, row0 + ch - kPadPx - orTop));
+    d.orGate = {QRectF(l.top.x - orWidth / 2, orTop, orWidth, orHeight), state.top};
+    d.wires.push_back({QPointF(l.top.x, orTop), QPointF(l.top.x, d.top.shape.bottom()), state.top});
+
+    // Middle row: per cut its event, and its AND gate under it unless the cut has one element.
+    const std::size_t n = tree.gates.size();
+    for (std::size_t g = 0; g < n; ++g) {
+        const analysis::Point at = l.gates[g];
+        const bool fires = state.firing[g];
+        const double rowTop = at.y - ch / 2;
+        Drawing::Event cut =
+            boxEvent(chart_text::text(C::Cut, lang).arg(analysis::braced(tree.gates[g])),
+                     chart_text::text(fires ? C::Fires : C::Quiet, lang), fires, at.x, rowTop + kPadPx, 0, d.fontPx);
+        // Never wider than its cell, so neighbours keep apart.
+        if (cut.shape.width() > cw - kPadPx) {
+            cut.shape.setLeft(at.x - (cw - kPadPx) / 2);
+            cut.shape.setWidth(cw - kPadPx);
+            cut.text = cut.shape;
+        }
+        const bool single = std::popcount(unsigned(tree.gates[g])) == 1;
+        const double gateTop = cut.shape.bottom() + kPadPx;
+        const double gateHeight = std::max(0.0, std::min(gw * 0.9, rowTop + ch - kPadPx - gateTop));
+        d.gates.push_back({single ? QRectF() : QRectF(at.x - gw / 2, gateTop, gw, gateHeight), fires});
+        if (!single) d.wires.push_back({QPointF(at.x, gateTop), QPointF(at.x, cut.shape.bottom()), fires});
+        d.wires.push_back({QPointF(at.x, cut.shape.top()), orInput(d.orGate.body, double(g + 1) / double(n + 1)), fires});
+        d.cuts.push_back(std::move(cut));
+    }
+
+    // Bottom row: the basic events, their names and states under them.
+    for (int e = 1; e <= kElements; ++e) {
+        const analysis::Point at = l.events[e - 1];
+        const double rowTop = at.y - ch / 2;
+        const double diameter = std::min(ch * kCircleOfRow, cw * kCircleOfCell);
+        const QRectF circle(at.x - diameter / 2, rowTop + kPadPx, diameter, diameter);
+        const bool failed = analysis::contains(state.failed, e);
+        const QString word = analysis_text::text(failed ? analysis_text::T::Failed : analysis_text::T::Working, lang);
+        const QRectF text(at.x - cw / 2, circle.bottom(), cw, d.fontPx * kLineSpacing * 2 + kPadPx);
+        d.events[e - 1] = {circle, chart_text::text(C::Element, lang).arg(e), word, text, failed};
+    }
+    // Each basic event to every AND gate of a cut it belongs to; a one-element cut's event straight
+    // to the cut's box.
+    for (std::size_t g = 0; g < n; ++g) {
+        const std::vector<int> inputs = analysis::members(tree.gates[g]);
+        const QRectF& body = d.gates[g].body;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const Drawing::Event& ev = d.events[inputs[i] - 1];
+            const QPointF from(ev.shape.center().x(), ev.shape.top());
+            const QPointF to = body.isNull() ? QPointF(d.cuts[g].shape.center().x(), d.cuts[g].shape.bottom())
+                                             : QPointF(body.left() + body.width() * double(i + 1) / double(inputs.size() + 1),
+                                                       body.bottom());
+            d.wires.push_back({from, to, ev.lit});
+        }
+    }
+    return d;
+}
+
+void paint(QPainter& painter, const Drawing& d) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Quiet wires first, live ones over them, so a live wire is never hidden under a quiet one.
+    for (bool live : {false, true})
+        for (const Drawing::Wire& w : d.wires) {
+            if (w.live != live) continue;
+            QPen pen(live ? analysis_view::kBadInk : kQuietInk, live ? kLitPenPx : kQuietPenPx, live ? Qt::SolidLine : Qt::DashLine);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            painter.drawLine(w.from, w.to);
+        }
+
+    auto box = [&](const Drawing::Event& e) {
+        setLook(painter, e.lit, true);
+        painter.drawRoundedRect(e.shape, 3, 3);
+        writeEvent(painter, e, d.fontPx, Qt::AlignVCenter);
+    };
+    box(d.top);
+    for (const Drawing::Event& e : d.cuts) box(e);
+
+    const double gatePx = gateFontPx(d.fontPx);
+    auto gate = [&](const QPainterPath& shape, const QRectF& body, bool lit, const QString& word) {
+        setLook(painter, lit, false);
+        painter.drawPath(shape);
+        painter.setPen(lit ? analysis_view::kBadInk : Qt::black);
+        painter.setFont(face(gatePx, true));
+        painter.drawText(body.adjusted(0, body.height() * kWordDrop, 0, 0), Qt::AlignCenter, word);
+    };
+    if (!d.orGate.body.isEmpty()) gate(orShape(d.orGate.body), d.orGate.body, d.orGate.lit, d.orWord);
+    for (const Drawing::Gate& g : d.gates)
+        if (!g.body.isEmpty()) gate(andShape(g.body), g.body, g.lit, d.andWord);
+
+    for (const Drawing::Event& e : d.events) {
+        setLook(painter, e.lit, true);
+        painter.drawEllipse(e.shape);
+        painter.setPen(Qt::black);
+        painter.setFont(face(d.fontPx + 1, true));
+        painter.drawText(e.shape, Qt::AlignCenter, e.lit ? analysis_view::kFails : analysis_view::kWorks);
+        writeEvent(painter, e, d.fontPx, Qt::AlignTop);
+    }
+    painter.restore();
+}
+
+void paint(QPainter& painter, const QRectF& target, const analysis::FaultTree& tree, const analysis::FaultState& state,
+           language::Language lang) {
+    painter.save();
+    painter.translate(target.topLeft());
+    paint(painter, drawingOf(tree, state, lang, target.size()));
+    painter.restore();
+}
+
+exporting::Picture picture(const analysis::FaultTree& tree, const analysis::FaultState& state, language::Language lang,
+                           QSizeF size, const QString& fileName) {
+    return {[=](QPainter& p, const QRectF& r) {
+                p.fillRect(r, Qt::white);
+                paint(p, r, tree, state, lang);
+            },
+            size, chart_text::text(C::TreeName, lang), fileName};
+}
+
+// ---- the view ----
+
+FaultTreeView::FaultTreeView(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setFocusPolicy(Qt::StrongFocus);  // its context menu is reached from the keyboard too
+}
+
+void FaultTreeView::setTree(const analysis::FaultTree& tree, const analysis::FaultState& state, language::Language lang) {
+    if (set_ && tree.gates == tree_.gates && state.failed == state_.failed && state.firing == state_.firing &&
+        state.top == state_.top && lang == lang_)
+        return;
+    set_ = true;
+    tree_ = tree;
+    state_ = state;
+    lang_ = lang;
+    drawn_ = false;
+    update();
+}
+
+const Drawing& FaultTreeView::drawing() const {
+    if (!drawn_) {
+        drawing_ = drawingOf(tree_, state_, lang_, QSizeF(size()));
+        drawn_ = true;
+    }
+    return drawing_;
+}
+
+QSize FaultTreeView::minimumSizeHint() const { return {480, 240}; }
+
+void FaultTreeView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, drawing());
+}
+
+void FaultTreeView::resizeEvent(QResizeEvent* e) {
+    drawn_ = false;
+    QWidget::resizeEvent(e);
+}
+
+}  // namespace fault_view

@@ -1,0 +1,81 @@
+#pragma once
+// The fault tree of "no signal at the output" as a diagram: the top event over an OR gate, under it
+// one event and AND gate per minimal cut, under those the five basic events "element i failed".
+// It is drawn from the analysis's tree and lit by a combination: what happens, fires or failed
+// is marked by a word and a sign, a heavier line and colour, so it reads without colour too.
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "analysis/Logic.h"
+#include "windows/Export.h"
+#include "windows/Language.h"
+
+namespace fault_view {
+
+// Every shape, word and wire of the diagram in a box of a given size, and what is lit. Painting
+// only walks it; nothing is decided while painting.
+struct Drawing {
+    struct Event {
+        QRectF shape;   // the top and gate events' boxes, the basic events' circles
+        QString name;   // "No signal at the output", "cut {1, 2}", "element 3"
+        QString state;  // with its sign: "✘ happens", "✔ does not fire", "✘ failed"
+        QRectF text;    // where name and state are written
+        bool lit;       // happens, fires, failed
+    };
+    struct Gate {
+        QRectF body;  // empty for a one-element cut, drawn as a plain wire
+        bool lit;
+    };
+    struct Wire {
+        QPointF from, to;  // from the lower end to the upper
+        bool live;         // carries a failure upwards
+    };
+    Event top;
+    Gate orGate;
+    std::vector<Event> cuts;  // one event per AND gate, in the order of the cuts
+    std::vector<Gate> gates;  // the AND gates themselves
+    std::array<Event, analysis::kElements> events;
+    std::vector<Wire> wires;
+    QString orWord, andWord;
+    double fontPx;
+};
+Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& state, language::Language lang,
+                  QSizeF size);
+void paint(QPainter& painter, const Drawing& d);
+// Draws the tree into a rectangle of any size.
+void paint(QPainter& painter, const QRectF& target, const analysis::FaultTree& tree,
+           const analysis::FaultState& state, language::Language lang);
+// The tree as a picture, for an export or a report.
+exporting::Picture picture(const analysis::FaultTree& tree, const analysis::FaultState& state,
+                           language::Language lang, QSizeF size, const QString& fileName);
+
+// The diagram on screen, repainted only when the tree, the state, the language or the size change.
+class FaultTreeView : public QWidget {
+    Q_OBJECT
+public:
+    explicit FaultTreeView(QWidget* parent = nullptr);
+    void setTree(const analysis::FaultTree& tree, const analysis::FaultState& state, language::Language lang);
+    const analysis::FaultTree& tree() const { return tree_; }
+    const analysis::FaultState& state() const { return state_; }
+    language::Language language() const { return lang_; }
+    // What is drawn at the view's present size.
+    const Drawing& drawing() const;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    analysis::FaultTree tree_;
+    analysis::FaultState state_{};
+    language::Language lang_ = language::Russian;
+    bool set_ = false;
+    mutable Drawing drawing_{};
+    mutable bool drawn_ = false;
+};
+
+}  // namespace fault_view

@@ -1,0 +1,321 @@
+// The figures the charts mark and the words beside them, against forms worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ClosedForms.h"
+#include "analysis/Explain.h"
+#include "analysis/Figures.h"
+#include "windows/ChartTexts.h"
+
+using namespace analysis;
+
+namespace {
+
+constexpr int kBridge = 0, kShuttle = 1, kPlant = 2;
+const double kRoot5 = std::sqrt(5.0);
+
+PSetting equalP(double p) { return PSetting{p, {}}; }
+
+PSetting withOwn(double p, std::initializer_list<std::pair<int, double>> own) {
+    PSetting s{p, {}};
+    for (auto [element, value] : own) s.own[element - 1] = value;
+    return s;
+}
+
+RateSetting equalRate(double rate) { return RateSetting{rate, {}}; }
+
+std::string str(const QString& s) { return s.toStdString(); }
+
+// The texts keep a figure with its sign by no-break spaces; read here as plain spaces.
+QStringList lines(QString s) { return s.replace(QChar(0x00A0), QLatin1Char(' ')).split(QLatin1Char('\n')); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Against p
+
+TEST(AgainstPFigures, EqualPGivesTheClosedFormsAndOneCrossingAtOneHalf) {
+    for (double p : {0.1, 0.5, 0.9}) {
+        const AgainstP f = againstP(equalP(p));
+        for (Scheme s : kSchemes) EXPECT_NEAR(f.atP[schemes::indexOf(s)], closed::reliability(s, p), 1e-14) << p;
+        EXPECT_DOUBLE_EQ(f.atP[kElementCurve], p);
+
+        // Bridge minus p is p(2p - 1)(p - 1)(p² - p - 1); shuttle and plant stay below p (their
+        // differences p(p - 1)(p³ - 2p² + p + 1) and p((2p - p²)² - 1)), and the schemes never meet
+        // one another inside (differences p²(p - 2)(p - 1)(p + 1), p²(p - 1)(p² - 2), p³(1 - p)).
+        ASSERT_EQ(f.crossings.size(), 1u);
+        EXPECT_EQ(f.crossings[0].a, kBridge);
+        EXPECT_EQ(f.crossings[0].b, kElementCurve);
+        EXPECT_NEAR(f.crossings[0].p, 0.5, 1e-12);
+        EXPECT_NEAR(f.crossings[0].r, 0.5, 1e-12);
+        EXPECT_FALSE(f.crossings[0].touching);
+        EXPECT_TRUE(f.identical.empty());
+
+        ASSERT_EQ(f.better[kBridge].size(), 1u);
+        EXPECT_NEAR(f.better[kBridge][0].from, 0.5, 1e-12);
+        EXPECT_EQ(f.better[kBridge][0].to, 1.0);
+        EXPECT_TRUE(f.better[kShuttle].empty());
+        EXPECT_TRUE(f.better[kPlant].empty());
+    }
+}
+
+// Element 3 failed: the bridge is two series pairs in parallel, 2p² - p⁴, meeting p where
+// p² + p - 1 = 0; the shuttle is p²(2p - p²) and the plant p · p(2p - p²): one and the same curve.
+TEST(AgainstPFigures, AnElementOfItsOwnMovesTheSchemesAndTheirMeetings) {
+    const AgainstP f = againstP(withOwn(0.8, {{3, 0.0}}));
+    const double p = 0.8;
+    EXPECT_NEAR(f.atP[kBridge], 2 * p * p - std::pow(p, 4), 1e-14);
+    EXPECT_NEAR(f.atP[kShuttle], p * p * (2 * p - p * p), 1e-14);
+    EXPECT_NEAR(f.atP[kPlant], p * p * (2 * p - p * p), 1e-14);
+    EXPECT_DOUBLE_EQ(f.atP[kElementCurve], p);
+
+    ASSERT_EQ(f.crossings.size(), 1u);
+    EXPECT_EQ(f.crossings[0].a, kBridge);
+    EXPECT_EQ(f.crossings[0].b, kElementCurve);
+    EXPECT_NEAR(f.crossings[0].p, (kRoot5 - 1) / 2, 1e-12);
+    EXPECT_EQ(f.identical, (std::vector<std::pair<int, int>>{{kShuttle, kPlant}}));
+    ASSERT_EQ(f.better[kBridge].size(), 1u);
+    EXPECT_NEAR(f.better[kBridge][0].from, (kRoot5 - 1) / 2, 1e-12);
+}
+
+// Element 1 at 0.9: the plant is 0.9 p(2 - p)², above p between the two roots of
+// 0.9 p(2 - p)² = 1 around its peak at 2/3. At 27/32 the peak touches the line.
+TEST(AgainstPFigures, MeetingsOfEveryPairInOrderOfP) {
+    const AgainstP f = againstP(withOwn(0.5, {{1, 0.9}}));
+    int plantMeetings = 0;
+    for (std::size_t i = 0; i < f.crossings.size(); ++i) {
+        const Crossing& x = f.crossings[i];
+        SCOPED_TRACE(i);
+        EXPECT_LT(x.a, x.b);
+        if (i > 0) {
+            EXPECT_LE(f.crossings[i - 1].p, x.p);
+        }
+        EXPECT_NEAR(evaluate(f.curve[x.a], x.p), evaluate(f.curve[x.b], x.p), 1e-12);
+        if (x.a == kPlant && x.b == kElementCurve) {
+            ++plantMeetings;
+            EXPECT_NEAR(0.9 * x.p * (2 - x.p) * (2 - x.p), 1.0, 1e-12);
+            EXPECT_NEAR(x.r, x.p, 1e-12);
+        }
+    }
+    EXPECT_EQ(plantMeetings, 2);
+    ASSERT_EQ(f.better[kPlant].size(), 1u);
+    EXPECT_LT(f.better[kPlant][0].from, 2.0 / 3);
+    EXPECT_GT(f.better[kPlant][0].to, 2.0 / 3);
+
+    const AgainstP touch = againstP(withOwn(0.5, {{1, 27.0 / 32}}));
+    bool touched = false;
+    for (const Crossing& x : touch.crossings)
+        if (x.a == kPlant && x.b == kElementCurve) {
+            EXPECT_TRUE(x.touching);
+            EXPECT_NEAR(x.p, 2.0 / 3, 1e-9);
+            touched = true;
+        }
+    EXPECT_TRUE(touched);
+    EXPECT_TRUE(touch.better[kPlant].empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Over time
+
+TEST(OverTimeFigures, EqualRatesGiveTheHandIntegratedMeanLives) {
+    for (double rate : {1e-3, 0.25, 2.0}) {
+        SCOPED_TRACE(rate);
+        const double mission = 0.7 / rate;
+        const OverTime f = overTime(equalRate(rate), mission);
+        const double x = std::exp(-rate * mission);
+        for (Scheme s : kSchemes) {
+            const int c = schemes::indexOf(s);
+            EXPECT_NEAR(f.mttf[c], closed::meanTimeToFailure(s, rate), 1e-12 / rate) << c;
+            EXPECT_NEAR(f.atMission[c], closed::reliability(s, x), 1e-14) << c;
+        }
+        EXPECT_NEAR(f.mttf[kElementCurve], 1 / rate, 1e-12 / rate);
+        EXPECT_NEAR(f.atMission[kElementCurve], x, 1e-15);
+    }
+}
+
+// Element 3 of rate 2 among rates 1: the shuttle is e^-2t (x3 + 2x - 2 x3 x - x² + x3 x²) with
+// x = e^-t, x3 = e^-2t, so its mean life is 1/4 + 2/3 - 2/5 - 1/4 + 1/6 = 13/30. The element
+// alone keeps the common rate.
+TEST(OverTimeFigures, AnOwnRateMovesTheSchemesButNotTheElement) {
+    RateSetting s = equalRate(1.0);
+    s.own[2] = 2.0;
+    const double t = 0.4;
+    const OverTime f = overTime(s, t);
+    EXPECT_NEAR(f.mttf[kShuttle], 13.0 / 30, 1e-14);
+    EXPECT_DOUBLE_EQ(f.mttf[kElementCurve], 1.0);
+    const double x = std::exp(-t), x3 = std::exp(-2 * t);
+    EXPECT_NEAR(f.atMission[kShuttle], x * x * (1 - (1 - x3) * (1 - x) * (1 - x)), 1e-14);
+    EXPECT_DOUBLE_EQ(f.atMission[kElementCurve], x);
+    EXPECT_NE(f.mttf[kBridge], closed::meanTimeToFailure(Scheme::Bridge, 1.0));
+}
+
+TEST(OverTimeFigures, AgelessElementsAndZeroTime) {
+    RateSetting s = equalRate(0.5);
+    s.own[0] = 0.0;  // elements 1 and 4 never fail: the bridge's path 14 lasts for ever
+    s.own[3] = 0.0;
+    const OverTime f = overTime(s, 0.0);
+    EXPECT_TRUE(std::isinf(f.mttf[kBridge]));
+    EXPECT_FALSE(std::isinf(f.mttf[kShuttle]));
+    for (int c = 0; c < kCurves; ++c) EXPECT_DOUBLE_EQ(f.atMission[c], 1.0) << c;
+    EXPECT_TRUE(std::isinf(overTime(equalRate(0.0), 1.0).mttf[kElementCurve]));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Importance
+
+TEST(ImportanceFigures, EqualPAgainstConditioningByHand) {
+    struct Case {
+        double p;
+        std::array<ElementSet, kSchemeCount> most;
+    };
+    // At 0.9 the bridge's outer four tie, the shuttle's series pair and the plant's element 1
+    // lead; at 0.3 the bridge's outer four still lead; at 0 nothing changes the outcome.
+    const Case cases[] = {
+        {0.9, {schemes::setOf({1, 2, 4, 5}), schemes::setOf({1, 2}), schemes::setOf({1})}},
+        {0.3, {schemes::setOf({1, 2, 4, 5}), schemes::setOf({1, 2}), schemes::setOf({1})}},
+        {0.0, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p);
+        const Importance f = importance(equalP(c.p));
+        for (Scheme s : kSchemes)
+            for (int e = 1; e <= kElements; ++e)
+                EXPECT_NEAR(f.value[schemes::indexOf(s)][e - 1], closed::importance(s, e, c.p), 1e-14)
+                    << "scheme " << schemes::indexOf(s) << " element " << e;
+        EXPECT_EQ(f.most, c.most);
+    }
+}
+
+// Element 3 sure makes the bridge two parallel pairs in series, R = (p1 + p2 - p1p2)(p4 + p5 - p4p5),
+// so I1 = (1 - p2)(2p - p²). Element 3's own importance does not depend on its own p.
+TEST(ImportanceFigures, OwnValuesCount) {
+    const double p = 0.6;
+    const Importance f = importance(withOwn(p, {{3, 1.0}}));
+    EXPECT_NEAR(f.value[kBridge][2], closed::importance(Scheme::Bridge, 3, p), 1e-15);
+    for (int e : {1, 2, 4, 5}) EXPECT_NEAR(f.value[kBridge][e - 1], (1 - p) * (2 * p - p * p), 1e-14) << e;
+    EXPECT_EQ(f.most[kBridge], schemes::setOf({1, 2, 4, 5}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The words beside the charts
+
+TEST(ChartTexts, WhatTheCrossingsMeanInBothLanguages) {
+    struct Case {
+        const char* name;
+        PSetting setting;
+        int scheme;
+        const char *russian, *english;
+    };
+    const Case cases[] = {
+        {"bridge", equalP(0.9), kBridge, "Мостиковая схема надёжнее одного элемента при p > 0.5000.",
+         "Bridge scheme is more reliable than one element for p > 0.5000."},
+        {"shuttle", equalP(0.9), kShuttle, "Челночная схема ни при каком p не надёжнее одного элемента.",
+         "Shuttle scheme is at no p more reliable than one element."},
+        // 1 - (1 - p)³ > p on the whole of (0, 1).
+        {"shuttle with 1 and 2 sure", withOwn(0.5, {{1, 1.0}, {2, 1.0}}), kShuttle,
+         "Челночная схема надёжнее одного элемента при любом p между 0 и 1.",
+         "Shuttle scheme is more reliable than one element for every p between 0 and 1."},
+        // 0.9 p(2 - p)² > p between its two meetings with the line.
+        {"plant with 1 at 0.9", withOwn(0.5, {{1, 0.9}}), kPlant, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AgainstP f = againstP(c.setting);
+        for (language::Language lang : {language::Russian, language::English}) {
+            const QStringList text = lines(chart_text::againstPText(f, kAllSchemes, lang));
+            const char* expected = lang == language::Russian ? c.russian : c.english;
+            if (expected) {
+                EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << str(text.join(QLatin1Char('\n')));
+                continue;
+            }
+            // Between the two meetings, each written as the crossing list writes it.
+            const Interval i = f.better[c.scheme][0];
+            const QString between = chart_text::meetingP(i.from) + QStringLiteral(" < p < ") + chart_text::meetingP(i.to);
+            const QString sentence = lang == language::Russian ? QStringLiteral("Схема 3 надёжнее одного элемента при ")
+                                                               : QStringLiteral("Layout 3 is more reliable than one element for ");
+            EXPECT_TRUE(text.contains(sentence + between + QLatin1Char('.'))) << str(text.join(QLatin1Char('\n')));
+            EXPECT_TRUE(text.contains((lang == language::Russian ? QStringLiteral("Схема 3 и один элемент: p = ")
+                                                                 : QStringLiteral("Layout 3 and one element: p = ")) +
+                                      chart_text::meetingP(i.from)));
+        }
+    }
+}
+
+TEST(ChartTexts, FiguresBesideTheChartAgainstP) {
+    const QStringList en = lines(chart_text::againstPText(againstP(withOwn(0.9, {{3, 0.0}})), kAllSchemes, language::English));
+    const double p = 0.9;
+    const auto r = [](double v) { return QString::number(v, 'f', 5); };
+    const QStringList expected = {
+        QStringLiteral("At p = 0.90 (own p: 3 = 0.00):"),
+        QStringLiteral("Bridge scheme: R = ") + r(2 * p * p - std::pow(p, 4)),
+        QStringLiteral("Shuttle scheme: R = ") + r(p * p * (2 * p - p * p)),
+        QStringLiteral("Layout 3: R = ") + r(p * p * (2 * p - p * p)),
+        QStringLiteral("One element: R = 0.90000"),
+        QStringLiteral("Most reliable at p = 0.90: Bridge scheme."),  // 2p² - p⁴ > p there
+        QString(),
+        QStringLiteral("Where curves cross inside (0, 1):"),
+        QStringLiteral("Bridge scheme and one element: p = ") + QString::number((kRoot5 - 1) / 2, 'f', 4),
+        QStringLiteral("Shuttle scheme and Layout 3 coincide at every p"),
+    };
+    ASSERT_GE(en.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) EXPECT_EQ(str(en[i]), str(expected[i])) << i;
+
+    // Only the curves shown are named.
+    const QStringList bridgeOnly = lines(chart_text::againstPText(againstP(equalP(0.9)), 1u << kBridge, language::Russian));
+    EXPECT_FALSE(bridgeOnly.join(QLatin1Char('\n')).contains(QStringLiteral("Челночная")));
+    EXPECT_TRUE(bridgeOnly.contains(QStringLiteral("Мостиковая схема и один элемент: p = 0.5000")));
+}
+
+TEST(ChartTexts, MeanLivesAndImportanceInBothLanguages) {
+    const OverTime f = overTime(equalRate(1e-3), 500);
+    const QString ru = chart_text::overTimeText(f, kAllSchemes, language::Russian);
+    const QString en = chart_text::overTimeText(f, kAllSchemes, language::English);
+    // 49/60, 9/20 and 8/15 of 1,000 hours.
+    for (const char* line : {"Мостиковая схема: 816.7 ч", "Челночная схема: 450.0 ч", "Схема 3: 533.3 ч",
+                             "Один элемент: 1000.0 ч", "λ = 1.000 на 1000 ч",
+                             "Ни одна схема в среднем не работает дольше одного элемента."})
+        EXPECT_TRUE(lines(ru).contains(QString::fromUtf8(line))) << line;
+    for (const char* line : {"Bridge scheme: 816.7 h", "At t = 500.0 h:", "Mean time to failure (exact):",
+                             "No scheme lasts longer on average than one element."})
+        EXPECT_TRUE(lines(en).contains(QString::fromUtf8(line))) << line;
+    // Elements 1 and 4 ageless: the bridge's path 14 lasts for ever; the plant is 2 and 5 in
+    // parallel (3/2 of an element's life); the shuttle is element 2 alone (as long as one element).
+    RateSetting ageless = equalRate(1e-3);
+    ageless.own[0] = ageless.own[3] = 0.0;
+    const QStringList lasting = lines(chart_text::overTimeText(overTime(ageless, 500), kAllSchemes, language::English));
+    EXPECT_TRUE(lasting.contains(QStringLiteral("Bridge scheme: ∞ (never fails)")));
+    EXPECT_TRUE(lasting.contains(QStringLiteral("Lasts longer on average than one element: Bridge scheme, Layout 3.")));
+
+    const Importance i = importance(equalP(0.9));
+    const auto v = [](Scheme s, int e) { return QString::number(closed::importance(s, e, 0.9), 'f', 4); };
+    const QStringList ruI = lines(chart_text::importanceText(i, kAllSchemes, language::Russian));
+    EXPECT_TRUE(ruI.contains(QStringLiteral("1, 2, 4, 5: %1;  3: %2").arg(v(Scheme::Bridge, 1), v(Scheme::Bridge, 3))));
+    EXPECT_TRUE(ruI.contains(QStringLiteral("важнее всего элементы 1, 2 (%1).").arg(v(Scheme::Shuttle, 1))));
+    const QStringList enI = lines(chart_text::importanceText(i, kAllSchemes, language::English));
+    EXPECT_TRUE(enI.contains(QStringLiteral("element 1 matters most (%1).").arg(v(Scheme::Plant, 1))));
+    const QStringList none = lines(chart_text::importanceText(importance(equalP(0.0)), kAllSchemes, language::English));
+    EXPECT_TRUE(none.contains(QStringLiteral("no element decides the outcome alone (importance 0).")));
+}
+
+TEST(ChartTexts, LogicOfTheBridgeInBothLanguages) {
+    const Analysis& a = analysisOf(Scheme::Bridge);
+    const FaultTree tree = faultTree(a);
+    const ElementSet b3 = schemes::complement(schemes::setOf({1, 3, 5}));
+    EXPECT_EQ(str(chart_text::logicText(a, evaluate(tree, b3), language::English)),
+              "Signal (by paths): F = x1x4 ∨ x2x5 ∨ x1x3x5 ∨ x2x3x4\n"
+              "Signal (by cuts): F = (x1 ∨ x2)(x4 ∨ x5)(x1 ∨ x3 ∨ x5)(x2 ∨ x3 ∨ x4)\n"
+              "No signal: ¬F = ¬x1¬x2 ∨ ¬x4¬x5 ∨ ¬x1¬x3¬x5 ∨ ¬x2¬x3¬x4\n"
+              "xi: element i works (xi = 1); ¬xi: it failed; a product is “and”, ∨ is “or”.\n"
+              "The AND gate of cut {1, 3, 5} fires: no signal at the output.");
+    EXPECT_EQ(str(chart_text::logicText(a, evaluate(tree, schemes::complement(schemes::setOf({1, 2, 4, 5}))),
+                                        language::Russian)),
+              "Сигнал есть (по путям): F = x1x4 ∨ x2x5 ∨ x1x3x5 ∨ x2x3x4\n"
+              "Сигнал есть (по сечениям): F = (x1 ∨ x2)(x4 ∨ x5)(x1 ∨ x3 ∨ x5)(x2 ∨ x3 ∨ x4)\n"
+              "Сигнала нет: ¬F = ¬x1¬x2 ∨ ¬x4¬x5 ∨ ¬x1¬x3¬x5 ∨ ¬x2¬x3¬x4\n"
+              "xi — элемент i работает (xi = 1), ¬xi — отказал; произведение — «и», ∨ — «или».\n"
+              "Сработали вентили И разрезов {1, 2}, {4, 5}: сигнала на выходе нет.");
+    const QStringList whole = lines(chart_text::logicText(a, evaluate(tree, schemes::kAllElements), language::English));
+    EXPECT_EQ(str(whole.back()), "No AND gate fires: the signal reaches the output.");
+}
