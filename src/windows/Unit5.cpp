@@ -10,13 +10,15 @@
 #include <QSignalBlocker>
 
 #include "analysis/Text.h"
-#include "windows/AnalysisTexts.h"
+#include "analysis/AnalysisTexts.h"
 #include "windows/Look.h"
 
 using analysis::ElementSet;
 using analysis::kElements;
 using analysis::kStates;
 using analysis::Scheme;
+using analysis_text::kPDecimals;
+using analysis_text::kResultDecimals;
 using analysis_text::T;
 using analysis_text::text;
 using analysis_text::withoutMnemonic;
@@ -28,8 +30,6 @@ constexpr QSize kClientSize(1000, 660);
 constexpr int kBodyFontPx = 13;
 constexpr int kBannerFontPx = 18;
 constexpr double kDefaultP = 0.90;
-constexpr int kPDecimals = 2;
-constexpr int kResultDecimals = 5;
 constexpr int kTableColumns = kElements + 1;  // the five elements and the output
 constexpr int kTableRowPx = 24;
 constexpr int kTableColumnPx = 46;
@@ -266,10 +266,7 @@ void TForm5::refreshView(SchemeView& v) {
     for (ExplanationModel* m : std::initializer_list<ExplanationModel*>{v.PathsModel, v.CutsModel, v.ElementsModel, v.TableModel})
         m->changed();
 
-    const std::vector<ElementSet> reasons = x.reasons();
-    const QString why = x.conducts ? text(reasons.size() == 1 ? T::WhyPath : T::WhyPaths, L).arg(analysis::bracedAll(reasons))
-                                   : text(reasons.size() == 1 ? T::WhyCut : T::WhyCuts, L).arg(analysis::bracedAll(reasons));
-    const QString verdict = text(x.conducts ? T::Conducts : T::Fails, L) + QStringLiteral(":\n") + why;
+    const QString verdict = analysis_text::verdict(x, L);
     if (v.Verdict->text() != verdict) {
         v.Verdict->setText(verdict);
         v.Verdict->setAccessibleName(verdict);
