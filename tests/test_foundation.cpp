@@ -213,7 +213,8 @@ TEST_F(Foundation, StartStateOfTheMainWindow) {
     QStringList items;
     for (QAction* a : Form1->Other1Menu->actions()) items << a->text();
     EXPECT_TRUE(items.indexOf("Теория") >= 0);
-    items.removeAll(QStringLiteral("Анализ"));  // an addition of ours after "Теория"
+    // Additions of ours after "Теория": the analysis window and the report.
+    for (const char* added : {"Анализ", "&Отчёт…", "Пе&чать…"}) items.removeAll(QString::fromUtf8(added));
     EXPECT_EQ(items, QStringList({"Теория", "Управление окнами", "Опции"}));
 }
 

@@ -3,6 +3,7 @@
 // scheme's wiring graph, where its squares lie, the six stored failure combinations, and which
 // signal tracks Build starts for a combination. Everything that draws, animates or analyses a
 // scheme reads it from here.
+#include <QColor>
 #include <QRect>
 #include <array>
 #include <cstdint>
@@ -14,6 +15,10 @@ namespace schemes {
 
 constexpr int kElements = 5;
 constexpr int kStates = 1 << kElements;  // every working/failed combination of the five
+
+// An element's state is its square's colour: clLime while it works, clRed once it has failed.
+inline const QColor kWorkingColour(0, 255, 0);
+inline const QColor kFailedColour(255, 0, 0);
 
 // A set of elements as a bit mask: bit e-1 stands for element e.
 using ElementSet = std::uint8_t;

@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "schemes/Schemes.h"
 #include "toolkit/Form.h"
@@ -31,6 +32,8 @@ public:
     QMenu* Other1Menu;
     QAction* heory1;
     QAction* Analysis1;  // opens the analysis window
+    QAction* Report1;    // saves a report
+    QAction* Print1;     // prints it, Ctrl+P
     QAction* Menu1;
     QAction* N1;
     QAction* p1;  // "Схема 3", Ctrl+X
@@ -107,6 +110,13 @@ public:
     void retranslate(language::Language lang);
     // The working elements of the three schemes.
     schemes::States states() const;
+    // The stored combination applied last: its column B0..B5 and the elements it failed, as the
+    // table showed them then.
+    struct Applied {
+        int column;
+        schemes::ElementSet failed;
+    };
+    std::optional<Applied> applied() const { return applied_; }
     // The window's own paint routine: fill the client area and run FormPaint.
     void Paint();
 
@@ -117,6 +127,8 @@ signals:
     void titleRequested();  // "Управление окнами": the title window
     void optionsRequested();
     void analysisRequested();
+    void reportRequested();
+    void printRequested();
 
 private:
     void buildLayout();
@@ -131,4 +143,5 @@ private:
     std::array<toolkit::Panel*, 47> panels_{};
     std::array<std::unique_ptr<toolkit::Timer>, 17> timers_;
     language::Language language_ = language::Russian;
+    std::optional<Applied> applied_;
 };

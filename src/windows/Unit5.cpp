@@ -1,5 +1,6 @@
 #include "windows/Unit5.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QFontInfo>
 #include <QGridLayout>
@@ -10,6 +11,7 @@
 #include <QSignalBlocker>
 
 #include "analysis/Text.h"
+#include "report/Texts.h"
 #include "analysis/AnalysisTexts.h"
 #include "windows/Look.h"
 
@@ -63,6 +65,11 @@ QLabel* title(QWidget* buddy) {
 
 TForm5::TForm5() : toolkit::Form(QStringLiteral("Анализ"), kClientSize, Border::Dialog) {
     setObjectName(QStringLiteral("Form5"));
+    auto* print = new QAction(this);
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    print->setShortcutContext(Qt::WindowShortcut);
+    connect(print, &QAction::triggered, this, &TForm5::printRequested);
+    addAction(print);
     // The contents are built when the window is first shown: nothing of it is needed before,
     // and building it would lengthen the program's start-up.
     retranslate(lang_);
@@ -94,11 +101,21 @@ void TForm5::ensureBuilt() {
     }
     root->addWidget(Tabs, 1);
 
-    CloseButton = new QPushButton(this);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setAutoDefault(false);
+    auto button = [this](const char* name) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    ReportButton = button("ReportButton");
+    PrintButton = button("PrintButton");
+    CloseButton = button("CloseButton");
+    connect(ReportButton, &QPushButton::clicked, this, &TForm5::reportRequested);
+    connect(PrintButton, &QPushButton::clicked, this, &TForm5::printRequested);
     connect(CloseButton, &QPushButton::clicked, this, [this] { Close(); });
     auto* bottom = new QHBoxLayout();
+    bottom->addWidget(ReportButton);
+    bottom->addWidget(PrintButton);
     bottom->addStretch(1);
     bottom->addWidget(CloseButton);
     root->addLayout(bottom);
@@ -328,6 +345,8 @@ void TForm5::retranslate(language::Language lang) {
         v.TableTitle->setText(text(T::TableTitle, L));
         v.Table->setAccessibleName(withoutMnemonic(text(T::TableTitle, L)));
     }
+    ReportButton->setText(report::text(report::W::ReportCommand, L));
+    PrintButton->setText(report::text(report::W::PrintCommand, L));
     CloseButton->setText(text(T::Close, L));
     refresh();
 }

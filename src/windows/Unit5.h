@@ -52,6 +52,8 @@ public:
     std::array<QDoubleSpinBox*, analysis::kElements> OwnP{};
     QTabWidget* Tabs = nullptr;
     std::array<SchemeView, 3> Views{};
+    QPushButton* ReportButton = nullptr;
+    QPushButton* PrintButton = nullptr;  // also Ctrl+P
     QPushButton* CloseButton = nullptr;
 
     SchemeView& view(analysis::Scheme s) { return Views[schemes::indexOf(s)]; }
@@ -72,6 +74,10 @@ public:
     // A reliability control changed.
     void refreshReliability();
     void retranslate(language::Language lang);
+
+signals:
+    void reportRequested();
+    void printRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -1,0 +1,199 @@
+#include "app/CommandLine.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <cstdio>
+#include <optional>
+
+#include "app/Forms.h"
+#include "app/Report.h"
+#include "toolkit/Form.h"
+#include "toolkit/Timer.h"
+#include "windows/Unit1.h"
+#include "windows/Unit4.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kBadInput = 2;
+constexpr int kNotWritten = 1;
+constexpr qint64 kRunLimitMs = 10 * 60 * 1000;  // virtual time; a whole run takes seconds
+
+// What a report request asks for, checked.
+struct Request {
+    QString path;
+    std::optional<int> column;
+    schemes::ElementSet failed = 0;
+    std::optional<double> p;
+    language::Language lang = language::Russian;
+};
+
+struct Refusal {
+    QString why;
+};
+
+void say(const QString& line) { std::fprintf(stderr, "korvidan: %s\n", qPrintable(line)); }
+
+// Qt's own notes (runtime folders, fonts) would bury the one line a script reads.
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) say(msg);
+}
+
+std::optional<Refusal> check(const QCommandLineParser& parser, const QStringList& names, Request& r) {
+    for (const QString& name : names)
+        if (parser.values(name).size() > 1) return Refusal{QStringLiteral("--%1 is given more than once").arg(name)};
+    if (!parser.positionalArguments().isEmpty())
+        return Refusal{QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst())};
+    if (!parser.isSet(QStringLiteral("report"))) {
+        for (const QString& name : names)
+            if (parser.isSet(name)) return Refusal{QStringLiteral("--%1 needs --report FILE").arg(name)};
+    }
+    r.path = parser.value(QStringLiteral("report"));
+    if (r.path.isEmpty()) return Refusal{QStringLiteral("--report needs a file name")};
+    if (!report::formatOf(r.path))
+        return Refusal{QStringLiteral("'%1' does not end in .pdf, .html, .png, .svg or .json").arg(r.path)};
+
+    if (parser.isSet(QStringLiteral("failed")) && parser.isSet(QStringLiteral("combination")))
+        return Refusal{QStringLiteral("--failed and --combination cannot be used together")};
+    if (parser.isSet(QStringLiteral("failed"))) {
+        const QString list = parser.value(QStringLiteral("failed"));
+        for (const QString& item : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int e = item.trimmed().toInt(&ok);
+            if (!ok || e < 1 || e > schemes::kElements)
+                return Refusal{QStringLiteral("--failed: '%1' is not an element number from 1 to %2").arg(item.trimmed()).arg(schemes::kElements)};
+            r.failed |= schemes::bit(e);
+        }
+    }
+    if (parser.isSet(QStringLiteral("combination"))) {
+        static const QRegularExpression column(QStringLiteral("^[Bb]([0-9])$"));
+        const QString value = parser.value(QStringLiteral("combination"));
+        const QRegularExpressionMatch m = column.match(value);
+        if (!m.hasMatch() || m.captured(1).toInt() >= schemes::kStoredCount)
+            return Refusal{QStringLiteral("--combination: '%1' is not one of B0 to B%2").arg(value).arg(schemes::kStoredCount - 1)};
+        r.column = m.captured(1).toInt();
+    }
+    if (parser.isSet(QStringLiteral("p"))) {
+        const QString value = parser.value(QStringLiteral("p"));
+        bool ok = false;
+        const double p = QLocale::c().toDouble(value.trimmed(), &ok);
+        if (!ok || !(p >= 0.0 && p <= 1.0)) return Refusal{QStringLiteral("--p: '%1' is not a reliability from 0 to 1").arg(value)};
+        r.p = p;
+    }
+    if (parser.isSet(QStringLiteral("language"))) {
+        const QString value = parser.value(QStringLiteral("language")).toLower();
+        if (value == QLatin1String("en"))
+            r.lang = language::English;
+        else if (value != QLatin1String("ru"))
+            return Refusal{QStringLiteral("--language: '%1' is not ru or en").arg(parser.value(QStringLiteral("language")))};
+    }
+    return std::nullopt;
+}
+
+// The report's date: now, or SOURCE_DATE_EPOCH when set, for files that come out the same.
+QDateTime reportDate() {
+    bool ok = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&ok);
+    return ok ? QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC) : QDateTime::currentDateTime();
+}
+
+// The program as a learner would leave it: the windows built, the elements set, Build (or the
+// combination's apply button) pressed, and the run drawn to its end.
+int writeReport(const Request& r) {
+    toolkit::VirtualClock clock;
+    toolkit::Clock::setCurrent(&clock);
+    toolkit::setModalRunner([](toolkit::Form&) {});
+    toolkit::setErrorSink([](const QString& text) { say(text); });
+    createForms();
+    if (r.lang == language::English) Form4->RadioButton4->setChecked(true);
+    if (r.column) {
+        Form1->applyButton(*r.column)->performClick();
+    } else {
+        for (schemes::Scheme scheme : schemes::kSchemes)
+            for (int e : schemes::members(r.failed)) Form1->Panel(schemes::squaresOf(scheme)[e])->click();
+        Form1->Button4->performClick();
+    }
+    const auto drawing = [] {
+        for (int n : tracks::kTrackTimers)
+            if (!Form1->run.state(n).idle()) return true;
+        return false;
+    };
+    clock.advanceUntil([&] { return !drawing(); }, kRunLimitMs);
+
+    report::State s = reportState();
+    if (r.p) s.p = analysis::uniform(*r.p);
+    s.created = reportDate();
+    const QString problem = report::writeFile(s, r.path, language::English);
+    destroyForms();
+    toolkit::Clock::setCurrent(nullptr);
+    if (!problem.isEmpty()) {
+        say(problem);
+        return kNotWritten;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool commandLineRequest(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a.startsWith("--") || a == "-h" || a == "-?" || a == "-v") return true;
+    }
+    return false;
+}
+
+int runCommandLine(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quiet);
+    int qtArgc = 1;  // Qt's own options are the windows'
+    QApplication application(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("korvidan"));
+    QApplication::setApplicationVersion(QStringLiteral(KORVIDAN_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "KORVIDAN: which failed elements cut every path of a bridge, a shuttle and a plant scheme.\n"
+        "Without options it opens its windows; with --report it writes a report without one."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addOptions({
+        {QStringLiteral("report"),
+         QStringLiteral("Write a report of the finished run to FILE. Its suffix chooses the form: .pdf (A4 pages), "
+                        ".html, .png or .svg (the scheme drawing alone), .json (every figure)."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("failed"), QStringLiteral("Elements failed in all three schemes, e.g. 1,3,5."), QStringLiteral("LIST")},
+        {QStringLiteral("combination"), QStringLiteral("Apply a stored combination of the table, B0 to B5."),
+         QStringLiteral("COLUMN")},
+        {QStringLiteral("p"), QStringLiteral("Reliability of every element, from 0 to 1 (else the analysis window's)."),
+         QStringLiteral("P")},
+        {QStringLiteral("language"), QStringLiteral("Language of the report: ru (the default) or en."), QStringLiteral("LANG")},
+    });
+    const QStringList names{QStringLiteral("failed"), QStringLiteral("combination"), QStringLiteral("p"),
+                            QStringLiteral("language"), QStringLiteral("report")};
+
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(args)) {
+        say(parser.errorText());
+        return kBadInput;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("korvidan %s\n", KORVIDAN_VERSION);
+        return 0;
+    }
+    Request request;
+    if (const std::optional<Refusal> refusal = check(parser, names, request)) {
+        say(refusal->why);
+        return kBadInput;
+    }
+    return writeReport(request);
+}
+
+}  // namespace app

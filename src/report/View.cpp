@@ -1,0 +1,60 @@
+#include "report/View.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+
+#include "report/Texts.h"
+#include "toolkit/Form.h"
+
+namespace report {
+
+namespace {
+
+// The dialog's filters with the suffix each one gives a name typed without one.
+struct Filter {
+    W name;
+    const char* suffix;
+};
+constexpr Filter kFilters[] = {
+    {W::FilterPdf, "pdf"}, {W::FilterHtml, "html"}, {W::FilterPng, "png"}, {W::FilterSvg, "svg"}, {W::FilterJson, "json"}};
+
+}  // namespace
+
+void saveWithDialog(QWidget* parent, const State& s) {
+    QStringList filters;
+    for (const Filter& f : kFilters) filters << text(f.name, s.lang);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    const QString name = QStringLiteral("korvidan-report-%1.%2").arg(s.created.toString(QStringLiteral("yyyy-MM-dd")),
+                                                                     QLatin1String(kFilters[0].suffix));
+    QFileDialog dialog(parent, text(W::SaveTitle, s.lang), QDir(folder).filePath(name));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QLatin1String(kFilters[0].suffix));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& chosen) {
+        const qsizetype i = filters.indexOf(chosen);
+        if (i >= 0) dialog.setDefaultSuffix(QLatin1String(kFilters[i].suffix));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    saveTo(s, dialog.selectedFiles().constFirst());
+}
+
+bool saveTo(const State& s, const QString& path) {
+    const QString problem = writeFile(s, path);
+    if (!problem.isEmpty()) toolkit::ErrorBox(problem);
+    return problem.isEmpty();
+}
+
+void printWithDialog(QWidget* parent, const State& s) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout());
+    printer.setDocName(text(W::Title, s.lang));
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!printPages(s, printer)) toolkit::ErrorBox(text(W::PrintFailed, s.lang));
+}
+
+}  // namespace report
