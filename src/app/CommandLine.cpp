@@ -148,8 +148,11 @@ bool commandLineRequest(int argc, char** argv) {
 int runCommandLine(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quiet);
-    int qtArgc = 1;  // Qt's own options are the windows'
-    QApplication application(qtArgc, argv);
+    // Qt's own options are the windows'; the help names the program, not the path it ran from.
+    static char name[] = "korvidan";
+    char* qtArgv[] = {name, nullptr};
+    int qtArgc = 1;
+    QApplication application(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("korvidan"));
     QApplication::setApplicationVersion(QStringLiteral(KORVIDAN_VERSION));
 
@@ -157,7 +160,10 @@ int runCommandLine(int argc, char** argv) {
     parser.setApplicationDescription(QStringLiteral(
         "KORVIDAN: which failed elements cut every path of a bridge, a shuttle and a plant scheme.\n"
         "Without options it opens its windows; with --report it writes a report without one."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Qt's --help-all would offer options this form does not take.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("report"),

@@ -21,9 +21,19 @@ struct Filter {
 constexpr Filter kFilters[] = {
     {W::FilterPdf, "pdf"}, {W::FilterHtml, "html"}, {W::FilterPng, "png"}, {W::FilterSvg, "svg"}, {W::FilterJson, "json"}};
 
+std::function<QString()> g_saveChooser;
+std::function<bool(QPrinter&)> g_printChooser;
+
 }  // namespace
 
+void setSaveChooser(std::function<QString()> chooser) { g_saveChooser = std::move(chooser); }
+void setPrintChooser(std::function<bool(QPrinter&)> chooser) { g_printChooser = std::move(chooser); }
+
 void saveWithDialog(QWidget* parent, const State& s) {
+    if (g_saveChooser) {
+        if (const QString path = g_saveChooser(); !path.isEmpty()) saveTo(s, path);
+        return;
+    }
     QStringList filters;
     for (const Filter& f : kFilters) filters << text(f.name, s.lang);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -52,8 +62,12 @@ void printWithDialog(QWidget* parent, const State& s) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(pageLayout());
     printer.setDocName(text(W::Title, s.lang));
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (g_printChooser) {
+        if (!g_printChooser(printer)) return;
+    } else {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted) return;
+    }
     if (!printPages(s, printer)) toolkit::ErrorBox(text(W::PrintFailed, s.lang));
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The report's dialogs: save (PDF, HTML, the drawing as PNG or SVG, JSON) and print.
 #include <QString>
+#include <functional>
 
 #include "report/Report.h"
 
+class QPrinter;
 class QWidget;
 
 namespace report {
@@ -14,5 +16,10 @@ void saveWithDialog(QWidget* parent, const State& s);
 bool saveTo(const State& s, const QString& path);
 // Prints the report's pages, the PDF's, through the print dialog.
 void printWithDialog(QWidget* parent, const State& s);
+
+// Tests stand in for the user at the dialogs: the path the save dialog gives (empty: cancelled),
+// and whether to print on the printer they set up. Empty functions bring the dialogs back.
+void setSaveChooser(std::function<QString()> chooser);
+void setPrintChooser(std::function<bool(QPrinter&)> chooser);
 
 }  // namespace report
