@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QHashFunctions>
 #include <QRegularExpression>
 #include <cstdio>
 #include <optional>
@@ -146,6 +147,9 @@ bool commandLineRequest(int argc, char** argv) {
 }
 
 int runCommandLine(int argc, char** argv) {
+    // Qt writes a PDF's fonts in the order of a hash; a fixed seed makes a report of the same
+    // state the same file from one run to the next (the input is the command line alone).
+    QHashSeed::setDeterministicGlobalSeed();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quiet);
     // Qt's own options are the windows'; the help names the program, not the path it ran from.
