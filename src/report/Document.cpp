@@ -157,14 +157,16 @@ Section structureTables(const State& s) {
 
 QString failedText(schemes::ElementSet failed) { return failed ? analysis::elementList(failed) : QStringLiteral("—"); }
 
+QString failedPhrase(schemes::ElementSet failed, language::Language lang) {
+    if (!failed) return text(W::AppliedNoneFailed, lang);
+    return text(schemes::members(failed).size() == 1 ? W::AppliedFailedOne : W::AppliedFailed, lang).arg(analysis::elementList(failed));
+}
+
 QString dateText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
 
 QString appliedText(const State& s) {
     if (!s.applied) return text(W::NotApplied, s.lang);
-    const QString failed = s.applied->failed
-                               ? text(W::AppliedFailed, s.lang).arg(analysis::elementList(s.applied->failed))
-                               : text(W::AppliedNoneFailed, s.lang);
-    return text(W::Applied, s.lang).arg(QStringLiteral("B%1").arg(s.applied->column), failed);
+    return text(W::Applied, s.lang).arg(QStringLiteral("B%1").arg(s.applied->column), failedPhrase(s.applied->failed, s.lang));
 }
 
 Document document(const State& s) {

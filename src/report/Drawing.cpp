@@ -226,10 +226,8 @@ QImage drawingImage(const State& s) {
 Figure drawingFigure(const State& s) {
     QStringList schemes;
     for (Scheme scheme : kPanelOrder) {
-        const schemes::ElementSet failed = schemes::complement(s.working[schemes::indexOf(scheme)]);
         schemes << panelCaption(s, scheme) + QStringLiteral(", ") +
-                       (failed ? text(W::AppliedFailed, s.lang).arg(analysis::elementList(failed))
-                               : text(W::AppliedNoneFailed, s.lang));
+                       failedPhrase(schemes::complement(s.working[schemes::indexOf(scheme)]), s.lang);
     }
     return Figure{drawingSize(), [&s](QPainter& p) { paintDrawing(p, s); }, text(W::SchemesTitle, s.lang),
                   text(W::FigureCaption, s.lang), schemes.join(QStringLiteral("; ")) + QStringLiteral(". ") + appliedText(s)};

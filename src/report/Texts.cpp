@@ -22,6 +22,7 @@ constexpr Entry kTexts[] = {
     {W::OwnP, "Надёжность элементов: %1", "Element reliabilities: %1"},
     {W::Applied, "Комбинация из таблицы, применённая последней: %1 (%2)",
      "Stored combination applied last: %1 (%2)"},
+    {W::AppliedFailedOne, "отказал элемент %1", "element %1 failed"},
     {W::AppliedFailed, "отказали элементы %1", "elements %1 failed"},
     {W::AppliedNoneFailed, "все элементы работают", "all elements working"},
     {W::NotApplied, "Комбинации из таблицы не применялись.", "No stored combination has been applied."},

@@ -9,7 +9,7 @@ namespace report {
 
 enum class W {
     ReportCommand, PrintCommand, Title, RunningHead, Created, LanguageLine, CommonP, OwnP, Applied,
-    AppliedFailed, AppliedNoneFailed, NotApplied, ChangedSince, SchemesTitle, FigureCaption, Legend,
+    AppliedFailedOne, AppliedFailed, AppliedNoneFailed, NotApplied, ChangedSince, SchemesTitle, FigureCaption, Legend,
     Signal, HeadScheme, HeadFailed, HeadVerdict, FailedElements, AllWorking, Appendix, CurrentNote,
     FailingCount, HeadRow, Page, SaveTitle, FilterPdf, FilterHtml, FilterPng, FilterSvg, FilterJson,
     WriteFailed, UnknownSuffix, PrintFailed,
