@@ -16,13 +16,16 @@ namespace report {
 
 namespace {
 
+constexpr double kMmPerInch = 25.4;
 // Sizes in points, distances in millimetres.
 constexpr double kTitlePt = 17, kSectionPt = 13.5, kPartPt = 10.5, kBodyPt = 10, kSmallPt = 8.5;
 constexpr double kVerdictPt = 11, kTablePt = 9, kCompactPt = 8, kRunningPt = 8;
 constexpr double kAfterTitleMm = 3, kBeforeSectionMm = 6, kAfterSectionMm = 2.5, kBeforePartMm = 3.5;
-constexpr double kAfterPartMm = 1.5, kAfterParagraphMm = 1.2, kAfterBlockMm = 3.5, kBannerPadMm = 2.5;
+constexpr double kAfterPartMm = 1.5, kAfterParagraphMm = 1.6, kAfterBlockMm = 3.5, kBannerPadMm = 2.5;
 constexpr double kBannerRadiusMm = 1.5, kCellPadXMm = 1.6, kCellPadYMm = 1.0, kCompactPadYMm = 0.55;
-constexpr double kRuleMm = 0.2, kHeadBandMm = 9, kFootBandMm = 8, kCaptionGapMm = 1.5;
+constexpr double kRuleMm = 0.2, kCaptionGapMm = 1.5, kKeepWithHeadingMm = 10;
+// The running head's line of text and the rule under it; the page number's line at the foot.
+constexpr double kHeadTextMm = 5.5, kHeadRuleMm = 7, kHeadBandMm = 9, kFootTextMm = 5, kFootBandMm = 8;
 const QColor kInk(0x20, 0x20, 0x20);
 const QColor kQuiet(0x6A, 0x6A, 0x6A);
 const QColor kRule(0xB8, 0xB8, 0xB8);
@@ -66,7 +69,7 @@ public:
         y_ = body_.top();
     }
 
-    double mm(double v) const { return v * device_.logicalDpiY() / 25.4; }
+    double mm(double v) const { return v * device_.logicalDpiY() / kMmPerInch; }
 
     void section(const Section& s) {
         if (s.newPage) breakPage();
@@ -77,7 +80,7 @@ public:
         for (const Block& b : s.blocks) std::visit([&](const auto& x) { place(x); }, b);
     }
 
-    std::vector<std::vector<Op>> pages() { return pages_; }
+    const std::vector<std::vector<Op>>& pages() const { return pages_; }
     QRectF page() const { return page_; }
 
 private:
@@ -110,7 +113,7 @@ private:
     void place(const Heading& h) {
         const double th = textHeight(headingFont(h.level), body_.width(), h.text);
         // A heading keeps its first lines of text with it.
-        ensure(before(h) + th + after(h) + mm(10));
+        ensure(before(h) + th + after(h) + mm(kKeepWithHeadingMm));
         if (!atTop()) y_ += before(h);
         const QRectF r(body_.left(), y_, body_.width(), th);
         add([r, f = headingFont(h.level), text = h.text](QPainter& p) {
@@ -262,26 +265,25 @@ private:
 bool paintPages(const Document& d, QPagedPaintDevice& device) {
     Pager pager(device);
     for (const Section& s : d.sections) pager.section(s);
-    const std::vector<std::vector<Op>> pages = pager.pages();
+    const std::vector<std::vector<Op>>& pages = pager.pages();
     const QRectF page = pager.page();
 
     QPainter p;
     if (!p.begin(&device)) return false;
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const double res = device.logicalDpiY();
-    const double headBand = kHeadBandMm * res / 25.4, footBand = kFootBandMm * res / 25.4;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (i > 0 && !device.newPage()) return false;
         p.setFont(font(kRunningPt));
         p.setPen(kQuiet);
-        const QRectF head(page.left(), page.top(), page.width(), headBand * 0.6);
+        const QRectF head(page.left(), page.top(), page.width(), pager.mm(kHeadTextMm));
         p.drawText(head, Qt::AlignLeft | Qt::AlignBottom, d.runningHead);
         p.drawText(head, Qt::AlignRight | Qt::AlignBottom, d.date);
-        p.setPen(QPen(kRule, kRuleMm * res / 25.4));
-        p.drawLine(QPointF(page.left(), head.bottom() + headBand * 0.15), QPointF(page.right(), head.bottom() + headBand * 0.15));
+        p.setPen(QPen(kRule, pager.mm(kRuleMm)));
+        p.drawLine(QPointF(page.left(), pager.mm(kHeadRuleMm)), QPointF(page.right(), pager.mm(kHeadRuleMm)));
         p.setPen(kQuiet);
-        p.drawText(QRectF(page.left(), page.bottom() - footBand * 0.6, page.width(), footBand * 0.6), Qt::AlignRight | Qt::AlignBottom,
+        const double foot = pager.mm(kFootTextMm);
+        p.drawText(QRectF(page.left(), page.bottom() - foot, page.width(), foot), Qt::AlignRight | Qt::AlignBottom,
                    text(W::Page, d.lang).arg(i + 1).arg(pages.size()));
         for (const Op& op : pages[i]) op(p);
     }
