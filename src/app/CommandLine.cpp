@@ -31,10 +31,6 @@ struct Request {
     language::Language lang = language::Russian;
 };
 
-struct Refusal {
-    QString why;
-};
-
 void say(const QString& line) { std::fprintf(stderr, "korvidan: %s\n", qPrintable(line)); }
 
 // Qt's own notes (runtime folders, fonts) would bury the one line a script reads.
@@ -42,55 +38,59 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& msg) {
     if (type == QtCriticalMsg || type == QtFatalMsg) say(msg);
 }
 
-std::optional<Refusal> check(const QCommandLineParser& parser, const QStringList& names, Request& r) {
-    for (const QString& name : names)
-        if (parser.values(name).size() > 1) return Refusal{QStringLiteral("--%1 is given more than once").arg(name)};
-    if (!parser.positionalArguments().isEmpty())
-        return Refusal{QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst())};
-    if (!parser.isSet(QStringLiteral("report"))) {
-        for (const QString& name : names)
-            if (parser.isSet(name)) return Refusal{QStringLiteral("--%1 needs --report FILE").arg(name)};
-    }
-    r.path = parser.value(QStringLiteral("report"));
-    if (r.path.isEmpty()) return Refusal{QStringLiteral("--report needs a file name")};
-    if (!report::formatOf(r.path))
-        return Refusal{QStringLiteral("'%1' does not end in .pdf, .html, .png, .svg or .json").arg(r.path)};
+// The options that take a value, by name.
+const QString kReport = QStringLiteral("report");
+const QString kFailed = QStringLiteral("failed");
+const QString kCombination = QStringLiteral("combination");
+const QString kP = QStringLiteral("p");
+const QString kLanguage = QStringLiteral("language");
+const QStringList kValued{kReport, kFailed, kCombination, kP, kLanguage};
 
-    if (parser.isSet(QStringLiteral("failed")) && parser.isSet(QStringLiteral("combination")))
-        return Refusal{QStringLiteral("--failed and --combination cannot be used together")};
-    if (parser.isSet(QStringLiteral("failed"))) {
-        const QString list = parser.value(QStringLiteral("failed"));
-        for (const QString& item : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const int e = item.trimmed().toInt(&ok);
-            if (!ok || e < 1 || e > schemes::kElements)
-                return Refusal{QStringLiteral("--failed: '%1' is not an element number from 1 to %2").arg(item.trimmed()).arg(schemes::kElements)};
-            r.failed |= schemes::bit(e);
-        }
+// Fills the request from the parsed options; the problem in a line, empty when there is none.
+QString check(const QCommandLineParser& parser, Request& r) {
+    for (const QString& name : kValued)
+        if (parser.values(name).size() > 1) return QStringLiteral("--%1 is given more than once").arg(name);
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst());
+    if (!parser.isSet(kReport))
+        for (const QString& name : kValued)
+            if (parser.isSet(name)) return QStringLiteral("--%1 needs --report FILE").arg(name);
+    r.path = parser.value(kReport);
+    if (r.path.isEmpty()) return QStringLiteral("--report needs a file name");
+    if (!report::formatOf(r.path)) return QStringLiteral("'%1' does not end in .pdf, .html, .png, .svg or .json").arg(r.path);
+
+    if (parser.isSet(kFailed) && parser.isSet(kCombination))
+        return QStringLiteral("--failed and --combination cannot be used together");
+    for (const QString& item : parser.value(kFailed).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int e = item.trimmed().toInt(&ok);
+        if (!ok || e < 1 || e > schemes::kElements)
+            return QStringLiteral("--failed: '%1' is not an element number from 1 to %2").arg(item.trimmed()).arg(schemes::kElements);
+        r.failed |= schemes::bit(e);
     }
-    if (parser.isSet(QStringLiteral("combination"))) {
+    if (parser.isSet(kCombination)) {
         static const QRegularExpression column(QStringLiteral("^[Bb]([0-9])$"));
-        const QString value = parser.value(QStringLiteral("combination"));
+        const QString value = parser.value(kCombination);
         const QRegularExpressionMatch m = column.match(value);
         if (!m.hasMatch() || m.captured(1).toInt() >= schemes::kStoredCount)
-            return Refusal{QStringLiteral("--combination: '%1' is not one of B0 to B%2").arg(value).arg(schemes::kStoredCount - 1)};
+            return QStringLiteral("--combination: '%1' is not one of B0 to B%2").arg(value).arg(schemes::kStoredCount - 1);
         r.column = m.captured(1).toInt();
     }
-    if (parser.isSet(QStringLiteral("p"))) {
-        const QString value = parser.value(QStringLiteral("p"));
+    if (parser.isSet(kP)) {
+        const QString value = parser.value(kP);
         bool ok = false;
         const double p = QLocale::c().toDouble(value.trimmed(), &ok);
-        if (!ok || !(p >= 0.0 && p <= 1.0)) return Refusal{QStringLiteral("--p: '%1' is not a reliability from 0 to 1").arg(value)};
+        if (!ok || !(p >= 0.0 && p <= 1.0)) return QStringLiteral("--p: '%1' is not a reliability from 0 to 1").arg(value);
         r.p = p;
     }
-    if (parser.isSet(QStringLiteral("language"))) {
-        const QString value = parser.value(QStringLiteral("language")).toLower();
-        if (value == QLatin1String("en"))
+    if (parser.isSet(kLanguage)) {
+        const QString value = parser.value(kLanguage);
+        if (value.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0)
             r.lang = language::English;
-        else if (value != QLatin1String("ru"))
-            return Refusal{QStringLiteral("--language: '%1' is not ru or en").arg(parser.value(QStringLiteral("language")))};
+        else if (value.compare(QLatin1String("ru"), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("--language: '%1' is not ru or en").arg(value);
     }
-    return std::nullopt;
+    return {};
 }
 
 // The report's date: now, or SOURCE_DATE_EPOCH when set, for files that come out the same.
@@ -170,19 +170,17 @@ int runCommandLine(int argc, char** argv) {
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({
-        {QStringLiteral("report"),
+        {kReport,
          QStringLiteral("Write a report of the finished run to FILE. Its suffix chooses the form: .pdf (A4 pages), "
                         ".html, .png or .svg (the scheme drawing alone), .json (every figure)."),
          QStringLiteral("FILE")},
-        {QStringLiteral("failed"), QStringLiteral("Elements failed in all three schemes, e.g. 1,3,5."), QStringLiteral("LIST")},
-        {QStringLiteral("combination"), QStringLiteral("Apply a stored combination of the table, B0 to B5."),
+        {kFailed, QStringLiteral("Elements failed in all three schemes, e.g. 1,3,5."), QStringLiteral("LIST")},
+        {kCombination, QStringLiteral("Apply a stored combination of the table, B0 to B5."),
          QStringLiteral("COLUMN")},
-        {QStringLiteral("p"), QStringLiteral("Reliability of every element, from 0 to 1 (else the analysis window's)."),
+        {kP, QStringLiteral("Reliability of every element, from 0 to 1 (else the analysis window's)."),
          QStringLiteral("P")},
-        {QStringLiteral("language"), QStringLiteral("Language of the report: ru (the default) or en."), QStringLiteral("LANG")},
+        {kLanguage, QStringLiteral("Language of the report: ru (the default) or en."), QStringLiteral("LANG")},
     });
-    const QStringList names{QStringLiteral("failed"), QStringLiteral("combination"), QStringLiteral("p"),
-                            QStringLiteral("language"), QStringLiteral("report")};
 
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
@@ -199,8 +197,8 @@ int runCommandLine(int argc, char** argv) {
         return 0;
     }
     Request request;
-    if (const std::optional<Refusal> refusal = check(parser, names, request)) {
-        say(refusal->why);
+    if (const QString problem = check(parser, request); !problem.isEmpty()) {
+        say(problem);
         return kBadInput;
     }
     return writeReport(request);
