@@ -37,8 +37,10 @@ const QColor kBevelLight(Qt::white);
 const QColor kBevelDark(0x80, 0x80, 0x80);
 const QColor kCaptionInk(0x20, 0x20, 0x20);
 
-// The panels in reading order: bridge and shuttle, then the plant and the legend.
-constexpr Scheme kPanelOrder[3] = {Scheme::Bridge, Scheme::Shuttle, Scheme::Plant};
+// The panels in reading order, two to a row: bridge and shuttle, then the plant and the legend.
+constexpr Scheme kPanelOrder[] = {Scheme::Bridge, Scheme::Shuttle, Scheme::Plant};
+constexpr int kSchemePanels = int(std::size(kPanelOrder));
+constexpr int kPanels = kSchemePanels + 1;
 constexpr int kColumns = 2;
 
 QFont pixelFace(int px, bool bold = false) {
@@ -60,21 +62,21 @@ QRect frameOf(Scheme s) {
 
 struct Layout {
     QSize cell;
-    std::array<QPoint, 4> origin;  // panel top-left corners: three schemes, the legend
+    std::array<QPoint, kPanels> origin;  // panel top-left corners: the schemes, the legend
 };
 
 Layout layout() {
     Layout l;
     int width = 0;
-    std::array<int, 3> height{};
-    for (int i = 0; i < 3; ++i) {
+    std::array<int, kSchemePanels> height{};
+    for (int i = 0; i < kSchemePanels; ++i) {
         const QRect f = frameOf(kPanelOrder[i]);
         width = std::max(width, f.width());
         height[i] = kCaptionBandPx + f.height();
     }
     const int row0 = std::max(height[0], height[1]), row1 = height[2];
     l.cell = QSize(width, std::max(row0, row1));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kPanels; ++i)
         l.origin[i] = QPoint((i % kColumns) * (width + kGapPx), i < kColumns ? 0 : row0 + kGapPx);
     return l;
 }
@@ -128,12 +130,16 @@ QString panelCaption(const State& s, Scheme scheme) {
         .arg(analysis_text::schemeName(scheme, s.lang));
 }
 
-void paintScheme(QPainter& p, const State& s, Scheme scheme, QRect panel) {
-    const QRect frame = frameOf(scheme);
+void paintCaption(QPainter& p, const QRect& panel, const QString& caption) {
     p.setPen(kCaptionInk);
     p.setFont(pixelFace(kCaptionPx, true));
     p.drawText(QRect(panel.left() + kPadPx, panel.top(), panel.width() - kPadPx, kCaptionBandPx),
-               Qt::AlignLeft | Qt::AlignVCenter, panelCaption(s, scheme));
+               Qt::AlignLeft | Qt::AlignVCenter, caption);
+}
+
+void paintScheme(QPainter& p, const State& s, Scheme scheme, QRect panel) {
+    const QRect frame = frameOf(scheme);
+    paintCaption(p, panel, panelCaption(s, scheme));
 
     p.save();
     // Level with its neighbour's scheme when a shorter one shares its row.
@@ -147,15 +153,12 @@ void paintScheme(QPainter& p, const State& s, Scheme scheme, QRect panel) {
         if (d.scheme == scheme) drawLine(p, d.line, std::max(1, d.width), tracks::kTrackColour, clip);
     // The squares lie above what passes under them, as on the screen.
     const schemes::ElementSet working = s.working[schemes::indexOf(scheme)];
-    for (int e = 1; e <= kElements; ++e) paintSquare(p, sq[e].adjusted(0, 0, -1, -1), e, schemes::contains(working, e));
+    for (int e = 1; e <= kElements; ++e) paintSquare(p, sq[e], e, schemes::contains(working, e));
     p.restore();
 }
 
 void paintLegend(QPainter& p, const State& s, QRect panel) {
-    p.setPen(kCaptionInk);
-    p.setFont(pixelFace(kCaptionPx, true));
-    p.drawText(QRect(panel.left() + kPadPx, panel.top(), panel.width() - kPadPx, kCaptionBandPx),
-               Qt::AlignLeft | Qt::AlignVCenter, text(W::Legend, s.lang));
+    paintCaption(p, panel, text(W::Legend, s.lang));
     const int x = panel.left() + kPadPx;
     int y = panel.top() + kCaptionBandPx + kPadPx / 2;
     const int textX = x + kLegendSwatchPx + kPadPx;
@@ -190,7 +193,7 @@ QFont face(bool bold) {
 
 QSizeF drawingSize() {
     const Layout l = layout();
-    return QSizeF(l.origin[3].x() + l.cell.width(), l.origin[3].y() + l.cell.height());
+    return QSizeF(l.origin.back().x() + l.cell.width(), l.origin.back().y() + l.cell.height());
 }
 
 void paintDrawing(QPainter& p, const State& s) {
@@ -198,13 +201,13 @@ void paintDrawing(QPainter& p, const State& s) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kPanels; ++i) {
         const QRect panel(l.origin[i], l.cell);
         p.setPen(QPen(kPanelLine, 1));
         p.setBrush(Qt::white);
         p.drawRoundedRect(QRectF(panel).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadiusPx, kPanelRadiusPx);
         p.setBrush(Qt::NoBrush);
-        if (i < 3)
+        if (i < kSchemePanels)
             paintScheme(p, s, kPanelOrder[i], panel);
         else
             paintLegend(p, s, panel);
@@ -224,13 +227,12 @@ QImage drawingImage(const State& s) {
 }
 
 Figure drawingFigure(const State& s) {
-    QStringList schemes;
-    for (Scheme scheme : kPanelOrder) {
-        schemes << panelCaption(s, scheme) + QStringLiteral(", ") +
-                       failedPhrase(schemes::complement(s.working[schemes::indexOf(scheme)]), s.lang);
-    }
+    QStringList said;  // what the drawing shows, in words
+    for (Scheme scheme : kPanelOrder)
+        said << panelCaption(s, scheme) + QStringLiteral(", ") +
+                    failedPhrase(schemes::complement(s.working[schemes::indexOf(scheme)]), s.lang);
     return Figure{drawingSize(), [&s](QPainter& p) { paintDrawing(p, s); }, text(W::SchemesTitle, s.lang),
-                  text(W::FigureCaption, s.lang), schemes.join(QStringLiteral("; ")) + QStringLiteral(". ") + appliedText(s)};
+                  text(W::FigureCaption, s.lang), said.join(QStringLiteral("; ")) + QStringLiteral(". ") + appliedText(s)};
 }
 
 QByteArray drawingSvg(const State& s) { return svg(drawingFigure(s)); }
