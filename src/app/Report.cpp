@@ -11,7 +11,7 @@ report::State reportState() {
     s.working = Form1->states();
     s.signal = Form1->run.drawn();
     s.plantClip = Form1->PaintBox1->geometry();
-    if (const auto a = Form1->applied()) s.applied = report::Applied{a->column, a->failed};
+    s.applied = Form1->applied();
     s.p = Form5->reliabilities();
     s.lang = Form5->Language();
     s.created = QDateTime::currentDateTime();

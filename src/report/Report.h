@@ -24,18 +24,12 @@ namespace report {
 using schemes::kElements;
 using schemes::Scheme;
 
-// A stored combination applied from the table: its column B0..B5 and the elements it failed.
-struct Applied {
-    int column;
-    schemes::ElementSet failed;
-};
-
 // Everything a report shows, gathered at one moment.
 struct State {
     schemes::States working = schemes::kAllWorking;  // as the squares show them
     std::vector<tracks::DrawnLine> signal;  // green lines drawn since the surfaces were last erased
     QRect plantClip;                        // the plant's drawing surface, in its own coordinates
-    std::optional<Applied> applied;
+    std::optional<schemes::Applied> applied;  // the stored combination applied last
     analysis::Reliabilities p = analysis::uniform(0.9);
     language::Language lang = language::Russian;
     QDateTime created;  // the report's date; a report is the same bytes for the same State

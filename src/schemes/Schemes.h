@@ -83,6 +83,12 @@ constexpr int kStoredCount = 6;
 // Failed elements of the table's columns B0..B5.
 constexpr std::array<ElementSet, kStoredCount> kStoredFailed = {
     setOf({}), setOf({1}), setOf({1, 3}), setOf({1, 3, 5}), setOf({1, 2, 3}), setOf({2, 5})};
+// A stored combination as it was applied: its column and the elements its squares showed failed.
+struct Applied {
+    int column;
+    ElementSet failed;
+    bool operator==(const Applied&) const = default;
+};
 // The table's squares: column 0..5, element 1..5.
 constexpr int kFirstTableSquare = 6;
 constexpr int tableSquare(int column, int element) { return kFirstTableSquare + column * kElements + (element - 1); }

@@ -84,7 +84,8 @@ void TForm1::buildMenu() {
     p1->setShortcutContext(Qt::WindowShortcut);
     addAction(p1);  // the shortcut works whether or not the menu bar has focus
     const std::pair<QAction*, const char*> names[] = {
-        {Other1, "Other1"}, {heory1, "heory1"}, {Analysis1, "Analysis1"}, {Report1, "Report1"}, {Print1, "Print1"}, {Menu1, "Menu1"}, {N1, "N1"}, {p1, "p1"}};
+        {Other1, "Other1"}, {heory1, "heory1"}, {Analysis1, "Analysis1"}, {Report1, "Report1"},
+        {Print1, "Print1"}, {Menu1, "Menu1"},   {N1, "N1"},           {p1, "p1"}};
     for (auto [a, n] : names) a->setObjectName(QString::fromLatin1(n));
     connect(heory1, &QAction::triggered, this, [this] { heory1Click(); });
     connect(Analysis1, &QAction::triggered, this, &TForm1::analysisRequested);
@@ -467,7 +468,7 @@ void TForm1::applyColumn(int column) {
             panels_[squares[e]]->setColor(panels_[schemes::tableSquare(column, e)]->Color());
     }
     // All three schemes show the column now.
-    applied_ = Applied{column, schemes::complement(working(schemes::Scheme::Bridge))};
+    applied_ = schemes::Applied{column, schemes::complement(working(schemes::Scheme::Bridge))};
     statesChanged();
     Button4->performClick();
 }

@@ -110,13 +110,8 @@ public:
     void retranslate(language::Language lang);
     // The working elements of the three schemes.
     schemes::States states() const;
-    // The stored combination applied last: its column B0..B5 and the elements it failed, as the
-    // table showed them then.
-    struct Applied {
-        int column;
-        schemes::ElementSet failed;
-    };
-    std::optional<Applied> applied() const { return applied_; }
+    // The stored combination applied last, if any.
+    std::optional<schemes::Applied> applied() const { return applied_; }
     // The window's own paint routine: fill the client area and run FormPaint.
     void Paint();
 
@@ -143,5 +138,5 @@ private:
     std::array<toolkit::Panel*, 47> panels_{};
     std::array<std::unique_ptr<toolkit::Timer>, 17> timers_;
     language::Language language_ = language::Russian;
-    std::optional<Applied> applied_;
+    std::optional<schemes::Applied> applied_;
 };

@@ -10,9 +10,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "analysis/AnalysisTexts.h"
 #include "analysis/Text.h"
 #include "report/Texts.h"
-#include "analysis/AnalysisTexts.h"
 #include "windows/Look.h"
 
 using analysis::ElementSet;
