@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -44,9 +45,15 @@ void saveWithDialog(QWidget* parent, const State& s) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QLatin1String(kFilters[0].suffix));
+    // Another form chosen: the name typed so far takes its suffix, so the file is what was chosen.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& chosen) {
         const qsizetype i = filters.indexOf(chosen);
-        if (i >= 0) dialog.setDefaultSuffix(QLatin1String(kFilters[i].suffix));
+        if (i < 0) return;
+        const QString suffix = QLatin1String(kFilters[i].suffix);
+        dialog.setDefaultSuffix(suffix);
+        const QStringList typed = dialog.selectedFiles();
+        if (!typed.isEmpty() && formatOf(typed.constFirst()))
+            dialog.selectFile(QFileInfo(typed.constFirst()).completeBaseName() + QLatin1Char('.') + suffix);
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     saveTo(s, dialog.selectedFiles().constFirst());
