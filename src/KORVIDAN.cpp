@@ -2,12 +2,15 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "app/CommandLine.h"
 #include "app/Forms.h"
 #include "app/Display.h"
 #include "toolkit/Form.h"
 #include "app/StartupProbe.h"
 
 int main(int argc, char** argv) {
+    // A report from the command line needs no display.
+    if (app::commandLineRequest(argc, argv)) return app::runCommandLine(argc, argv);
     // Qt aborts with a core dump when it cannot reach a display; say so plainly instead.
     const QString problem = app::displayProblem();
     if (!problem.isEmpty()) {

@@ -1,11 +1,14 @@
 // The analysis window against the real program: the menu item, live verdicts from the main
 // window's squares, the squares' screen-reader names, reliability controls, both languages and
 // the keyboard.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QTabBar>
 #include <QTest>
 
 #include "Fixture.h"
+#include "windows/ChartPages.h"
 #include "windows/Language.h"
 #include "windows/Unit5.h"
 
@@ -80,7 +83,7 @@ TEST_F(AnalysisWindow, MenuItemFollowsTheoryAndTheOthersKeepTheirOrderAndBehavio
     const QList<QAction*> items = Form1->Other1Menu->actions();
     QStringList names;
     for (QAction* a : items) names << a->objectName();
-    EXPECT_EQ(names, (QStringList{"heory1", "Analysis1", "Exercise1", "Menu1", "N1"}));
+    EXPECT_EQ(names, (QStringList{"heory1", "Analysis1", "Report1", "Print1", "Exercise1", "Menu1", "N1"}));
     EXPECT_EQ(Form1->Analysis1, items[1]);
     EXPECT_EQ(items[1]->text(), QStringLiteral("Анализ"));
     EXPECT_EQ(Form5->windowTitle(), QStringLiteral("Анализ"));
@@ -303,3 +306,47 @@ TEST_F(AnalysisWindow, KeyboardReachesEveryControlAndEscapeCloses) {
     EXPECT_FALSE(Form5->isVisible());
     EXPECT_TRUE(Form1->isVisible());
 }
+
+namespace {
+
+// The mnemonics of everything shown at once, in the order found: Alt+key must reach one control.
+QStringList shownMnemonics(QWidget* window) {
+    QStringList texts;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible()) texts << b->text();
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->isVisible() && l->buddy()) texts << l->text();
+    for (QGroupBox* g : window->findChildren<QGroupBox*>())
+        if (g->isVisible()) texts << g->title();
+    for (QTabWidget* t : window->findChildren<QTabWidget*>())
+        if (t->isVisible())
+            for (int i = 0; i < t->count(); ++i) texts << t->tabText(i);
+    return texts;
+}
+
+TEST_F(AnalysisWindow, NoTwoControlsShownTogetherShareAMnemonic) {
+    goToMain();
+    Form1->Analysis1->trigger();
+    for (language::Language lang : {language::Russian, language::English}) {
+        (lang == language::English ? Form4->RadioButton4 : Form4->RadioButton3)->setChecked(true);
+        // Every scheme tab, then every page of the charts.
+        std::vector<std::pair<QTabWidget*, int>> pages;
+        for (int i = 0; i < Form5->Tabs->count(); ++i) pages.push_back({Form5->Tabs, i});
+        for (int i = 0; i < Form5->Charts->count(); ++i) pages.push_back({Form5->Charts, i});
+        for (auto [tabs, index] : pages) {
+            if (tabs == Form5->Charts) Form5->Tabs->setCurrentWidget(Form5->Charts);
+            tabs->setCurrentIndex(index);
+            std::map<QString, QString> keys;
+            for (const QString& t : shownMnemonics(Form5)) {
+                const int amp = t.indexOf(QLatin1Char('&'));
+                if (amp < 0 || amp + 1 >= t.size()) continue;
+                const QString key = t.mid(amp + 1, 1).toLower();
+                EXPECT_FALSE(keys.count(key)) << "\"" << t.toStdString() << "\" and \"" << keys[key].toStdString()
+                                              << "\" on " << tabs->tabText(index).toStdString();
+                keys[key] = t;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -239,9 +239,8 @@ TEST_F(Foundation, StartStateOfTheMainWindow) {
     QStringList items;
     for (QAction* a : Form1->Other1Menu->actions()) items << a->text();
     EXPECT_TRUE(items.indexOf("Теория") >= 0);
-    // Additions of ours after "Теория".
-    items.removeAll(QStringLiteral("Анализ"));
-    items.removeAll(QStringLiteral("Упражнение"));
+    // Additions of ours after "Теория": the analysis window, the report and the exercise.
+    for (const char* added : {"Анализ", "&Отчёт…", "Пе&чать…", "Упражнение"}) items.removeAll(QString::fromUtf8(added));
     EXPECT_EQ(items, QStringList({"Теория", "Управление окнами", "Опции"}));
 }
 

@@ -5,7 +5,9 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/Report.h"
 #include "app/Style.h"
+#include "report/View.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
@@ -54,6 +56,12 @@ void connectForms() {
         const int y = std::min(main.top(), screen.bottom() + 1 - size.height());
         return QPoint(std::max(x, screen.left()), std::max(y, screen.top()));
     };
+
+    // The report of what both windows show, saved or printed from either.
+    QObject::connect(Form1, &TForm1::reportRequested, Form1, [] { report::saveWithDialog(Form1, reportState()); });
+    QObject::connect(Form1, &TForm1::printRequested, Form1, [] { report::printWithDialog(Form1, reportState()); });
+    QObject::connect(Form5, &TForm5::reportRequested, Form5, [] { report::saveWithDialog(Form5, reportState()); });
+    QObject::connect(Form5, &TForm5::printRequested, Form5, [] { report::printWithDialog(Form5, reportState()); });
 
     // Options window: the table's element lock, and the language every window follows, in the
     // order of the caption table (options, main, theory, title), then the analysis and exercise

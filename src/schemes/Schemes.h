@@ -3,6 +3,7 @@
 // scheme's wiring graph, where its squares lie, the six stored failure combinations, and which
 // signal tracks Build starts for a combination. Everything that draws, animates or analyses a
 // scheme reads it from here.
+#include <QColor>
 #include <QRect>
 #include <array>
 #include <cstdint>
@@ -14,6 +15,10 @@ namespace schemes {
 
 constexpr int kElements = 5;
 constexpr int kStates = 1 << kElements;  // every working/failed combination of the five
+
+// An element's state is its square's colour: clLime while it works, clRed once it has failed.
+inline const QColor kWorkingColour(0, 255, 0);
+inline const QColor kFailedColour(255, 0, 0);
 
 // A set of elements as a bit mask: bit e-1 stands for element e.
 using ElementSet = std::uint8_t;
@@ -78,6 +83,12 @@ constexpr int kStoredCount = 6;
 // Failed elements of the table's columns B0..B5.
 constexpr std::array<ElementSet, kStoredCount> kStoredFailed = {
     setOf({}), setOf({1}), setOf({1, 3}), setOf({1, 3, 5}), setOf({1, 2, 3}), setOf({2, 5})};
+// A stored combination as it was applied: its column and the elements its squares showed failed.
+struct Applied {
+    int column;
+    ElementSet failed;
+    bool operator==(const Applied&) const = default;
+};
 // The table's squares: column 0..5, element 1..5.
 constexpr int kFirstTableSquare = 6;
 constexpr int tableSquare(int column, int element) { return kFirstTableSquare + column * kElements + (element - 1); }

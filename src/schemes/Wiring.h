@@ -24,6 +24,9 @@ struct Coord {
 };
 int valueOf(const Coord& c, const SquareRects& squares);
 
+// The wiring's pen: black, this wide.
+inline constexpr int kWiringPenPx = 2;
+
 struct Wire {
     Coord x1, y1, x2, y2;
 };

@@ -274,6 +274,25 @@ bool TrackState::idle() const {
 }
 void TrackState::reset() { *this = TrackState{}; }
 
+// ---- what the run has drawn ----
+
+bool covers(const DrawnLine& a, const DrawnLine& b) {
+    if (a.scheme != b.scheme || a.line.p1() != b.line.p1() || a.width < b.width) return false;
+    const QPoint d = a.line.p2() - a.line.p1(), e = b.line.p2() - b.line.p1();
+    const qint64 cross = qint64(d.x()) * e.y() - qint64(d.y()) * e.x();
+    const qint64 dot = qint64(d.x()) * e.x() + qint64(d.y()) * e.y();
+    const qint64 dd = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+    const qint64 ee = qint64(e.x()) * e.x() + qint64(e.y()) * e.y();
+    return cross == 0 && dot >= 0 && ee <= dd;
+}
+
+void Run::record(const DrawnLine& l) {
+    for (const DrawnLine& d : drawn_)
+        if (covers(d, l)) return;
+    std::erase_if(drawn_, [&](const DrawnLine& d) { return covers(l, d); });
+    drawn_.push_back(l);
+}
+
 // ---- the engine ----
 
 Run::Run(RunContext ctx) : ctx_(std::move(ctx)) {}
@@ -307,6 +326,7 @@ void Run::tick(int timer) {
         canvas.MoveTo(start.x(), start.y());
         const QPoint to = moved(start, s.dir, st.Progress);
         canvas.LineTo(to.x(), to.y());
+        record({tr.scheme, QLine(start, to), canvas.Pen.Width});
         st.Progress += kStepPx;
         for (int i = 0; i < s.endCount; ++i) {
             const SegmentEnd& e = s.ends[i];

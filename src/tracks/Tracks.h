@@ -3,10 +3,12 @@
 // Sees the canvas and timers of the toolkit, never a widget: the main window hands in what a
 // tick needs through RunContext.
 #include <QColor>
+#include <QLine>
 #include <QRect>
 #include <array>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "schemes/Schemes.h"
 #include "schemes/Wiring.h"
@@ -105,6 +107,17 @@ struct TrackState {
     void reset();
 };
 
+// A green line as a track drew it on its scheme's surface, in that surface's coordinates.
+struct DrawnLine {
+    Scheme scheme;
+    QLine line;
+    int width;
+    bool operator==(const DrawnLine&) const = default;
+};
+// Does line a hide line b entirely? Both from the same start, b no longer and no wider and in
+// a's direction: a track redraws its current segment longer at every tick.
+bool covers(const DrawnLine& a, const DrawnLine& b);
+
 // What a tick reads and draws on; owned by the main window.
 struct RunContext {
     toolkit::Canvas* formCanvas = nullptr;   // bridge and shuttle tracks draw here
@@ -131,9 +144,16 @@ public:
     void tick(int timer);      // one tick of that track, exactly as the tick procedure says
     int segmentCount(int timer) const;
 
+    // The green lines drawn since the surfaces were last erased, as vectors: a line that another
+    // covers is left out, so a finished run keeps a few dozen lines, not one per tick.
+    const std::vector<DrawnLine>& drawn() const { return drawn_; }
+    void forgetDrawn() { drawn_.clear(); }
+
 private:
+    void record(const DrawnLine& l);
     RunContext ctx_;
     std::array<TrackState, 16> states_{};
+    std::vector<DrawnLine> drawn_;
 };
 
 }  // namespace tracks

@@ -1,19 +1,18 @@
 #include "windows/AnalysisModels.h"
 
-#include "analysis/Text.h"
-#include "windows/AnalysisTexts.h"
+#include "analysis/AnalysisTexts.h"
 
 namespace analysis_view {
 
 using analysis::kElements;
 using analysis::kStates;
+using analysis_text::kImportanceDecimals;
+using analysis_text::kPDecimals;
 using analysis_text::T;
 using analysis_text::text;
 
 namespace {
 constexpr int kStructureColumns = kElements + 1;  // the five elements and the output
-constexpr int kPDecimals = 2;
-constexpr int kImportanceDecimals = 4;
 
 QVariant colours(int role, bool good) {
     if (role == Qt::BackgroundRole) return good ? kGoodFill : kBadFill;
@@ -37,15 +36,11 @@ QVariant SetListModel::data(const QModelIndex& index, int role) const {
     const auto L = s_.lang;
     if (kind_ == Kind::Paths) {
         const analysis::PathState& p = s_.x.paths[std::size_t(index.row())];
-        if (role == Qt::DisplayRole)
-            return p.whole() ? text(T::PathWhole, L).arg(analysis::braced(p.elements))
-                             : text(T::PathBroken, L).arg(analysis::braced(p.elements), analysis::elementList(p.failed));
+        if (role == Qt::DisplayRole) return analysis_text::pathLine(p, L);
         return colours(role, p.whole());
     }
     const analysis::CutState& c = s_.x.cuts[std::size_t(index.row())];
-    if (role == Qt::DisplayRole)
-        return c.complete() ? text(T::CutComplete, L).arg(analysis::braced(c.elements))
-                            : text(T::CutOpen, L).arg(analysis::braced(c.elements), analysis::elementList(c.working));
+    if (role == Qt::DisplayRole) return analysis_text::cutLine(c, L);
     return colours(role, !c.complete());
 }
 

@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 
 #include "analysis/Explain.h"
-#include "windows/AnalysisTexts.h"
+#include "analysis/AnalysisTexts.h"
 #include "windows/ChartTexts.h"
 #include "windows/Look.h"
 

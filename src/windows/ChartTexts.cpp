@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "analysis/Text.h"
-#include "windows/AnalysisTexts.h"
+#include "analysis/AnalysisTexts.h"
 
 namespace chart_text {
 

@@ -1,7 +1,7 @@
 #include "windows/ExerciseModels.h"
 
 #include "windows/AnalysisModels.h"
-#include "windows/AnalysisTexts.h"
+#include "analysis/AnalysisTexts.h"
 #include "windows/ExerciseTexts.h"
 
 namespace exercise_view {

@@ -8,7 +8,7 @@
 
 #include "analysis/Text.h"
 #include "windows/AnalysisModels.h"
-#include "windows/AnalysisTexts.h"
+#include "analysis/AnalysisTexts.h"
 #include "windows/ChartTexts.h"
 #include "windows/Look.h"
 

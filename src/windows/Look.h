@@ -4,9 +4,11 @@
 #include <QColor>
 #include <QFont>
 
+#include "schemes/Schemes.h"
+
 // Element state is the square's colour, nothing else.
-inline const QColor clLime(0, 255, 0);
-inline const QColor clRed(255, 0, 0);
+inline const QColor clLime = schemes::kWorkingColour;
+inline const QColor clRed = schemes::kFailedColour;
 
 // The application's caption face (Tahoma once the program has registered it) at a pixel size.
 inline QFont captionFont(int pixelHeight) {

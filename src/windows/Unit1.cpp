@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPainter>
 
+#include "report/Texts.h"
 #include "schemes/Wiring.h"
 #include "toolkit/Keyboard.h"
 
@@ -14,7 +15,6 @@ constexpr QSize kClientSize(1000, 615);
 constexpr int kSquareFontPx = 27;
 constexpr int kOverlayPanel = 36;  // Panel36 is the plant overlay, not a square
 constexpr int kLastPanel = 46;
-constexpr int kWiringPenWidth = 2;
 const QColor kGroupBox1Grey(0xCA, 0xCA, 0xCA);
 const QColor kBtnFace(0xF0, 0xF0, 0xF0);
 
@@ -40,7 +40,7 @@ constexpr OwnText kSquareFailed{"отказ", "failed"};
 
 void setBlackWiringPen(toolkit::Canvas& c) {
     c.Pen.Color = Qt::black;
-    c.Pen.Width = kWiringPenWidth;
+    c.Pen.Width = schemes::kWiringPenPx;
 }
 
 }  // namespace
@@ -70,6 +70,11 @@ void TForm1::buildMenu() {
     Other1 = Other1Menu->menuAction();
     heory1 = Other1Menu->addAction(QStringLiteral("Теория"));
     Analysis1 = Other1Menu->addAction(kAnalysisItem.in(language::Russian));
+    Report1 = Other1Menu->addAction(report::text(report::W::ReportCommand, language::Russian));
+    Print1 = Other1Menu->addAction(report::text(report::W::PrintCommand, language::Russian));
+    Print1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Print1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Print1);
     Exercise1 = Other1Menu->addAction(kExerciseItem.in(language::Russian));
     Menu1 = Other1Menu->addAction(QStringLiteral("Управление окнами"));
     N1 = Other1Menu->addAction(QStringLiteral("Опции"));
@@ -78,11 +83,13 @@ void TForm1::buildMenu() {
     p1->setShortcutContext(Qt::WindowShortcut);
     addAction(p1);  // the shortcut works whether or not the menu bar has focus
     const std::pair<QAction*, const char*> names[] = {
-        {Other1, "Other1"}, {heory1, "heory1"}, {Analysis1, "Analysis1"}, {Exercise1, "Exercise1"},
-        {Menu1, "Menu1"}, {N1, "N1"}, {p1, "p1"}};
+        {Other1, "Other1"}, {heory1, "heory1"}, {Analysis1, "Analysis1"}, {Report1, "Report1"},
+        {Print1, "Print1"}, {Exercise1, "Exercise1"}, {Menu1, "Menu1"}, {N1, "N1"}, {p1, "p1"}};
     for (auto [a, n] : names) a->setObjectName(QString::fromLatin1(n));
     connect(heory1, &QAction::triggered, this, [this] { heory1Click(); });
     connect(Analysis1, &QAction::triggered, this, &TForm1::analysisRequested);
+    connect(Report1, &QAction::triggered, this, &TForm1::reportRequested);
+    connect(Print1, &QAction::triggered, this, &TForm1::printRequested);
     connect(Exercise1, &QAction::triggered, this, &TForm1::exerciseRequested);
     connect(Menu1, &QAction::triggered, this, [this] { Menu1Click(); });
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
@@ -317,6 +324,8 @@ void TForm1::retranslate(language::Language lang) {
     language_ = lang;
     language::applyTo(language::Window::Main, this, lang);
     Analysis1->setText(kAnalysisItem.in(lang));
+    Report1->setText(report::text(report::W::ReportCommand, lang));
+    Print1->setText(report::text(report::W::PrintCommand, lang));
     Exercise1->setText(kExerciseItem.in(lang));
     nameSquares();
 }
@@ -371,6 +380,7 @@ void TForm1::FormClose() { toolkit::Application::Terminate(); }
 // ---- Build, Clear, Pause, watchers ----
 
 void TForm1::eraseSurfaces() {
+    run.forgetDrawn();
     const int w = frameGeometry().width(), h = frameGeometry().height();
     for (toolkit::Canvas* c : {&Canvas(), &PaintBox1->canvas()}) {
         c->Pen.Color = Qt::white;
@@ -451,11 +461,17 @@ void TForm1::Timer16Timer() {
 
 void TForm1::TrackBar1Change() { Timer(16).setInterval(TrackBar1->value()); }
 
-void TForm1::setSchemeColours(const std::array<QColor, schemes::kElements + 1>& colours) {
+void TForm1::setSchemeColours(const std::array<QColor, schemes::kElements + 1>& colours,
+                              std::optional<int> column) {
     for (schemes::Scheme scheme : schemes::kSchemes) {
         const auto squares = schemes::squaresOf(scheme);
         for (int e = 1; e <= schemes::kElements; ++e) panels_[squares[e]]->setColor(colours[e]);
     }
+    // All three schemes show the column now; a combination from elsewhere is no stored column.
+    if (column)
+        applied_ = schemes::Applied{*column, schemes::complement(working(schemes::Scheme::Bridge))};
+    else
+        applied_.reset();
     statesChanged();
 }
 
@@ -463,7 +479,7 @@ void TForm1::applyColumn(int column) {
     Button5->performClick();
     std::array<QColor, schemes::kElements + 1> colours;
     for (int e = 1; e <= schemes::kElements; ++e) colours[e] = panels_[schemes::tableSquare(column, e)]->Color();
-    setSchemeColours(colours);
+    setSchemeColours(colours, column);
     Button4->performClick();
 }
 
@@ -471,5 +487,5 @@ void TForm1::applyCombination(schemes::ElementSet failed) {
     Button5->performClick();
     std::array<QColor, schemes::kElements + 1> colours;
     for (int e = 1; e <= schemes::kElements; ++e) colours[e] = schemes::contains(failed, e) ? clRed : clLime;
-    setSchemeColours(colours);
+    setSchemeColours(colours, std::nullopt);
 }

@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "schemes/Schemes.h"
 #include "toolkit/Form.h"
@@ -31,6 +32,8 @@ public:
     QMenu* Other1Menu;
     QAction* heory1;
     QAction* Analysis1;  // opens the analysis window
+    QAction* Report1;    // saves a report
+    QAction* Print1;     // prints it, Ctrl+P
     QAction* Exercise1;  // opens the exercise window
     QAction* Menu1;
     QAction* N1;
@@ -111,6 +114,8 @@ public:
     void retranslate(language::Language lang);
     // The working elements of the three schemes.
     schemes::States states() const;
+    // The stored combination applied last, if any.
+    std::optional<schemes::Applied> applied() const { return applied_; }
     // The window's own paint routine: fill the client area and run FormPaint.
     void Paint();
 
@@ -121,6 +126,8 @@ signals:
     void titleRequested();  // "Управление окнами": the title window
     void optionsRequested();
     void analysisRequested();
+    void reportRequested();
+    void printRequested();
     void exerciseRequested();
     // Build has started a run (from Button4 or an apply button).
     void buildStarted();
@@ -134,10 +141,11 @@ private:
     void statesChanged();
     void nameSquares();
     // Colours by element 1..5 (index 0 unused) onto the squares of all three schemes.
-    void setSchemeColours(const std::array<QColor, schemes::kElements + 1>& colours);
+    void setSchemeColours(const std::array<QColor, schemes::kElements + 1>& colours, std::optional<int> column);
     schemes::SquareRects squareRects(schemes::Scheme scheme) const;
 
     std::array<toolkit::Panel*, 47> panels_{};
     std::array<std::unique_ptr<toolkit::Timer>, 17> timers_;
     language::Language language_ = language::Russian;
+    std::optional<schemes::Applied> applied_;
 };

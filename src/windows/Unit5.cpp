@@ -1,5 +1,6 @@
 #include "windows/Unit5.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QFontInfo>
 #include <QGridLayout>
@@ -9,8 +10,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "analysis/AnalysisTexts.h"
 #include "analysis/Text.h"
-#include "windows/AnalysisTexts.h"
+#include "report/Texts.h"
 #include "windows/ChartPages.h"
 #include "windows/ChartTexts.h"
 #include "windows/Look.h"
@@ -19,6 +21,8 @@ using analysis::ElementSet;
 using analysis::kElements;
 using analysis::kStates;
 using analysis::Scheme;
+using analysis_text::kPDecimals;
+using analysis_text::kResultDecimals;
 using analysis_text::T;
 using analysis_text::text;
 using analysis_text::withoutMnemonic;
@@ -30,8 +34,6 @@ constexpr QSize kClientSize(1000, 660);
 constexpr int kBodyFontPx = 13;
 constexpr int kBannerFontPx = 18;
 constexpr double kDefaultP = 0.90;
-constexpr int kPDecimals = 2;
-constexpr int kResultDecimals = 5;
 constexpr int kTableColumns = kElements + 1;  // the five elements and the output
 constexpr int kTableRowPx = 24;
 constexpr int kTableColumnPx = 46;
@@ -55,6 +57,11 @@ QLabel* title(QWidget* buddy) {
 
 TForm5::TForm5() : toolkit::Form(QStringLiteral("Анализ"), kClientSize, Border::Dialog) {
     setObjectName(QStringLiteral("Form5"));
+    auto* print = new QAction(this);
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    print->setShortcutContext(Qt::WindowShortcut);
+    connect(print, &QAction::triggered, this, &TForm5::printRequested);
+    addAction(print);
     // The contents are built when the window is first shown: nothing of it is needed before,
     // and building it would lengthen the program's start-up.
     retranslate(lang_);
@@ -88,11 +95,21 @@ void TForm5::ensureBuilt() {
     Tabs->addTab(Charts, QString());
     root->addWidget(Tabs, 1);
 
-    CloseButton = new QPushButton(this);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setAutoDefault(false);
+    auto button = [this](const char* name) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    ReportButton = button("ReportButton");
+    PrintButton = button("PrintButton");
+    CloseButton = button("CloseButton");
+    connect(ReportButton, &QPushButton::clicked, this, &TForm5::reportRequested);
+    connect(PrintButton, &QPushButton::clicked, this, &TForm5::printRequested);
     connect(CloseButton, &QPushButton::clicked, this, [this] { Close(); });
     auto* bottom = new QHBoxLayout();
+    bottom->addWidget(ReportButton);
+    bottom->addWidget(PrintButton);
     bottom->addStretch(1);
     bottom->addWidget(CloseButton);
     root->addLayout(bottom);
@@ -271,10 +288,7 @@ void TForm5::refreshView(SchemeView& v) {
     for (ExplanationModel* m : std::initializer_list<ExplanationModel*>{v.PathsModel, v.CutsModel, v.ElementsModel, v.TableModel})
         m->changed();
 
-    const std::vector<ElementSet> reasons = x.reasons();
-    const QString why = x.conducts ? text(reasons.size() == 1 ? T::WhyPath : T::WhyPaths, L).arg(analysis::bracedAll(reasons))
-                                   : text(reasons.size() == 1 ? T::WhyCut : T::WhyCuts, L).arg(analysis::bracedAll(reasons));
-    const QString verdict = text(x.conducts ? T::Conducts : T::Fails, L) + QStringLiteral(":\n") + why;
+    const QString verdict = analysis_text::verdict(x, L);
     if (v.Verdict->text() != verdict) {
         v.Verdict->setText(verdict);
         v.Verdict->setAccessibleName(verdict);
@@ -352,6 +366,8 @@ void TForm5::retranslate(language::Language lang) {
     // A tab bar lays itself out again on every new text, even an equal one.
     const QString chartsTab = chart_text::text(chart_text::C::ChartsTab, L);
     if (Tabs->tabText(Tabs->indexOf(Charts)) != chartsTab) Tabs->setTabText(Tabs->indexOf(Charts), chartsTab);
+    ReportButton->setText(report::text(report::W::ReportButton, L));
+    PrintButton->setText(report::text(report::W::PrintButton, L));
     CloseButton->setText(text(T::Close, L));
     refresh();
 }

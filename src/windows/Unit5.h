@@ -57,6 +57,8 @@ public:
     QTabWidget* Tabs = nullptr;
     std::array<SchemeView, 3> Views{};
     ChartPages* Charts = nullptr;  // the charts and the logic view, one tab after the schemes
+    QPushButton* ReportButton = nullptr;
+    QPushButton* PrintButton = nullptr;  // also Ctrl+P
     QPushButton* CloseButton = nullptr;
 
     SchemeView& view(analysis::Scheme s) { return Views[schemes::indexOf(s)]; }
@@ -83,6 +85,10 @@ public:
     // (verdicts, path and cut sets, the structure table) is hidden and a sentence says why.
     void setConcealed(bool concealed);
     bool concealed() const { return concealed_; }
+
+signals:
+    void reportRequested();
+    void printRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -11,7 +11,7 @@
 
 #include "exercise/Results.h"
 #include "windows/AnalysisModels.h"
-#include "windows/AnalysisTexts.h"
+#include "analysis/AnalysisTexts.h"
 #include "windows/ExerciseTexts.h"
 #include "windows/Look.h"
 

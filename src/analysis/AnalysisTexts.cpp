@@ -1,4 +1,6 @@
-#include "windows/AnalysisTexts.h"
+#include "analysis/AnalysisTexts.h"
+
+#include "analysis/Text.h"
 
 namespace analysis_text {
 
@@ -24,7 +26,7 @@ constexpr Text kTexts[] = {
     {T::WhyCut, "полный разрез %1: все его элементы отказали", "cut %1 is complete: all its elements failed"},
     {T::WhyCuts, "полные разрезы %1: все их элементы отказали", "cuts %1 are complete: all their elements failed"},
     {T::PathsTitle, "Минимальные &пути", "Minimal pat&hs"},
-    {T::CutsTitle, "Минимальные &разрезы", "Minimal &cuts"},
+    {T::CutsTitle, "Минимальные &разрезы", "Minimal c&uts"},
     {T::PathWhole, "✔ %1 — цел", "✔ %1 — whole"},
     {T::PathBroken, "✘ %1 — разорван: отказ %2", "✘ %1 — broken: %2 failed"},
     {T::CutComplete, "✘ %1 — полный: все отказали", "✘ %1 — complete: all failed"},
@@ -81,6 +83,23 @@ QString schemeName(analysis::Scheme s, language::Language lang) {
     case analysis::Scheme::Plant: return text(T::Plant, lang);
     }
     return {};
+}
+
+QString verdict(const analysis::Explanation& x, language::Language lang) {
+    const std::vector<analysis::ElementSet> reasons = x.reasons();
+    const bool one = reasons.size() == 1;
+    const QString why = x.conducts ? text(one ? T::WhyPath : T::WhyPaths, lang) : text(one ? T::WhyCut : T::WhyCuts, lang);
+    return text(x.conducts ? T::Conducts : T::Fails, lang) + QStringLiteral(":\n") + why.arg(analysis::bracedAll(reasons));
+}
+
+QString pathLine(const analysis::PathState& p, language::Language lang) {
+    return p.whole() ? text(T::PathWhole, lang).arg(analysis::braced(p.elements))
+                     : text(T::PathBroken, lang).arg(analysis::braced(p.elements), analysis::elementList(p.failed));
+}
+
+QString cutLine(const analysis::CutState& c, language::Language lang) {
+    return c.complete() ? text(T::CutComplete, lang).arg(analysis::braced(c.elements))
+                        : text(T::CutOpen, lang).arg(analysis::braced(c.elements), analysis::elementList(c.working));
 }
 
 }  // namespace analysis_text

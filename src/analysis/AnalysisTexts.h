@@ -1,0 +1,35 @@
+#pragma once
+// How an explanation reads, in both languages: the analysis window's captions, which the report
+// words its sections with too; the 38-entry set of the four windows is apart.
+#include <QString>
+
+#include "analysis/Explain.h"
+#include "analysis/Language.h"
+
+namespace analysis_text {
+
+enum class T {
+    Title, CommonP, OwnP, OwnPCheck, OwnPName, TabConducts, TabFails, Conducts, Fails, WhyPath, WhyPaths,
+    WhyCut, WhyCuts, PathsTitle, CutsTitle, PathWhole, PathBroken, CutComplete, CutOpen, ElementsTitle,
+    HeadElement, HeadState, HeadP, HeadImportance, Working, Failed, SchemeR, Polynomial, TableTitle,
+    HeadOutput, Yes, No, TableNote, Close, Bridge, Shuttle, Plant, Concealed, TabConcealed,
+    Count
+};
+
+QString text(T key, language::Language lang);
+QString withoutMnemonic(QString s);
+QString schemeName(analysis::Scheme s, language::Language lang);
+
+// Figures as the learner reads them: p as the spin boxes take it, a scheme's reliability, an
+// importance.
+inline constexpr int kPDecimals = 2;
+inline constexpr int kResultDecimals = 5;
+inline constexpr int kImportanceDecimals = 4;
+
+// The verdict on a state and what it rests on: "✔ The signal reaches the output:\npath {1, 4} is whole".
+QString verdict(const analysis::Explanation& x, language::Language lang);
+// A minimal path or cut with its state: "✔ {1, 4} — whole", "✘ {1, 2} — complete: all failed".
+QString pathLine(const analysis::PathState& p, language::Language lang);
+QString cutLine(const analysis::CutState& c, language::Language lang);
+
+}  // namespace analysis_text

@@ -1,0 +1,83 @@
+#pragma once
+// The report as a list of sections of simple blocks, which the paged, HTML and drawing writers
+// each lay out their way. A new part of the report (charts, exercise results) is one more section
+// builder in sections().
+#include <QPainter>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <variant>
+#include <vector>
+
+#include "report/Report.h"
+
+namespace report {
+
+enum class Tone { Plain, Good, Bad, Current };
+
+struct Heading {
+    QString text;
+    int level;  // 1 the report's title, 2 a section, 3 a part of one
+};
+struct Paragraph {
+    QString text;
+    Tone tone = Tone::Plain;  // Good or Bad: a verdict, set off by its colour
+    bool small = false;
+    bool strong = false;
+};
+struct Cell {
+    QString text;
+    Tone tone = Tone::Plain;
+    bool bold = false;
+};
+struct Column {
+    QString head;
+    double share;  // of the table's width
+    bool centred = false;
+};
+struct Table {
+    std::vector<Column> columns;
+    std::vector<std::vector<Cell>> rows;
+    bool compact = false;
+};
+// A vector drawing in its own units, painted on whatever device the writer has.
+struct Figure {
+    QSizeF size;
+    std::function<void(QPainter&)> paint;
+    QString title;
+    QString caption;
+    QString description;  // what it shows, for readers who cannot see it
+};
+using Block = std::variant<Heading, Paragraph, Table, Figure>;
+
+struct Section {
+    std::vector<Block> blocks;
+    bool newPage = false;  // starts on a page of its own
+};
+
+struct Document {
+    QString title;
+    QString runningHead;
+    QString date;
+    language::Language lang;
+    std::vector<Section> sections;
+};
+
+// Builds the report of a state. The document refers to the state, which must outlive it.
+Document document(const State& s);
+// The date as the report shows it.
+QString dateText(const QDateTime& t);
+// Failed elements as a list, a dash for none.
+QString failedText(schemes::ElementSet failed);
+// Failed elements in a phrase: "elements 1, 3 failed", "element 1 failed", "all elements working".
+QString failedPhrase(schemes::ElementSet failed, language::Language lang);
+// Which stored combination was applied last, in a sentence.
+QString appliedText(const State& s);
+
+// Writers.
+bool paintPages(const Document& d, QPagedPaintDevice& device);
+QByteArray html(const Document& d);
+// A figure alone as SVG.
+QByteArray svg(const Figure& f);
+
+}  // namespace report

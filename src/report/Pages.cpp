@@ -1,0 +1,293 @@
+// The paged writer: lays the document out on the pages of a PDF or a printer, with a running
+// head and page numbers, and paints it. Text is measured on the device itself, so the layout
+// holds at any resolution and on any paper the printer dialog chose.
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+#include "analysis/Palette.h"
+#include "report/Document.h"
+#include "report/Drawing.h"
+#include "report/Texts.h"
+
+namespace report {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+// Sizes in points, distances in millimetres.
+constexpr double kTitlePt = 17, kSectionPt = 13.5, kPartPt = 10.5, kBodyPt = 10, kSmallPt = 8.5;
+constexpr double kVerdictPt = 11, kTablePt = 9, kCompactPt = 8, kRunningPt = 8;
+constexpr double kAfterTitleMm = 3, kBeforeSectionMm = 6, kAfterSectionMm = 2.5, kBeforePartMm = 3.5;
+constexpr double kAfterPartMm = 1.5, kAfterParagraphMm = 1.6, kAfterBlockMm = 3.5, kBannerPadMm = 2.5;
+constexpr double kBannerRadiusMm = 1.5, kCellPadXMm = 1.6, kCellPadYMm = 1.0, kCompactPadYMm = 0.55;
+constexpr double kRuleMm = 0.2, kCaptionGapMm = 1.5, kKeepWithHeadingMm = 10;
+// The running head's line of text and the rule under it; the page number's line at the foot.
+constexpr double kHeadTextMm = 5.5, kHeadRuleMm = 7, kHeadBandMm = 9, kFootTextMm = 5, kFootBandMm = 8;
+const QColor kInk(0x20, 0x20, 0x20);
+const QColor kQuiet(0x6A, 0x6A, 0x6A);
+const QColor kRule(0xB8, 0xB8, 0xB8);
+const QColor kHeadFill(0xEC, 0xEC, 0xEC);
+
+QFont font(double pt, bool bold = false, bool italic = false) {
+    QFont f = face(bold);
+    f.setPointSizeF(pt);
+    f.setItalic(italic);
+    return f;
+}
+
+QColor fillOf(Tone t) {
+    switch (t) {
+    case Tone::Good: return palette::kGoodFill;
+    case Tone::Bad: return palette::kBadFill;
+    case Tone::Current: return palette::kCurrentFill;
+    case Tone::Plain: break;
+    }
+    return Qt::white;
+}
+QColor inkOf(Tone t) {
+    switch (t) {
+    case Tone::Good: return palette::kGoodInk;
+    case Tone::Bad: return palette::kBadInk;
+    case Tone::Current:
+    case Tone::Plain: break;
+    }
+    return kInk;
+}
+
+using Op = std::function<void(QPainter&)>;
+
+class Pager {
+public:
+    explicit Pager(const QPagedPaintDevice& device) : device_(device) {
+        const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiX());
+        page_ = QRectF(0, 0, paint.width(), paint.height());
+        body_ = page_.adjusted(0, mm(kHeadBandMm), 0, -mm(kFootBandMm));
+        pages_.emplace_back();
+        y_ = body_.top();
+    }
+
+    double mm(double v) const { return v * device_.logicalDpiY() / kMmPerInch; }
+
+    void section(const Section& s) {
+        if (s.newPage) breakPage();
+        // A section stays on one page when it fits on one.
+        double need = 0;
+        for (const Block& b : s.blocks) need += std::visit([&](const auto& x) { return height(x); }, b);
+        if (need > left() && need <= body_.height()) breakPage();
+        for (const Block& b : s.blocks) std::visit([&](const auto& x) { place(x); }, b);
+    }
+
+    const std::vector<std::vector<Op>>& pages() const { return pages_; }
+    QRectF page() const { return page_; }
+
+private:
+    double left() const { return body_.bottom() - y_; }
+    bool atTop() const { return y_ <= body_.top(); }
+    void breakPage() {
+        if (atTop()) return;
+        pages_.emplace_back();
+        y_ = body_.top();
+    }
+    void ensure(double h) {
+        if (h > left()) breakPage();
+    }
+    void add(Op op) { pages_.back().push_back(std::move(op)); }
+
+    double textHeight(const QFont& f, double width, const QString& s) const {
+        const QFontMetricsF fm(f, &device_);
+        return fm.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap, s).height();
+    }
+
+    // ---- headings ----
+    QFont headingFont(int level) const { return font(level == 1 ? kTitlePt : level == 2 ? kSectionPt : kPartPt, true); }
+    double before(const Heading& h) const { return h.level == 2 ? mm(kBeforeSectionMm) : h.level == 3 ? mm(kBeforePartMm) : 0; }
+    double after(const Heading& h) const {
+        return h.level == 1 ? mm(kAfterTitleMm) : h.level == 2 ? mm(kAfterSectionMm) : mm(kAfterPartMm);
+    }
+    double height(const Heading& h) const {
+        return before(h) + textHeight(headingFont(h.level), body_.width(), h.text) + after(h);
+    }
+    void place(const Heading& h) {
+        const double th = textHeight(headingFont(h.level), body_.width(), h.text);
+        // A heading keeps its first lines of text with it.
+        ensure(before(h) + th + after(h) + mm(kKeepWithHeadingMm));
+        if (!atTop()) y_ += before(h);
+        const QRectF r(body_.left(), y_, body_.width(), th);
+        add([r, f = headingFont(h.level), text = h.text](QPainter& p) {
+            p.setFont(f);
+            p.setPen(kInk);
+            p.drawText(r, Qt::TextWordWrap, text);
+        });
+        y_ += th + after(h);
+    }
+
+    // ---- paragraphs and verdicts ----
+    bool banner(const Paragraph& p) const { return p.tone == Tone::Good || p.tone == Tone::Bad; }
+    QFont paragraphFont(const Paragraph& p) const {
+        return banner(p) ? font(kVerdictPt, true) : font(p.small ? kSmallPt : kBodyPt, p.strong);
+    }
+    double pad(const Paragraph& p) const { return banner(p) ? mm(kBannerPadMm) : 0; }
+    double height(const Paragraph& p) const {
+        return textHeight(paragraphFont(p), body_.width() - 2 * pad(p), p.text) + 2 * pad(p) +
+               mm(banner(p) ? kAfterBlockMm : kAfterParagraphMm);
+    }
+    void place(const Paragraph& para) {
+        const double inner = textHeight(paragraphFont(para), body_.width() - 2 * pad(para), para.text);
+        ensure(inner + 2 * pad(para));
+        const QRectF box(body_.left(), y_, body_.width(), inner + 2 * pad(para));
+        add([box, para, f = paragraphFont(para), padding = pad(para), radius = mm(kBannerRadiusMm),
+             isBanner = banner(para)](QPainter& p) {
+            if (isBanner) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(fillOf(para.tone));
+                p.drawRoundedRect(box, radius, radius);
+                p.setBrush(Qt::NoBrush);
+            }
+            p.setFont(f);
+            p.setPen(para.small ? kQuiet : inkOf(para.tone));
+            p.drawText(box.adjusted(padding, padding, -padding, -padding), Qt::TextWordWrap, para.text);
+        });
+        y_ += box.height() + mm(banner(para) ? kAfterBlockMm : kAfterParagraphMm);
+    }
+
+    // ---- tables ----
+    struct Grid {
+        std::vector<double> x;  // column left edges, and the right edge last
+        QFont cellFont, boldFont, headFont;
+        double padX, padY;
+    };
+    Grid grid(const Table& t) const {
+        Grid g;
+        double x = body_.left();
+        for (const Column& c : t.columns) {
+            g.x.push_back(x);
+            x += c.share * body_.width();
+        }
+        g.x.push_back(body_.right());
+        const double pt = t.compact ? kCompactPt : kTablePt;
+        g.cellFont = font(pt);
+        g.boldFont = font(pt, true);
+        g.headFont = font(pt, true);
+        g.padX = mm(kCellPadXMm);
+        g.padY = mm(t.compact ? kCompactPadYMm : kCellPadYMm);
+        return g;
+    }
+    double cellWidth(const Grid& g, std::size_t c) const { return g.x[c + 1] - g.x[c] - 2 * g.padX; }
+    double headHeight(const Table& t, const Grid& g) const {
+        double h = 0;
+        for (std::size_t c = 0; c < t.columns.size(); ++c)
+            h = std::max(h, textHeight(g.headFont, cellWidth(g, c), t.columns[c].head));
+        return h + 2 * g.padY;
+    }
+    double rowHeight(const Table& t, const Grid& g, const std::vector<Cell>& row) const {
+        double h = 0;
+        for (std::size_t c = 0; c < t.columns.size(); ++c)
+            h = std::max(h, textHeight(row[c].bold ? g.boldFont : g.cellFont, cellWidth(g, c), row[c].text));
+        return h + 2 * g.padY;
+    }
+    double height(const Table& t) const {
+        const Grid g = grid(t);
+        double h = headHeight(t, g) + mm(kAfterBlockMm);
+        for (const auto& row : t.rows) h += rowHeight(t, g, row);
+        return h;
+    }
+    void placeRow(const Table& t, const Grid& g, const std::vector<Cell>& cells, double h, bool head) {
+        const double top = y_;
+        add([t = &t, g, cells, h, head, top](QPainter& p) {
+            for (std::size_t c = 0; c < t->columns.size(); ++c) {
+                const QRectF cell(g.x[c], top, g.x[c + 1] - g.x[c], h);
+                const Tone tone = head ? Tone::Plain : cells[c].tone;
+                p.fillRect(cell, head ? kHeadFill : fillOf(tone));
+                p.setPen(QPen(kRule, 0));
+                p.drawRect(cell);
+                p.setFont(head ? g.headFont : cells[c].bold ? g.boldFont : g.cellFont);
+                p.setPen(head ? kInk : inkOf(tone));
+                const int align = (t->columns[c].centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+                p.drawText(cell.adjusted(g.padX, g.padY, -g.padX, -g.padY), align | Qt::TextWordWrap,
+                           head ? t->columns[c].head : cells[c].text);
+            }
+        });
+        y_ += h;
+    }
+    void place(const Table& t) {
+        const Grid g = grid(t);
+        const double head = headHeight(t, g);
+        std::vector<Cell> heads(t.columns.size());
+        bool first = true;
+        for (const auto& row : t.rows) {
+            const double h = rowHeight(t, g, row);
+            // The heads again at the top of every page the table runs onto.
+            if (first || h > left()) {
+                ensure(head + h);
+                placeRow(t, g, heads, head, true);
+                first = false;
+            }
+            placeRow(t, g, row, h, false);
+        }
+        y_ += mm(kAfterBlockMm);
+    }
+
+    // ---- figures ----
+    double figureHeight(const Figure& f) const { return body_.width() * f.size.height() / f.size.width(); }
+    double captionHeight(const Figure& f) const { return textHeight(font(kSmallPt, false, true), body_.width(), f.caption); }
+    double height(const Figure& f) const {
+        return figureHeight(f) + mm(kCaptionGapMm) + captionHeight(f) + mm(kAfterBlockMm);
+    }
+    void place(const Figure& f) {
+        const double h = figureHeight(f), caption = captionHeight(f);
+        ensure(h + mm(kCaptionGapMm) + caption);
+        const QRectF box(body_.left(), y_, body_.width(), h);
+        const QRectF under(body_.left(), y_ + h + mm(kCaptionGapMm), body_.width(), caption);
+        add([f, box, under](QPainter& p) {
+            p.save();
+            p.translate(box.topLeft());
+            p.scale(box.width() / f.size.width(), box.height() / f.size.height());
+            f.paint(p);
+            p.restore();
+            p.setFont(font(kSmallPt, false, true));
+            p.setPen(kQuiet);
+            p.drawText(under, Qt::TextWordWrap, f.caption);
+        });
+        y_ += h + mm(kCaptionGapMm) + caption + mm(kAfterBlockMm);
+    }
+
+    const QPagedPaintDevice& device_;
+    QRectF page_, body_;
+    double y_ = 0;
+    std::vector<std::vector<Op>> pages_;
+};
+
+}  // namespace
+
+bool paintPages(const Document& d, QPagedPaintDevice& device) {
+    Pager pager(device);
+    for (const Section& s : d.sections) pager.section(s);
+    const std::vector<std::vector<Op>>& pages = pager.pages();
+    const QRectF page = pager.page();
+
+    QPainter p;
+    if (!p.begin(&device)) return false;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) return false;
+        p.setFont(font(kRunningPt));
+        p.setPen(kQuiet);
+        const QRectF head(page.left(), page.top(), page.width(), pager.mm(kHeadTextMm));
+        p.drawText(head, Qt::AlignLeft | Qt::AlignBottom, d.runningHead);
+        p.drawText(head, Qt::AlignRight | Qt::AlignBottom, d.date);
+        p.setPen(QPen(kRule, pager.mm(kRuleMm)));
+        p.drawLine(QPointF(page.left(), pager.mm(kHeadRuleMm)), QPointF(page.right(), pager.mm(kHeadRuleMm)));
+        p.setPen(kQuiet);
+        const double foot = pager.mm(kFootTextMm);
+        p.drawText(QRectF(page.left(), page.bottom() - foot, page.width(), foot), Qt::AlignRight | Qt::AlignBottom,
+                   text(W::Page, d.lang).arg(i + 1).arg(pages.size()));
+        for (const Op& op : pages[i]) op(p);
+    }
+    return p.end();
+}
+
+}  // namespace report

@@ -1,0 +1,102 @@
+#include "report/Report.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include "report/Document.h"
+#include "report/Drawing.h"
+#include "report/Json.h"
+#include "report/Texts.h"
+
+namespace report {
+
+namespace {
+
+const QMarginsF kMarginsMm(18, 14, 18, 14);  // left, top, right, bottom
+
+// The PDF's own creation date is the moment Qt wrote it; it takes the report's date instead, so
+// a report of the same state is the same file. Same length, so no offset in the file moves.
+void stampDate(QByteArray& pdf, const QDateTime& created) {
+    const QByteArray key = "/CreationDate (D:";
+    const QByteArray stamp = created.toUTC().toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1() + "Z)";
+    const qsizetype at = pdf.indexOf(key);
+    if (at < 0 || !created.isValid()) return;
+    const qsizetype from = at + key.size();
+    const qsizetype end = pdf.indexOf(')', from);
+    if (end < 0 || end + 1 - from != stamp.size()) return;
+    pdf.replace(from, stamp.size(), stamp);
+}
+
+QByteArray pdf(const State& s) {
+    const Document d = document(s);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(pageLayout());
+        writer.setTitle(d.title);
+        writer.setCreator(QStringLiteral("KORVIDAN " KORVIDAN_VERSION));
+        if (!paintPages(d, writer)) return {};
+    }
+    QByteArray bytes = buffer.data();
+    stampDate(bytes, s.created);
+    return bytes;
+}
+
+QByteArray png(const State& s) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    drawingImage(s).save(&buffer, "PNG");
+    return buffer.data();
+}
+
+}  // namespace
+
+std::optional<Format> formatOf(const QString& path) {
+    static const std::pair<const char*, Format> suffixes[] = {
+        {"pdf", Format::Pdf}, {"html", Format::Html}, {"png", Format::Png}, {"svg", Format::Svg}, {"json", Format::Json}};
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (auto [name, format] : suffixes)
+        if (suffix == QLatin1String(name)) return format;
+    return std::nullopt;
+}
+
+QByteArray bytes(const State& s, Format f) {
+    switch (f) {
+    case Format::Pdf: return pdf(s);
+    case Format::Html: {
+        const Document d = document(s);
+        return html(d);
+    }
+    case Format::Png: return png(s);
+    case Format::Svg: return drawingSvg(s);
+    case Format::Json: return json(s);
+    }
+    return {};
+}
+
+QString writeFile(const State& s, const QString& path) { return writeFile(s, path, s.lang); }
+
+QString writeFile(const State& s, const QString& path, language::Language messages) {
+    const std::optional<Format> f = formatOf(path);
+    if (!f) return text(W::UnknownSuffix, messages).arg(QFileInfo(path).fileName());
+    const QByteArray contents = bytes(s, *f);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return text(W::WriteFailed, messages).arg(path, file.errorString());
+    if (contents.isEmpty() || file.write(contents) != contents.size() || !file.commit()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return text(W::WriteFailed, messages).arg(path, why);
+    }
+    return {};
+}
+
+QPageLayout pageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kMarginsMm, QPageLayout::Millimeter);
+}
+
+bool printPages(const State& s, QPagedPaintDevice& device) { return paintPages(document(s), device); }
+
+}  // namespace report

@@ -1,0 +1,317 @@
+// `korvidan --report FILE` run as the program itself, with no display: every format, figures
+// equal to the analysis, the run drawn to its end, bad input refused with one line and exit
+// code 2, unwritable targets with exit code 1, and nothing left behind in either case.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+#include "Cases.h"
+#include "Fixture.h"
+#include "ReportFigures.h"
+#include "analysis/AnalysisTexts.h"
+
+namespace {
+
+using schemes::Scheme;
+
+struct Outcome {
+    int code = -1;
+    QString out, err;
+};
+
+class CommandLine : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    // Runs the program in the temporary folder, without a display and with an X11 platform
+    // asked for, as on a server where a script makes handouts.
+    Outcome run(const QStringList& args, const QString& epoch = {}, std::function<void()> inChild = {}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!epoch.isEmpty()) env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), epoch);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        if (inChild) p.setChildProcessModifier(inChild);
+        p.start(QStringLiteral(KORVIDAN_BIN), args);
+        Outcome o;
+        if (!p.waitForFinished(60'000)) {
+            ADD_FAILURE() << "korvidan did not finish: " << args.join(QLatin1Char(' ')).toStdString();
+            p.kill();
+            p.waitForFinished();
+            return o;
+        }
+        o.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        o.out = QString::fromUtf8(p.readAllStandardOutput());
+        o.err = QString::fromUtf8(p.readAllStandardError());
+        return o;
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QByteArray contents(const QString& name) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+};
+
+bool oneLine(const QString& err) { return err.startsWith(QStringLiteral("korvidan: ")) && err.count(QLatin1Char('\n')) == 1 && err.endsWith(QLatin1Char('\n')); }
+
+QJsonObject schemeOf(const QJsonObject& top, Scheme s) { return top["schemes"].toArray()[schemes::indexOf(s)].toObject(); }
+
+// ---- formats ----
+
+TEST_F(CommandLine, EveryFormatIsWrittenWithoutADisplay) {
+    const schemes::ElementSet b3 = cases::workingOf(cases::kStoredFailed[3]);
+    const auto ru = language::Russian;
+    // The verdict and every minimal path and cut with its state, as the analysis words them.
+    auto expectAnalysis = [&](const QString& text) {
+        for (Scheme s : schemes::kSchemes) {
+            const analysis::Explanation x = analysis::explain(s, b3, analysis::uniform(0.9));
+            EXPECT_TRUE(text.contains(analysis_text::verdict(x, ru).simplified())) << schemes::indexOf(s);
+            for (const analysis::PathState& p : x.paths) EXPECT_TRUE(text.contains(analysis_text::pathLine(p, ru)));
+            for (const analysis::CutState& c : x.cuts) EXPECT_TRUE(text.contains(analysis_text::cutLine(c, ru)));
+        }
+    };
+    struct Case {
+        const char* file;
+        std::function<void(const QString&)> check;
+    };
+    const Case cases[] = {
+        {"b3.pdf", [&](const QString& f) { expectAnalysis(report_check::pdfText(f)); }},
+        {"B3.HTML",
+         [&](const QString& f) {
+             QFile file(f);
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             const QString html = QString::fromUtf8(file.readAll());
+             expectAnalysis(html.simplified().replace(QStringLiteral("<br>"), QStringLiteral(" ")));
+             // Self-contained: the drawing is inside, as SVG.
+             const QRegularExpressionMatch m =
+                 QRegularExpression(QStringLiteral("src=\"data:image/svg\\+xml;base64,([A-Za-z0-9+/=]+)\"")).match(html);
+             ASSERT_TRUE(m.hasMatch());
+             EXPECT_TRUE(QSvgRenderer(QByteArray::fromBase64(m.captured(1).toLatin1())).isValid());
+             EXPECT_FALSE(html.contains(QStringLiteral("http")));
+         }},
+        {"b3.png",
+         [](const QString& f) {
+             const QImage img(f);
+             ASSERT_FALSE(img.isNull());
+             EXPECT_GT(img.width(), img.height());
+         }},
+        {"b3.svg",
+         [](const QString& f) {
+             EXPECT_TRUE(QSvgRenderer(f).isValid());
+             QFile file(f);
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             QXmlStreamReader xml(&file);
+             int elements = 0;
+             while (!xml.atEnd())
+                 if (xml.readNext() == QXmlStreamReader::StartElement) ++elements;
+             EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+             EXPECT_GT(elements, 50);
+         }},
+        {"b3.json",
+         [](const QString& f) {
+             QFile file(f);
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             QJsonParseError error{};
+             const QJsonObject top = QJsonDocument::fromJson(file.readAll(), &error).object();
+             ASSERT_EQ(error.error, QJsonParseError::NoError);
+             EXPECT_EQ(top["format"].toString(), QStringLiteral("korvidan-report"));
+             EXPECT_EQ(top["version"].toInt(), 1);
+             EXPECT_EQ(top["schemes"].toArray().size(), 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = QString::fromLatin1(c.file);
+        const Outcome o = run({QStringLiteral("--report"), file, QStringLiteral("--combination"), QStringLiteral("B3")});
+        ASSERT_EQ(o.code, 0) << o.err.toStdString();
+        EXPECT_EQ(files(), QStringList{file});  // nothing beside it
+        c.check(path(file));
+        QFile::remove(path(file));
+    }
+}
+
+TEST_F(CommandLine, JsonFiguresEqualTheAnalysisAndTheDrawingIsTheFinishedRun) {
+    struct Case {
+        QStringList args;
+        std::set<int> failed;
+        int column;  // applied from the table, or -1
+        double p;
+        const char* lang;
+    };
+    const Case cases[] = {
+        {{"--failed", "2,4", "--p", "0.85"}, {2, 4}, -1, 0.85, "ru"},
+        {{"--combination", "B4", "--p", "0.5", "--language", "en"}, {1, 2, 3}, 4, 0.5, "en"},
+        {{"--failed", " 5 ,1", "-p", "1"}, {1, 5}, -1, 1.0, "ru"},
+        {{"--combination=b0", "--p=0", "--language=EN"}, {}, 0, 0.0, "en"},
+        {{"--failed", "3"}, {3}, -1, 0.9, "ru"},  // the analysis window's p
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const Outcome o = run(QStringList{QStringLiteral("--report"), QStringLiteral("r.json")} + c.args);
+        ASSERT_EQ(o.code, 0) << o.err.toStdString();
+        const QJsonObject top = QJsonDocument::fromJson(contents(QStringLiteral("r.json"))).object();
+        EXPECT_EQ(top["language"].toString(), QString::fromLatin1(c.lang));
+        EXPECT_EQ(top["p"].toArray(), QJsonArray({c.p, c.p, c.p, c.p, c.p}));
+        if (c.column < 0) {
+            EXPECT_TRUE(top["applied"].isNull());
+        } else {
+            EXPECT_EQ(top["applied"]["column"].toString(), QStringLiteral("B%1").arg(c.column));
+            EXPECT_EQ(top["applied"]["failed"].toArray(), report_check::elements(schemes::complement(cases::workingOf(c.failed))));
+        }
+        const schemes::ElementSet working = cases::workingOf(c.failed);
+        for (Scheme s : schemes::kSchemes) {
+            SCOPED_TRACE(schemes::indexOf(s));
+            report_check::expectFigures(schemeOf(top, s), s, working, analysis::uniform(c.p));
+        }
+
+        // The same states built in the windows and left to run far past their end.
+        for (Scheme s : schemes::kSchemes)
+            for (int e = 1; e <= schemes::kElements; ++e)
+                Form1->Panel(cases::squaresOf(s)[e])->setColor(schemes::contains(working, e) ? clLime : clRed);
+        Form1->Button4->performClick();
+        advance(60'000);
+        for (Scheme s : schemes::kSchemes) {
+            QJsonArray drawn;
+            for (const tracks::DrawnLine& d : Form1->run.drawn())
+                if (d.scheme == s) drawn.append(QJsonArray{d.line.x1(), d.line.y1(), d.line.x2(), d.line.y2(), d.width});
+            EXPECT_EQ(schemeOf(top, s)["signal"].toArray(), drawn) << schemes::indexOf(s);
+        }
+        QFile::remove(path(QStringLiteral("r.json")));
+    }
+}
+
+// ---- refusals ----
+
+TEST_F(CommandLine, BadInputIsRefusedInOneLineWithExitCodeTwoAndNothingWritten) {
+    struct Case {
+        QStringList args;
+        const char* names;  // what the line must name
+    };
+    const Case cases[] = {
+        {{"--report", "r.pdf", "--colour", "red"}, "colour"},
+        {{"--report", "r.pdf", "--failed", "6"}, "'6'"},
+        {{"--report", "r.pdf", "--failed", "0"}, "'0'"},
+        {{"--report", "r.pdf", "--failed", "1,x"}, "'x'"},
+        {{"--report", "r.pdf", "--failed", "1.5"}, "'1.5'"},
+        {{"--report", "r.pdf", "--combination", "B6"}, "'B6'"},
+        {{"--report", "r.pdf", "--combination", "C1"}, "'C1'"},
+        {{"--report", "r.pdf", "--combination", "B"}, "'B'"},
+        {{"--report", "r.pdf", "--p", "1.5"}, "'1.5'"},
+        {{"--report", "r.pdf", "--p", "-0.1"}, "'-0.1'"},
+        {{"--report", "r.pdf", "--p", "0,5"}, "'0,5'"},
+        {{"--report", "r.pdf", "--p", "nan"}, "'nan'"},
+        {{"--report", "r.pdf", "--language", "de"}, "'de'"},
+        {{"--report", "r.doc"}, "r.doc"},
+        {{"--report", "report"}, "'report'"},
+        {{"--report"}, "--report"},
+        {{"--report", "r.pdf", "--failed", "1", "--combination", "B1"}, "--combination"},
+        {{"--report", "r.pdf", "--p", "0.5", "--p", "0.6"}, "--p"},
+        {{"--report", "r.pdf", "extra"}, "'extra'"},
+        {{"--failed", "1,3"}, "--report"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.code, 2);
+        EXPECT_TRUE(oneLine(o.err)) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QString::fromLatin1(c.names))) << o.err.toStdString();
+        EXPECT_TRUE(o.out.isEmpty());
+        EXPECT_TRUE(files().isEmpty()) << files().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST_F(CommandLine, AnUnwritableTargetExitsWithOneAndLeavesNothingBehind) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.pdf")));
+    QFile earlier(path(QStringLiteral("earlier.json")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("{\"an\": \"earlier report\"}");
+    earlier.close();
+    // A full disk: the program's writes beyond 2 KB fail, as on a full file system.
+    const auto fullDisk = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{2048, 2048};
+        setrlimit(RLIMIT_FSIZE, &small);
+    };
+    struct Case {
+        const char* what;
+        QString target;
+        std::function<void()> inChild;
+    };
+    const Case cases[] = {
+        {"missing folder", path(QStringLiteral("missing/r.pdf")), {}},
+        {"no files can be made there", QStringLiteral("/proc/korvidan-report.pdf"), {}},
+        {"a folder of that name", path(QStringLiteral("folder.pdf")), {}},
+        {"full disk over an earlier file", path(QStringLiteral("earlier.json")), fullDisk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = run({QStringLiteral("--report"), c.target}, {}, c.inChild);
+        EXPECT_EQ(o.code, 1);
+        EXPECT_TRUE(oneLine(o.err)) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(c.target)) << o.err.toStdString();
+        EXPECT_EQ(files(), (QStringList{QStringLiteral("earlier.json"), QStringLiteral("folder.pdf")}));
+        EXPECT_TRUE(QDir(path(QStringLiteral("folder.pdf"))).isEmpty());
+    }
+    EXPECT_EQ(contents(QStringLiteral("earlier.json")), QByteArray("{\"an\": \"earlier report\"}"));
+}
+
+TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
+    const Outcome help = run({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    for (const char* option : {"--report", "--failed", "--combination", "-p", "--language", "--version"})
+        EXPECT_TRUE(help.out.contains(QString::fromLatin1(option))) << option;
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: korvidan")));
+    const Outcome version = run({QStringLiteral("-v")});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, QStringLiteral("korvidan " KORVIDAN_VERSION "\n"));
+    EXPECT_TRUE(files().isEmpty());
+}
+
+// ---- the date ----
+
+TEST_F(CommandLine, WrittenTwiceFromTheSameStateTheFilesDifferOnlyInTheirDate) {
+    const QStringList args{QStringLiteral("--combination"), QStringLiteral("B2"), QStringLiteral("--language"), QStringLiteral("en")};
+    auto write = [&](const QString& name, const QString& epoch) {
+        const Outcome o = run(QStringList{QStringLiteral("--report"), name} + args, epoch);
+        EXPECT_EQ(o.code, 0) << o.err.toStdString();
+        return contents(name);
+    };
+    // With the date fixed, byte for byte the same file.
+    const QString epoch = QStringLiteral("1740821400");  // 2025-03-01 09:30 UTC
+    for (const char* suffix : {"pdf", "html", "json", "png", "svg"}) {
+        SCOPED_TRACE(suffix);
+        const QByteArray once = write(QStringLiteral("a.%1").arg(QLatin1String(suffix)), epoch);
+        EXPECT_FALSE(once.isEmpty());
+        EXPECT_EQ(write(QStringLiteral("b.%1").arg(QLatin1String(suffix)), epoch), once);
+    }
+    EXPECT_TRUE(report_check::pdfText(path(QStringLiteral("a.pdf"))).contains(QStringLiteral("Date and time: 2025-03-01 09:30")));
+    // At another date, only the date moves.
+    write(QStringLiteral("c.pdf"), QStringLiteral("1795000000"));
+    const QRegularExpression date(QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"));
+    QString a = report_check::pdfText(path(QStringLiteral("a.pdf"))), c = report_check::pdfText(path(QStringLiteral("c.pdf")));
+    EXPECT_NE(a, c);
+    EXPECT_EQ(a.replace(date, QStringLiteral("DATE")), c.replace(date, QStringLiteral("DATE")));
+}
+
+}  // namespace
