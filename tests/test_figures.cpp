@@ -7,7 +7,7 @@
 #include "ClosedForms.h"
 #include "analysis/Explain.h"
 #include "analysis/Figures.h"
-#include "windows/ChartTexts.h"
+#include "analysis/ChartTexts.h"
 
 using namespace analysis;
 

@@ -21,8 +21,8 @@ const QString kSource = QStringLiteral(KORVIDAN_SOURCE_DIR);
 const std::map<QString, int> kRank = {
     {QStringLiteral("toolkit"), 0}, {QStringLiteral("schemes"), 1}, {QStringLiteral("tracks"), 2},
     {QStringLiteral("analysis"), 2}, {QStringLiteral("pages"), 2},  {QStringLiteral("exercise"), 3},
-    {QStringLiteral("report"), 3},  {QStringLiteral("windows"), 4}, {QStringLiteral("app"), 5},
-    {QStringLiteral("."), 6},  // the entry
+    {QStringLiteral("report"), 4},  {QStringLiteral("windows"), 5}, {QStringLiteral("app"), 6},
+    {QStringLiteral("."), 7},  // the entry
 };
 
 QString folderOf(const QString& relative) {

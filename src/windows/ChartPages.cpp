@@ -8,7 +8,7 @@
 
 #include "analysis/Explain.h"
 #include "analysis/AnalysisTexts.h"
-#include "windows/ChartTexts.h"
+#include "analysis/ChartTexts.h"
 #include "windows/Look.h"
 
 using analysis::kElements;

@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "analysis/Explain.h"
-#include "windows/ChartTexts.h"
+#include "analysis/ChartTexts.h"
 #include "windows/Look.h"
 
 namespace charts {

@@ -2,7 +2,7 @@
 
 #include "windows/AnalysisModels.h"
 #include "analysis/AnalysisTexts.h"
-#include "windows/ExerciseTexts.h"
+#include "exercise/Texts.h"
 
 namespace exercise_view {
 
@@ -41,15 +41,10 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
         if (!task.answer) return role == Qt::DisplayRole ? text(X::Pending, L) : QVariant();
         const exercise::SchemeAnswer& answer = (*task.answer)[std::size_t(column - Bridge)];
         const bool right = exercise::mark(scheme, task.failed, answer) == exercise::Mark::Right;
-        const QString said = exercise_text::answerText(answer, L);
         switch (role) {
-        case Qt::DisplayRole: return (right ? analysis_view::kWorks : analysis_view::kFails) + QLatin1Char(' ') + said;
+        case Qt::DisplayRole: return exercise_text::markedAnswer(scheme, task.failed, answer, L);
         case Qt::AccessibleTextRole:
-        case Qt::ToolTipRole: {
-            QString full = exercise_text::markText(right, L) + QStringLiteral(": ") + said;
-            if (!right) full += QStringLiteral(". ") + exercise::explain(scheme, task.failed, answer, L);
-            return full;
-        }
+        case Qt::ToolTipRole: return exercise_text::judgedAnswer(scheme, task.failed, answer, L);
         case Qt::BackgroundRole: return right ? analysis_view::kGoodFill : analysis_view::kBadFill;
         case Qt::ForegroundRole: return right ? analysis_view::kGoodInk : analysis_view::kBadInk;
         }

@@ -9,7 +9,7 @@
 #include "analysis/Text.h"
 #include "windows/AnalysisModels.h"
 #include "analysis/AnalysisTexts.h"
-#include "windows/ChartTexts.h"
+#include "analysis/ChartTexts.h"
 #include "windows/Look.h"
 
 namespace fault_view {

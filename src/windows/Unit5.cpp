@@ -14,7 +14,7 @@
 #include "analysis/Text.h"
 #include "report/Texts.h"
 #include "windows/ChartPages.h"
-#include "windows/ChartTexts.h"
+#include "analysis/ChartTexts.h"
 #include "windows/Look.h"
 
 using analysis::ElementSet;

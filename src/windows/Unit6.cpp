@@ -12,7 +12,7 @@
 #include "exercise/Results.h"
 #include "windows/AnalysisModels.h"
 #include "analysis/AnalysisTexts.h"
-#include "windows/ExerciseTexts.h"
+#include "exercise/Texts.h"
 #include "windows/Look.h"
 
 using analysis::Scheme;

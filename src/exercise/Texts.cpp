@@ -1,6 +1,8 @@
-#include "windows/ExerciseTexts.h"
+#include "exercise/Texts.h"
 
 #include <QStringList>
+
+#include "analysis/Palette.h"
 
 namespace exercise_text {
 
@@ -97,6 +99,20 @@ QString answerText(const exercise::SchemeAnswer& answer, language::Language lang
 }
 
 QString markText(bool right, language::Language lang) { return in(kMarks[right ? 1 : 0], lang); }
+
+QString markedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const exercise::SchemeAnswer& answer,
+                     language::Language lang) {
+    const bool right = exercise::mark(scheme, failed, answer) == exercise::Mark::Right;
+    return (right ? palette::kWorks : palette::kFails) + QLatin1Char(' ') + answerText(answer, lang);
+}
+
+QString judgedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const exercise::SchemeAnswer& answer,
+                     language::Language lang) {
+    const bool right = exercise::mark(scheme, failed, answer) == exercise::Mark::Right;
+    QString full = markText(right, lang) + QStringLiteral(": ") + answerText(answer, lang);
+    if (!right) full += QStringLiteral(". ") + exercise::explain(scheme, failed, answer, lang);
+    return full;
+}
 
 QString elementsText(exercise::ElementSet s) {
     QStringList parts;

@@ -1,9 +1,10 @@
 #pragma once
-// The exercise window's own captions and wordings in both languages.
+// The exercise's words in both languages: the window's captions, and the answers, marks and
+// scores that the window and the report print alike.
 #include <QString>
 
+#include "analysis/Language.h"
 #include "exercise/Exercise.h"
-#include "windows/Language.h"
 
 namespace exercise_text {
 
@@ -23,6 +24,12 @@ QString text(X key, language::Language lang);
 QString answerText(const exercise::SchemeAnswer& answer, language::Language lang);
 // A mark and a word, so right and wrong read without colour: "✔ верно", "✘ неверно".
 QString markText(bool right, language::Language lang);
+// One scheme's answer to a task as a list of tasks shows it: its mark and what was said,
+// "✔ проходит"; and in words, with why a wrong one is wrong: "✘ неверно: проходит. …".
+QString markedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const exercise::SchemeAnswer& answer,
+                     language::Language lang);
+QString judgedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const exercise::SchemeAnswer& answer,
+                     language::Language lang);
 // The failed and working elements of a task.
 QString combinationText(exercise::ElementSet failed, language::Language lang);
 // "1, 3", or "—" for none.

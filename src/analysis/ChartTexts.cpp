@@ -1,4 +1,4 @@
-#include "windows/ChartTexts.h"
+#include "analysis/ChartTexts.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,12 +1,13 @@
 #pragma once
 // The words and numbers of the reliability charts and the logic view in both languages: the
 // captions, one format per kind of figure, and the text that stands beside each chart. A chart's
-// tag and the text beside it print a figure through the same function, so both read the same.
+// tag, the text beside it and the report print a figure through the same function, so all read
+// the same. Widget-free, so the report words its charts here too.
 #include <QString>
 
 #include "analysis/Figures.h"
+#include "analysis/Language.h"
 #include "analysis/Logic.h"
-#include "windows/Language.h"
 
 namespace chart_text {
 
