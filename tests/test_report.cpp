@@ -208,12 +208,12 @@ TEST_F(ReportTest, TheReportTakesTheWindowsStateTheAppliedCombinationAndTheAnaly
     Form5->OwnP[1]->setValue(0.55);
     s = app::reportState();
     EXPECT_EQ(s.lang, language::English);
-    EXPECT_EQ(s.p, (analysis::Reliabilities{0.8, 0.55, 0.8, 0.8, 0.8}));
+    EXPECT_EQ(s.p.each(), (analysis::Reliabilities{0.8, 0.55, 0.8, 0.8, 0.8}));
     const QJsonObject js = jsonOf(s);
     for (Scheme scheme : schemes::kSchemes) {
         SCOPED_TRACE(schemes::indexOf(scheme));
         report_check::expectFigures(js["schemes"].toArray()[schemes::indexOf(scheme)].toObject(), scheme,
-                                    s.working[schemes::indexOf(scheme)], s.p);
+                                    s.working[schemes::indexOf(scheme)], s.p.each());
     }
     EXPECT_TRUE(errors.empty());
 }

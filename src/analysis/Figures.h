@@ -56,6 +56,11 @@ struct RateSetting {
     bool operator==(const RateSetting&) const = default;
 };
 
+// Where the charts over time start: at the default rate an element lasts 1,000 h on average, and
+// the axis runs past every scheme's mean life.
+constexpr double kDefaultMission = 500.0;
+constexpr double kDefaultSpan = 3000.0;
+
 struct OverTime {
     RateSetting setting;
     double mission;

@@ -124,7 +124,7 @@ int writeReport(const Request& r) {
     clock.advanceUntil([&] { return !drawing(); }, kRunLimitMs);
 
     report::State s = reportState();
-    if (r.p) s.p = analysis::uniform(*r.p);
+    if (r.p) s.p = analysis::PSetting{*r.p, {}};
     s.created = reportDate();
     const QString problem = report::writeFile(s, r.path, language::English);
     destroyForms();

@@ -4,8 +4,9 @@
 
 namespace app {
 
-// The main window's squares, green lines and applied combination; the analysis window's p and
-// language; the time of asking.
+// The main window's squares, green lines and applied combination; the analysis window's p,
+// failure rates, times and language, and its painters of charts and fault trees; the exercise
+// window's series, if one was given; the time of asking.
 report::State reportState();
 
 }  // namespace app

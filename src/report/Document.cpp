@@ -2,13 +2,13 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <functional>
 
 #include "analysis/AnalysisTexts.h"
 #include "analysis/Explain.h"
 #include "analysis/Palette.h"
 #include "analysis/Text.h"
 #include "report/Drawing.h"
+#include "report/Parts.h"
 #include "report/Texts.h"
 
 namespace report {
@@ -24,11 +24,11 @@ QString number(double v, int decimals) { return QString::number(v, 'f', decimals
 Tone tone(bool good) { return good ? Tone::Good : Tone::Bad; }
 
 analysis::Explanation explained(const State& s, Scheme scheme) {
-    return analysis::explain(scheme, s.working[schemes::indexOf(scheme)], s.p);
+    return analysis::explain(scheme, s.working[schemes::indexOf(scheme)], s.p.each());
 }
 
 QString reliabilityText(const State& s) {
-    const analysis::Reliabilities& p = s.p;
+    const analysis::Reliabilities p = s.p.each();
     if (std::all_of(p.begin(), p.end(), [&](double v) { return v == p[0]; }))
         return text(W::CommonP, s.lang).arg(number(p[0], analysis_text::kPDecimals));
     static const char16_t subscripts[] = u"₀₁₂₃₄₅";
@@ -109,6 +109,7 @@ Section schemeSection(const State& s, Scheme scheme) {
                 t(T::Polynomial, L).arg(analysis::polynomialText(a.polynomial))};
     r.strong = true;
     sec.blocks.push_back(std::move(r));
+    addLogic(sec, s, scheme);
     return sec;
 }
 
@@ -175,12 +176,12 @@ Document document(const State& s) {
     d.runningHead = text(W::RunningHead, s.lang);
     d.date = dateText(s.created);
     d.lang = s.lang;
-    // The report's parts in reading order: a new part (charts, exercise results) is one more line.
-    std::vector<std::function<Section(const State&)>> builders{overview};
-    for (Scheme scheme : schemes::kSchemes)
-        builders.push_back([scheme](const State& st) { return schemeSection(st, scheme); });
-    builders.push_back(structureTables);
-    for (const auto& build : builders) d.sections.push_back(build(s));
+    // The report's parts in reading order.
+    d.sections.push_back(overview(s));
+    for (Scheme scheme : schemes::kSchemes) d.sections.push_back(schemeSection(s, scheme));
+    for (Section& chart : chartSections(s)) d.sections.push_back(std::move(chart));
+    if (std::optional<Section> results = exerciseSection(s)) d.sections.push_back(std::move(*results));
+    d.sections.push_back(structureTables(s));
     return d;
 }
 

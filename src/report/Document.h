@@ -1,7 +1,6 @@
 #pragma once
 // The report as a list of sections of simple blocks, which the paged, HTML and drawing writers
-// each lay out their way. A new part of the report (charts, exercise results) is one more section
-// builder in sections().
+// each lay out their way. A new part of the report is one more section built in document().
 #include <QPainter>
 #include <QSizeF>
 #include <QString>
@@ -45,7 +44,7 @@ struct Figure {
     QSizeF size;
     std::function<void(QPainter&)> paint;
     QString title;
-    QString caption;
+    QString caption;      // under it; may be empty
     QString description;  // what it shows, for readers who cannot see it
 };
 using Block = std::variant<Heading, Paragraph, Table, Figure>;

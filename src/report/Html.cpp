@@ -82,8 +82,9 @@ QString block(const Table& t) {
 }
 
 QString block(const Figure& f) {
-    return QStringLiteral("<figure><img alt=\"%1\" src=\"data:image/svg+xml;base64,%2\"><figcaption>%3</figcaption></figure>\n")
-        .arg(f.description.toHtmlEscaped(), QString::fromLatin1(svg(f).toBase64()), escaped(f.caption));
+    const QString caption = f.caption.isEmpty() ? QString() : QStringLiteral("<figcaption>%1</figcaption>").arg(escaped(f.caption));
+    return QStringLiteral("<figure><img alt=\"%1\" src=\"data:image/svg+xml;base64,%2\">%3</figure>\n")
+        .arg(f.description.toHtmlEscaped(), QString::fromLatin1(svg(f).toBase64()), caption);
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 #include "analysis/AnalysisTexts.h"
+#include "analysis/ChartTexts.h"
 #include "analysis/Explain.h"
+#include "exercise/Results.h"
 
 namespace report {
 
@@ -13,6 +17,25 @@ namespace {
 
 const char* const kSchemeKeys[] = {"bridge", "shuttle", "plant"};
 static_assert(std::size(kSchemeKeys) == schemes::kSchemes.size());
+// The charts' curves: the schemes, then one element alone.
+const char* const kCurveKeys[] = {"bridge", "shuttle", "plant", "element"};
+static_assert(std::size(kCurveKeys) == analysis::kCurves);
+
+QLatin1String schemeKey(Scheme s) { return QLatin1String(kSchemeKeys[schemes::indexOf(s)]); }
+QLatin1String curveKey(int curve) { return QLatin1String(kCurveKeys[curve]); }
+
+template <class Values>
+QJsonArray numbers(const Values& values) {
+    QJsonArray a;
+    for (double v : values) a.append(v);
+    return a;
+}
+// An element's own value, or null when it takes the common one.
+QJsonArray own(const std::array<std::optional<double>, kElements>& values) {
+    QJsonArray a;
+    for (const auto& v : values) a.append(v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null));
+    return a;
+}
 
 QJsonArray elements(schemes::ElementSet s) {
     QJsonArray a;
@@ -20,8 +43,33 @@ QJsonArray elements(schemes::ElementSet s) {
     return a;
 }
 
+QLatin1String markKey(exercise::Mark m) {
+    switch (m) {
+    case exercise::Mark::Right: return QLatin1String("right");
+    case exercise::Mark::WrongVerdict: return QLatin1String("wrong-verdict");
+    case exercise::Mark::WrongCut: return QLatin1String("wrong-cut");
+    }
+    return {};
+}
+
+QJsonObject logic(const State& s, Scheme scheme) {
+    using analysis::Formula;
+    const analysis::Analysis& a = analysis::analysisOf(scheme);
+    const analysis::FaultTree tree = analysis::faultTree(a);
+    const analysis::FaultState lit = analysis::evaluate(tree, s.working[schemes::indexOf(scheme)]);
+    QJsonArray gates;
+    for (std::size_t g = 0; g < tree.gates.size(); ++g)
+        gates.append(QJsonObject{{"elements", elements(tree.gates[g])}, {"fires", bool(lit.firing[g])}});
+    return QJsonObject{{"paths", analysis::formula(a, Formula::Paths)},
+                       {"cuts", analysis::formula(a, Formula::Cuts)},
+                       {"failure", analysis::formula(a, Formula::Failure)},
+                       {"gates", gates},
+                       {"top", lit.top},
+                       {"text", chart_text::logicText(a, lit, s.lang)}};
+}
+
 QJsonObject scheme(const State& s, Scheme scheme) {
-    const analysis::Explanation x = analysis::explain(scheme, s.working[schemes::indexOf(scheme)], s.p);
+    const analysis::Explanation x = analysis::explain(scheme, s.working[schemes::indexOf(scheme)], s.p.each());
     const analysis::Analysis& a = analysis::analysisOf(scheme);
     QJsonArray reasons, paths, cuts, polynomial, perElement, table, signal;
     for (schemes::ElementSet r : x.reasons()) reasons.append(elements(r));
@@ -39,7 +87,7 @@ QJsonObject scheme(const State& s, Scheme scheme) {
     for (const tracks::DrawnLine& d : s.signal)
         if (d.scheme == scheme) signal.append(QJsonArray{d.line.x1(), d.line.y1(), d.line.x2(), d.line.y2(), d.width});
     return QJsonObject{
-        {"scheme", QLatin1String(kSchemeKeys[schemes::indexOf(scheme)])},
+        {"scheme", schemeKey(scheme)},
         {"name", analysis_text::schemeName(scheme, s.lang)},
         {"working", elements(x.working)},
         {"failed", elements(x.failed)},
@@ -55,14 +103,86 @@ QJsonObject scheme(const State& s, Scheme scheme) {
         {"table", table},
         {"failing", a.failing},
         {"signal", signal},
+        {"logic", logic(s, scheme)},
     };
+}
+
+QJsonObject charts(const State& s) {
+    const analysis::AgainstP p = analysis::againstP(s.p);
+    const analysis::OverTime t = analysis::overTime(s.time.rates, s.time.mission);
+    const analysis::Importance im = analysis::importance(s.p);
+    const auto curvePair = [](int a, int b) { return QJsonArray{curveKey(a), curveKey(b)}; };
+
+    QJsonArray crossings, identical, mttf;
+    QJsonObject better, values, most;
+    for (const analysis::Crossing& c : p.crossings)
+        crossings.append(QJsonObject{{"curves", curvePair(c.a, c.b)}, {"p", c.p}, {"r", c.r}, {"touching", c.touching}});
+    for (auto [a, b] : p.identical) identical.append(curvePair(a, b));
+    for (Scheme scheme : schemes::kSchemes) {
+        const int i = schemes::indexOf(scheme);
+        QJsonArray intervals;
+        for (const analysis::Interval& in : p.better[std::size_t(i)]) intervals.append(QJsonArray{in.from, in.to});
+        better.insert(schemeKey(scheme), intervals);
+        values.insert(schemeKey(scheme), numbers(im.value[std::size_t(i)]));
+        most.insert(schemeKey(scheme), elements(im.most[std::size_t(i)]));
+    }
+    for (double m : t.mttf) mttf.append(std::isinf(m) ? QJsonValue(QJsonValue::Null) : QJsonValue(m));
+    const language::Language L = s.lang;
+    return QJsonObject{
+        {"curves", QJsonArray{curveKey(0), curveKey(1), curveKey(2), curveKey(3)}},
+        {"againstP",
+         QJsonObject{{"p", p.setting.p},
+                     {"own", own(p.setting.own)},
+                     {"atP", numbers(p.atP)},
+                     {"crossings", crossings},
+                     {"identical", identical},
+                     {"better", better},
+                     {"text", chart_text::againstPText(p, analysis::kAllSchemes, L)}}},
+        {"overTime",
+         QJsonObject{{"rate", t.setting.rate},
+                     {"own", own(t.setting.own)},
+                     {"mission", t.mission},
+                     {"span", s.time.span},
+                     {"atMission", numbers(t.atMission)},
+                     {"mttf", mttf},
+                     {"text", chart_text::overTimeText(t, analysis::kAllSchemes, L)}}},
+        {"importance",
+         QJsonObject{{"p", im.setting.p},
+                     {"own", own(im.setting.own)},
+                     {"values", values},
+                     {"most", most},
+                     {"text", chart_text::importanceText(im, analysis::kAllSchemes, L)}}},
+    };
+}
+
+// The results file's own object, with each answer's mark beside the answers.
+QJsonValue exerciseResults(const State& s) {
+    if (!s.exercise) return QJsonValue::Null;
+    QJsonObject results = QJsonDocument::fromJson(exercise::toJson(*s.exercise)).object();
+    QJsonArray tasks = results["tasks"].toArray();
+    for (std::size_t n = 0; n < s.exercise->tasks.size(); ++n) {
+        const exercise::TaskRecord& record = s.exercise->tasks[n];
+        QJsonObject task = tasks[qsizetype(n)].toObject();
+        QJsonValue marks(QJsonValue::Null);
+        if (record.answer) {
+            QJsonObject m;
+            for (Scheme scheme : schemes::kSchemes)
+                m.insert(schemeKey(scheme),
+                         markKey(exercise::mark(scheme, record.failed, (*record.answer)[std::size_t(schemes::indexOf(scheme))])));
+            marks = m;
+        }
+        task.insert(QLatin1String("marks"), marks);
+        tasks[qsizetype(n)] = task;
+    }
+    results.insert(QLatin1String("tasks"), tasks);
+    return results;
 }
 
 }  // namespace
 
 QByteArray json(const State& s) {
     QJsonArray p, schemesArray;
-    for (double v : s.p) p.append(v);
+    for (double v : s.p.each()) p.append(v);
     for (Scheme sc : schemes::kSchemes) schemesArray.append(scheme(s, sc));
     QJsonValue applied(QJsonValue::Null);
     if (s.applied)
@@ -76,6 +196,8 @@ QByteArray json(const State& s) {
         {"p", p},
         {"applied", applied},
         {"schemes", schemesArray},
+        {"charts", charts(s)},
+        {"exercise", exerciseResults(s)},
     };
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }

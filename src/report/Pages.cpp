@@ -232,26 +232,28 @@ private:
 
     // ---- figures ----
     double figureHeight(const Figure& f) const { return body_.width() * f.size.height() / f.size.width(); }
-    double captionHeight(const Figure& f) const { return textHeight(font(kSmallPt, false, true), body_.width(), f.caption); }
-    double height(const Figure& f) const {
-        return figureHeight(f) + mm(kCaptionGapMm) + captionHeight(f) + mm(kAfterBlockMm);
+    // The caption and the gap above it; nothing for a figure without one.
+    double captionBand(const Figure& f) const {
+        return f.caption.isEmpty() ? 0 : mm(kCaptionGapMm) + textHeight(font(kSmallPt, false, true), body_.width(), f.caption);
     }
+    double height(const Figure& f) const { return figureHeight(f) + captionBand(f) + mm(kAfterBlockMm); }
     void place(const Figure& f) {
-        const double h = figureHeight(f), caption = captionHeight(f);
-        ensure(h + mm(kCaptionGapMm) + caption);
+        const double h = figureHeight(f), band = captionBand(f);
+        ensure(h + band);
         const QRectF box(body_.left(), y_, body_.width(), h);
-        const QRectF under(body_.left(), y_ + h + mm(kCaptionGapMm), body_.width(), caption);
+        const QRectF under(body_.left(), y_ + h + mm(kCaptionGapMm), body_.width(), band - mm(kCaptionGapMm));
         add([f, box, under](QPainter& p) {
             p.save();
             p.translate(box.topLeft());
             p.scale(box.width() / f.size.width(), box.height() / f.size.height());
             f.paint(p);
             p.restore();
+            if (f.caption.isEmpty()) return;
             p.setFont(font(kSmallPt, false, true));
             p.setPen(kQuiet);
             p.drawText(under, Qt::TextWordWrap, f.caption);
         });
-        y_ += h + mm(kCaptionGapMm) + caption + mm(kAfterBlockMm);
+        y_ += h + band + mm(kAfterBlockMm);
     }
 
     const QPagedPaintDevice& device_;

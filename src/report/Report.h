@@ -1,19 +1,25 @@
 #pragma once
 // A report of what the program shows: the three schemes as drawn, and per scheme the verdict,
-// the minimal paths and cuts, the reliability and the importances at the current p, with the
-// structure tables as an appendix. Widget-free: written from a State that the program or the
-// command line gathers, as PDF or printed pages, HTML, the drawing alone (PNG, SVG) or JSON.
+// the minimal paths and cuts, the reliability, the importances at the current p, the formulas
+// and the fault tree; the reliability charts with their figures; the exercise results when a
+// series was given; the structure tables as an appendix. Written from a State that the program
+// or the command line gathers, as PDF or printed pages, HTML, the drawing alone (PNG, SVG) or JSON.
 #include <QByteArray>
 #include <QDateTime>
 #include <QPageLayout>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "analysis/Figures.h"
 #include "analysis/Language.h"
+#include "analysis/Logic.h"
 #include "analysis/Structure.h"
+#include "exercise/Exercise.h"
 #include "schemes/Schemes.h"
 #include "tracks/Tracks.h"
 
@@ -24,13 +30,36 @@ namespace report {
 using schemes::kElements;
 using schemes::Scheme;
 
+// How the analysis window paints its charts and fault trees, each into a rectangle. The report
+// works the figures out itself and hands them over, so a picture and the text under it show the
+// same numbers; the windows paint because the charts are theirs and the report sits below them.
+// A painter left empty leaves its picture out and keeps its text.
+struct Painters {
+    std::function<void(QPainter&, const QRectF&, const analysis::AgainstP&, language::Language)> againstP;
+    std::function<void(QPainter&, const QRectF&, const analysis::OverTime&, double span, language::Language)> overTime;
+    std::function<void(QPainter&, const QRectF&, const analysis::Importance&, language::Language)> importance;
+    std::function<void(QPainter&, const QRectF&, const analysis::FaultTree&, const analysis::FaultState&,
+                       language::Language)>
+        faultTree;
+};
+
+// The charts tab's own settings. Rates per hour, times in hours.
+struct TimeSetting {
+    analysis::RateSetting rates;
+    double mission = analysis::kDefaultMission;
+    double span = analysis::kDefaultSpan;  // the time axis runs from 0 to here
+};
+
 // Everything a report shows, gathered at one moment.
 struct State {
     schemes::States working = schemes::kAllWorking;  // as the squares show them
     std::vector<tracks::DrawnLine> signal;  // green lines drawn since the surfaces were last erased
     QRect plantClip;                        // the plant's drawing surface, in its own coordinates
     std::optional<schemes::Applied> applied;  // the stored combination applied last
-    analysis::Reliabilities p = analysis::uniform(0.9);
+    analysis::PSetting p;                     // the common p and the elements' own
+    TimeSetting time;
+    Painters painters;
+    std::optional<exercise::Results> exercise;  // the series given last, with its answers so far
     language::Language lang = language::Russian;
     QDateTime created;  // the report's date; a report is the same bytes for the same State
 };

@@ -60,6 +60,8 @@ constexpr Entry kTexts[] = {
      "The report was not written: \"%1\" is not .pdf, .html, .png, .svg or .json."},
     {W::PrintFailed, "Отчёт не напечатан: принтер не удалось запустить.",
      "The report was not printed: the printer could not be started."},
+    {W::ChartsTitle, "Графики надёжности", "Reliability charts"},
+    {W::WhyWrong, "Почему ответ неверен", "Why an answer is wrong"},
 };
 constexpr bool inKeyOrder() {
     for (std::size_t i = 0; i < std::size(kTexts); ++i)

@@ -12,7 +12,7 @@ enum class W {
     AppliedFailedOne, AppliedFailed, AppliedNoneFailed, NotApplied, ChangedSince, SchemesTitle, FigureCaption, Legend,
     Signal, HeadScheme, HeadFailed, HeadVerdict, FailedElements, AllWorking, Appendix, CurrentNote,
     FailingCount, HeadRow, Page, SaveTitle, FilterPdf, FilterHtml, FilterPng, FilterSvg, FilterJson,
-    WriteFailed, UnknownSuffix, PrintFailed,
+    WriteFailed, UnknownSuffix, PrintFailed, ChartsTitle, WhyWrong,
     Count
 };
 

@@ -21,9 +21,9 @@ namespace {
 constexpr int kBodyPx = 13;
 constexpr int kFiguresPx = 300;  // the width of the text beside a chart
 constexpr int kImportanceFiguresPx = 340;
-constexpr double kDefaultRate = 1.0;     // per 1,000 h: an element lasts 1,000 h on average
-constexpr double kDefaultSpan = 3000.0;  // h: past every scheme's mean life at the default rate
-constexpr double kDefaultMission = 500.0;
+constexpr double kDefaultRate = analysis::RateSetting{}.rate * chart_text::kHoursPerRateUnit;  // per 1,000 h
+using analysis::kDefaultMission;
+using analysis::kDefaultSpan;
 constexpr double kMaxRate = 1000.0;
 constexpr double kMaxHours = 1e6;
 constexpr double kMinSpan = 1.0;

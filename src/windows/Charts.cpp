@@ -12,6 +12,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "analysis/Explain.h"
 #include "analysis/ChartTexts.h"
@@ -541,6 +542,25 @@ void ImportanceChart::setFigures(const analysis::Importance& f, analysis::Scheme
 
 // ---- pictures ----
 
+namespace {
+
+// Qt Charts makes some items (the bars' figures) in the order of a hash of pointers, so two
+// drawings of the same chart could paint the same shapes in another order, and an SVG or PDF of
+// the same figures would come out as another file. Siblings of one height are stacked by kind,
+// then by where they stand: the drawing looks the same, and its order no longer depends on memory.
+void settleOrder(QGraphicsItem* item) {
+    QList<QGraphicsItem*> children = item->childItems();
+    const auto key = [](const QGraphicsItem* i) {
+        const QRectF r = i->sceneBoundingRect();
+        return std::tuple(i->zValue(), i->type(), r.top(), r.left(), r.width(), r.height());
+    };
+    std::stable_sort(children.begin(), children.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+    for (qsizetype i = children.size() - 1; i > 0; --i) children[i - 1]->stackBefore(children[i]);
+    for (QGraphicsItem* child : children) settleOrder(child);
+}
+
+}  // namespace
+
 void render(QChart& chart, QPainter& painter, const QRectF& target) {
     if (QGraphicsScene* scene = chart.scene()) {
         scene->render(&painter, target, chart.sceneBoundingRect());
@@ -550,6 +570,7 @@ void render(QChart& chart, QPainter& painter, const QRectF& target) {
     scene.addItem(&chart);
     chart.setPos(0, 0);
     chart.resize(target.size());
+    settleOrder(&chart);
     scene.render(&painter, target, QRectF(QPointF(0, 0), target.size()));
     scene.removeItem(&chart);
 }

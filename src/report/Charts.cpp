@@ -1,0 +1,72 @@
+// The reliability charts and each scheme's logic view in the report. The figures are worked out
+// here from the State, once, and go both to the window's painter and to the text under it.
+#include "analysis/AnalysisTexts.h"
+#include "analysis/ChartTexts.h"
+#include "report/Parts.h"
+#include "report/Texts.h"
+
+namespace report {
+
+namespace {
+
+using chart_text::C;
+using Paint = std::function<void(QPainter&, const QRectF&)>;
+
+// A window's painter with what it is to paint; nothing when the State brought no painter.
+template <class Painter, class... Args>
+Paint bound(const Painter& painter, Args... args) {
+    if (!painter) return {};
+    return [painter, args...](QPainter& p, const QRectF& r) { painter(p, r, args...); };
+}
+
+// A picture as a figure of the report; its text, what it shows, is its description.
+Figure figure(QSizeF size, Paint paint, const QString& title, const QString& text) {
+    return Figure{size, [size, paint = std::move(paint)](QPainter& p) { paint(p, QRectF(QPointF(0, 0), size)); }, title,
+                  QString(), text};
+}
+
+// A chart under its title, and its figures as the window writes them beside it.
+void addChart(Section& sec, const QString& title, const QString& text, Paint paint) {
+    sec.blocks.reserve(sec.blocks.size() + 3);
+    sec.blocks.push_back(Heading{title, 3});
+    if (paint) sec.blocks.push_back(figure(kChartSize, std::move(paint), title, text));
+    sec.blocks.push_back(Paragraph{text});
+}
+
+}  // namespace
+
+void addLogic(Section& sec, const State& s, Scheme scheme) {
+    const language::Language L = s.lang;
+    const analysis::Analysis& a = analysis::analysisOf(scheme);
+    const analysis::FaultTree tree = analysis::faultTree(a);
+    const analysis::FaultState lit = analysis::evaluate(tree, s.working[schemes::indexOf(scheme)]);
+    const QString text = chart_text::logicText(a, lit, L);
+    sec.blocks.push_back(Heading{analysis_text::withoutMnemonic(chart_text::text(C::PageLogic, L)), 3});
+    sec.blocks.push_back(Paragraph{text});
+    if (Paint paint = bound(s.painters.faultTree, tree, lit, L)) {
+        Figure f = figure(kTreeSize, std::move(paint), chart_text::text(C::TreeName, L), text);
+        f.caption = f.title;
+        sec.blocks.push_back(std::move(f));
+    }
+}
+
+std::vector<Section> chartSections(const State& s) {
+    const language::Language L = s.lang;
+    const analysis::AgainstP p = analysis::againstP(s.p);
+    const analysis::OverTime t = analysis::overTime(s.time.rates, s.time.mission);
+    const analysis::Importance i = analysis::importance(s.p);
+    const Painters& paint = s.painters;
+    std::vector<Section> out(3);
+    // The charts start a page under a heading of their own.
+    out[0].newPage = true;
+    out[0].blocks.push_back(Heading{text(W::ChartsTitle, L), 2});
+    addChart(out[0], chart_text::text(C::PTitle, L), chart_text::againstPText(p, analysis::kAllSchemes, L),
+             bound(paint.againstP, p, L));
+    addChart(out[1], chart_text::text(C::TTitle, L), chart_text::overTimeText(t, analysis::kAllSchemes, L),
+             bound(paint.overTime, t, s.time.span, L));
+    addChart(out[2], chart_text::text(C::ImportanceTitle, L).arg(chart_text::settingP(s.p.p)),
+             chart_text::importanceText(i, analysis::kAllSchemes, L), bound(paint.importance, i, L));
+    return out;
+}
+
+}  // namespace report
