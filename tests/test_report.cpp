@@ -1,7 +1,8 @@
 // The report against the real program: the green lines it keeps are the ones the run has drawn,
-// at any moment of a run; it reports what both windows show; the menu, the analysis window and
-// Ctrl+P write and print it; a write that fails says why and leaves no file; the same state
-// writes the same bytes.
+// at any moment of a run; it reports what both windows show, the charts and the logic view with
+// their figures worked by hand, and the exercise results of a series played in the window; the
+// menu, the analysis window and Ctrl+P write and print it; a write that fails says why and leaves
+// no file; the same state writes the same bytes.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,13 +19,18 @@
 #include <sys/resource.h>
 
 #include "Cases.h"
+#include "ClosedForms.h"
 #include "Fixture.h"
 #include "ReportFigures.h"
+#include "analysis/AnalysisTexts.h"
 #include "app/Report.h"
+#include "exercise/Results.h"
 #include "report/Report.h"
 #include "report/Texts.h"
 #include "report/View.h"
 #include "schemes/Wiring.h"
+#include "windows/ChartPages.h"
+#include "windows/Unit6.h"
 
 namespace {
 
@@ -45,6 +51,12 @@ protected:
         AppFixture::TearDown();
     }
     QString path(const QString& name) const { return dir.filePath(name); }
+    // The text of the report of the moment as a PDF.
+    QString pdfText(const report::State& s) {
+        const QString file = path(QStringLiteral("text.pdf"));
+        EXPECT_TRUE(report::writeFile(s, file).isEmpty());
+        return report_check::pdfText(file);
+    }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
 
     QTemporaryDir dir;
@@ -215,6 +227,143 @@ TEST_F(ReportTest, TheReportTakesTheWindowsStateTheAppliedCombinationAndTheAnaly
         report_check::expectFigures(js["schemes"].toArray()[schemes::indexOf(scheme)].toObject(), scheme,
                                     s.working[schemes::indexOf(scheme)], s.p.each());
     }
+    EXPECT_TRUE(errors.empty());
+}
+
+// ---- charts, logic and exercise ----
+
+TEST_F(ReportTest, TheChartsAndTheLogicViewComeWithTheirFiguresAsTheWindowSetsThem) {
+    Form4->RadioButton4->setChecked(true);
+    Form1->applyButton(3)->click();  // B3: elements 1, 3, 5 failed
+    Form1->Analysis1->trigger();
+    const double perThousandHours = 2;
+    Form5->Charts->Rate->setValue(perThousandHours);
+    Form5->Charts->Mission->setValue(300);
+    const double rate = perThousandHours / 1000;  // per hour
+
+    // One p for all. Worked by hand: the bridge, 2p² + 2p³ − 5p⁴ + 2p⁵, meets p at p = 1/2
+    // (R(1/2) = 1/2 + 1/4 − 5/16 + 1/16); the mean lives are the closed forms at rate λ.
+    report::State s = app::reportState();
+    const QString text = pdfText(s);
+    EXPECT_TRUE(text.contains(QStringLiteral("Bridge scheme and one element: p = 0.5000"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("λ = 2.000 per 1,000 h")));
+    EXPECT_TRUE(text.contains(QStringLiteral("At t = 300.0 h:")));
+    for (Scheme scheme : schemes::kSchemes) {
+        const QString name = analysis_text::schemeName(scheme, language::English);
+        const QString mttf = QString::number(closed::meanTimeToFailure(scheme, rate), 'f', 1);
+        EXPECT_TRUE(text.contains(name + QStringLiteral(": ") + mttf + QStringLiteral(" h"))) << mttf.toStdString();
+        const QString r = QString::number(closed::reliability(scheme, 0.9), 'f', 5);
+        EXPECT_TRUE(text.contains(name + QStringLiteral(": R = ") + r)) << r.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("One element: 500.0 h")));
+    // The bridge's formulas from its paths {1, 4}, {2, 5}, {1, 3, 5}, {2, 3, 4} and cuts
+    // {1, 2}, {4, 5}, {1, 3, 5}, {2, 3, 4}; with 1, 3 and 5 failed, only the cut {1, 3, 5} is
+    // complete in the bridge, and {1} in the shuttle and the plant.
+    EXPECT_TRUE(text.contains(QStringLiteral("Signal (by paths): F = x1x4 ∨ x2x5 ∨ x1x3x5 ∨ x2x3x4")));
+    EXPECT_TRUE(text.contains(QStringLiteral("(by cuts): F = (x1 ∨ x2)(x4 ∨ x5)(x1 ∨ x3 ∨ x5)(x2 ∨ x3 ∨ x4)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("No signal: ¬F = ¬x1¬x2 ∨ ¬x4¬x5 ∨ ¬x1¬x3¬x5 ∨ ¬x2¬x3¬x4")));
+    EXPECT_TRUE(text.contains(QStringLiteral("The AND gate of cut {1, 3, 5} fires: no signal at the output.")));
+    EXPECT_EQ(text.count(QStringLiteral("The AND gate of cut {1} fires")), 2);
+    // The fault trees' own words, painted by the window's code.
+    EXPECT_EQ(text.count(QStringLiteral("Fault tree: no signal at the output")), 3);
+    EXPECT_GE(text.count(QStringLiteral("✘ fires")), 3);
+
+    QJsonObject js = jsonOf(s);
+    report_check::expectChartFigures(js["charts"].toObject(), analysis::PSetting{0.9, {}}, analysis::RateSetting{rate, {}}, 300);
+    const QJsonObject against = js["charts"][u"againstP"].toObject();
+    ASSERT_EQ(against["crossings"].toArray().size(), 1);
+    EXPECT_EQ(against["crossings"][0][u"curves"].toArray(), QJsonArray({"bridge", "element"}));
+    EXPECT_NEAR(against["crossings"][0][u"p"].toDouble(), 0.5, 1e-12);
+    for (Scheme scheme : schemes::kSchemes)
+        EXPECT_NEAR(js["charts"][u"overTime"][u"mttf"][schemes::indexOf(scheme)].toDouble(),
+                    closed::meanTimeToFailure(scheme, rate), 1e-9);
+    const QJsonObject bridge = js["schemes"][0][u"logic"].toObject();
+    EXPECT_EQ(bridge["paths"].toString(), QStringLiteral("x1x4 ∨ x2x5 ∨ x1x3x5 ∨ x2x3x4"));
+    EXPECT_TRUE(bridge["top"].toBool());
+    const QJsonArray gates = bridge["gates"].toArray();
+    ASSERT_EQ(gates.size(), 4);
+    const QJsonArray cuts[] = {{1, 2}, {4, 5}, {1, 3, 5}, {2, 3, 4}};
+    for (int g = 0; g < 4; ++g) {
+        EXPECT_EQ(gates[g][u"elements"].toArray(), cuts[g]);
+        EXPECT_EQ(gates[g][u"fires"].toBool(), g == 2) << g;
+    }
+
+    // An element's own p is held on the p axis: the report's curves follow the window's
+    // setting, not the five values alone. All working again: no gate fires.
+    ASSERT_TRUE(clock.advanceUntil([] { return Form1->Button4->isEnabled(); }, 60'000));
+    Form1->applyButton(0)->click();  // B0: none failed
+    Form5->OwnPCheck[1]->setChecked(true);
+    Form5->OwnP[1]->setValue(0.55);
+    s = app::reportState();
+    js = jsonOf(s);
+    report_check::expectChartFigures(js["charts"].toObject(), Form5->pSetting(), Form5->Charts->rateSetting(), 300);
+    EXPECT_EQ(js["charts"][u"againstP"][u"own"][1].toDouble(), 0.55);
+    for (Scheme scheme : schemes::kSchemes) EXPECT_FALSE(js["schemes"][schemes::indexOf(scheme)][u"logic"][u"top"].toBool());
+    EXPECT_TRUE(pdfText(s).contains(QStringLiteral("No AND gate fires: the signal reaches the output.")));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ReportTest, AnExerciseSeriesGoesIntoTheReportWithItsAnswersMarksAndScore) {
+    Form4->RadioButton4->setChecked(true);
+    // Without a series, no exercise part.
+    report::State s = app::reportState();
+    EXPECT_TRUE(jsonOf(s)["exercise"].isNull());
+    EXPECT_FALSE(QString::fromUtf8(report::bytes(s, report::Format::Html)).contains(QStringLiteral("<h2>Exercise</h2>")));
+
+    // Seed 20240917 deals {5}, then {1, 2} (the dealing tests pin it).
+    Form1->Exercise1->trigger();
+    Form6->Now = [] { return QDateTime(QDate(2025, 3, 3), QTime(9, 30), Qt::UTC); };
+    Form6->SeedEdit->setText(QStringLiteral("20240917"));
+    Form6->LengthSpin->setValue(2);
+    Form6->StartButton->click();
+    auto answer = [](Scheme scheme, bool conducts, std::initializer_list<int> cut = {}) {
+        TForm6::SchemeBox& b = Form6->box(scheme);
+        (conducts ? b.Conducts : b.Fails)->click();
+        for (int e : cut) b.Cut[std::size_t(e - 1)]->click();
+    };
+    // Task 1, element 5 failed: every scheme conducts; the plant said to fail is wrong.
+    answer(Scheme::Bridge, true);
+    answer(Scheme::Shuttle, true);
+    answer(Scheme::Plant, false, {5});
+    Form6->CheckButton->click();
+    advance(10000);
+    Form6->NextButton->click();
+    // Task 2, elements 1 and 2 failed, built before answering: every scheme fails; {1, 2} is a
+    // cut of the shuttle but not a minimal one ({1} is).
+    Form1->Button4->click();
+    advance(10000);
+    answer(Scheme::Bridge, false, {1, 2});
+    answer(Scheme::Shuttle, false, {1, 2});
+    answer(Scheme::Plant, false, {1});
+    Form6->CheckButton->click();
+    advance(10000);
+
+    s = app::reportState();
+    ASSERT_TRUE(s.exercise.has_value());
+    const QJsonObject results = jsonOf(s)["exercise"].toObject();
+    const exercise::Outcome<exercise::Results> read =
+        exercise::fromJson(QJsonDocument(results).toJson(), language::English);
+    ASSERT_TRUE(read) << read.error.toStdString();
+    EXPECT_EQ(*read.value, *Form6->results());
+    EXPECT_EQ(results["seed"].toString(), QStringLiteral("20240917"));
+    const QJsonArray tasks = results["tasks"].toArray();
+    ASSERT_EQ(tasks.size(), 2);
+    EXPECT_FALSE(tasks[0][u"seen"].toBool());
+    EXPECT_TRUE(tasks[1][u"seen"].toBool());
+    EXPECT_EQ(tasks[0][u"marks"].toObject(), (QJsonObject{{"bridge", "right"}, {"shuttle", "right"}, {"plant", "wrong-verdict"}}));
+    EXPECT_EQ(tasks[1][u"marks"].toObject(), (QJsonObject{{"bridge", "right"}, {"shuttle", "wrong-cut"}, {"plant", "right"}}));
+    EXPECT_EQ(results["score"][u"overall"].toObject(), (QJsonObject{{"right", 4}, {"answered", 6}}));
+
+    const QString text = pdfText(s);
+    EXPECT_TRUE(text.contains(QStringLiteral("Series seed 20240917 · tasks: 2"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Bridge scheme: 2 of 2 (100 %)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Shuttle scheme: 1 of 2 (50 %)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Overall: 4 of 6 (67 %)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("✘ fails {5}")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2. Shuttle scheme: ✘ wrong: fails {1, 2}.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1. ") + analysis_text::schemeName(Scheme::Plant, language::English) +
+                              QStringLiteral(": ✘ wrong: fails {5}.")));
+    EXPECT_TRUE(QString::fromUtf8(report::bytes(s, report::Format::Html)).contains(QStringLiteral("<h2>Exercise</h2>")));
     EXPECT_TRUE(errors.empty());
 }
 

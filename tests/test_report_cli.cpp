@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include "Cases.h"
+#include "ClosedForms.h"
 #include "Fixture.h"
 #include "ReportFigures.h"
 #include "analysis/AnalysisTexts.h"
@@ -103,11 +104,13 @@ TEST_F(CommandLine, EveryFormatIsWrittenWithoutADisplay) {
              ASSERT_TRUE(file.open(QIODevice::ReadOnly));
              const QString html = QString::fromUtf8(file.readAll());
              expectAnalysis(html.simplified().replace(QStringLiteral("<br>"), QStringLiteral(" ")));
-             // Self-contained: the drawing is inside, as SVG.
-             const QRegularExpressionMatch m =
-                 QRegularExpression(QStringLiteral("src=\"data:image/svg\\+xml;base64,([A-Za-z0-9+/=]+)\"")).match(html);
-             ASSERT_TRUE(m.hasMatch());
-             EXPECT_TRUE(QSvgRenderer(QByteArray::fromBase64(m.captured(1).toLatin1())).isValid());
+             // Self-contained: the drawing, the three fault trees and the three charts are
+             // inside, as SVG.
+             const QRegularExpression image(QStringLiteral("src=\"data:image/svg\\+xml;base64,([A-Za-z0-9+/=]+)\""));
+             int images = 0;
+             for (auto m = image.globalMatch(html); m.hasNext(); ++images)
+                 EXPECT_TRUE(QSvgRenderer(QByteArray::fromBase64(m.next().captured(1).toLatin1())).isValid()) << images;
+             EXPECT_EQ(images, 7);
              EXPECT_FALSE(html.contains(QStringLiteral("http")));
          }},
         {"b3.png",
@@ -199,6 +202,36 @@ TEST_F(CommandLine, JsonFiguresEqualTheAnalysisAndTheDrawingIsTheFinishedRun) {
         }
         QFile::remove(path(QStringLiteral("r.json")));
     }
+}
+
+TEST_F(CommandLine, TheChartsAndTheLogicViewFollowTheGivenPWithoutAWindowShown) {
+    // p = 1/2, where the bridge's 2p² + 2p³ − 5p⁴ + 2p⁵ meets one element: R = 1/2. The mean lives
+    // at the charts tab's starting rate of 1 per 1,000 h are the closed forms.
+    const Outcome o = run({QStringLiteral("--report"), QStringLiteral("r.pdf"), QStringLiteral("--combination"),
+                           QStringLiteral("B5"), QStringLiteral("--p"), QStringLiteral("0.5"), QStringLiteral("--language"),
+                           QStringLiteral("en")});
+    ASSERT_EQ(o.code, 0) << o.err.toStdString();
+    const QString text = report_check::pdfText(path(QStringLiteral("r.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("At p = 0.50: Bridge scheme: R = 0.50000"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Bridge scheme and one element: p = 0.5000")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Birnbaum importance of the elements at p = 0.50")));
+    for (Scheme s : schemes::kSchemes) {
+        const QString mttf = QString::number(closed::meanTimeToFailure(s, 1e-3), 'f', 1);
+        EXPECT_TRUE(text.contains(analysis_text::schemeName(s, language::English) + QStringLiteral(": ") + mttf + QStringLiteral(" h")))
+            << mttf.toStdString();
+    }
+    // B5 fails 2 and 5: the bridge's cut {2, 5} is not minimal, so no bridge gate fires; the
+    // plant's {2, 5} does.
+    EXPECT_TRUE(text.contains(QStringLiteral("No AND gate fires: the signal reaches the output.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("The AND gate of cut {2, 5} fires: no signal at the output.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Signal (by paths): F = x1x4 ∨ x2x5 ∨ x1x3x5 ∨ x2x3x4")));
+    // No series without the exercise window.
+    EXPECT_FALSE(text.contains(QStringLiteral("Series seed")));
+
+    ASSERT_EQ(run({QStringLiteral("--report"), QStringLiteral("r.json"), QStringLiteral("--p"), QStringLiteral("0.5")}).code, 0);
+    const QJsonObject top = QJsonDocument::fromJson(contents(QStringLiteral("r.json"))).object();
+    report_check::expectChartFigures(top["charts"].toObject(), analysis::PSetting{0.5, {}}, analysis::RateSetting{}, analysis::kDefaultMission);
+    EXPECT_TRUE(top["exercise"].isNull());
 }
 
 // ---- refusals ----

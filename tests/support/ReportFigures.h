@@ -1,6 +1,6 @@
 #pragma once
-// Checks shared by the report's tests: a scheme's figures in the report's JSON against the
-// analysis worked out afresh, and the text of a PDF as poppler's pdftotext extracts it.
+// Checks shared by the report's tests: a scheme's figures and the charts' in the report's JSON
+// against the analysis worked out afresh, and the text of a PDF as poppler's pdftotext extracts it.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/Explain.h"
+#include "analysis/Figures.h"
 
 namespace report_check {
 
@@ -63,7 +64,46 @@ inline void expectFigures(const QJsonObject& js, schemes::Scheme scheme, schemes
         EXPECT_EQ(table[row].toBool(), analysis::conducts(a.table, analysis::workingOfRow(row))) << "row " << row + 1;
 }
 
-// The text of a PDF with every run of white space made one space.
+// The charts' figures, exactly as analysis::Figures gives them for these settings.
+inline void expectChartFigures(const QJsonObject& charts, const analysis::PSetting& p, const analysis::RateSetting& rates,
+                               double mission) {
+    const analysis::AgainstP against = analysis::againstP(p);
+    const analysis::OverTime time = analysis::overTime(rates, mission);
+    const analysis::Importance importance = analysis::importance(p);
+    const QJsonObject a = charts["againstP"].toObject(), t = charts["overTime"].toObject(),
+                      i = charts["importance"].toObject();
+    EXPECT_EQ(charts["curves"].toArray(), QJsonArray({"bridge", "shuttle", "plant", "element"}));
+    EXPECT_EQ(a["p"].toDouble(), p.p);
+    for (int e = 1; e <= schemes::kElements; ++e) {
+        const QJsonValue own = a["own"].toArray()[e - 1];
+        EXPECT_EQ(own.isNull(), !p.own[e - 1].has_value()) << "element " << e;
+        if (p.own[e - 1]) EXPECT_EQ(own.toDouble(), *p.own[e - 1]);
+    }
+    for (int c = 0; c < analysis::kCurves; ++c) {
+        EXPECT_EQ(a["atP"].toArray()[c].toDouble(), against.atP[c]) << "curve " << c;
+        EXPECT_EQ(t["atMission"].toArray()[c].toDouble(), time.atMission[c]) << "curve " << c;
+        EXPECT_EQ(t["mttf"].toArray()[c].toDouble(), time.mttf[c]) << "curve " << c;
+    }
+    const QJsonArray crossings = a["crossings"].toArray();
+    ASSERT_EQ(crossings.size(), qsizetype(against.crossings.size()));
+    for (std::size_t k = 0; k < against.crossings.size(); ++k) {
+        const QJsonObject x = crossings[qsizetype(k)].toObject();
+        EXPECT_EQ(x["p"].toDouble(), against.crossings[k].p);
+        EXPECT_EQ(x["r"].toDouble(), against.crossings[k].r);
+        EXPECT_EQ(x["touching"].toBool(), against.crossings[k].touching);
+    }
+    EXPECT_EQ(t["rate"].toDouble(), rates.rate);
+    EXPECT_EQ(t["mission"].toDouble(), mission);
+    for (schemes::Scheme s : schemes::kSchemes) {
+        const QJsonArray values = i["values"].toObject()[QLatin1String(std::array{"bridge", "shuttle", "plant"}[schemes::indexOf(s)])].toArray();
+        ASSERT_EQ(values.size(), schemes::kElements);
+        for (int e = 1; e <= schemes::kElements; ++e)
+            EXPECT_EQ(values[e - 1].toDouble(), importance.value[std::size_t(schemes::indexOf(s))][std::size_t(e - 1)]);
+    }
+}
+
+// The text of a PDF with every run of white space made one space, and the letters the face
+// joins ("ﬁ") apart again, as a reader searching it types them.
 inline QString pdfText(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
@@ -71,7 +111,10 @@ inline QString pdfText(const QString& path) {
         ADD_FAILURE() << "pdftotext (poppler-utils) failed on " << path.toStdString();
         return {};
     }
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    for (auto [joined, apart] : {std::pair{u'\uFB00', "ff"}, {u'\uFB01', "fi"}, {u'\uFB02', "fl"}, {u'\uFB03', "ffi"}, {u'\uFB04', "ffl"}})
+        text.replace(QChar(joined), QLatin1String(apart));
+    return text;
 }
 
 }  // namespace report_check
