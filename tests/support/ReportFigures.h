@@ -77,7 +77,9 @@ inline void expectChartFigures(const QJsonObject& charts, const analysis::PSetti
     for (int e = 1; e <= schemes::kElements; ++e) {
         const QJsonValue own = a["own"].toArray()[e - 1];
         EXPECT_EQ(own.isNull(), !p.own[e - 1].has_value()) << "element " << e;
-        if (p.own[e - 1]) EXPECT_EQ(own.toDouble(), *p.own[e - 1]);
+        if (p.own[e - 1]) {
+            EXPECT_EQ(own.toDouble(), *p.own[e - 1]);
+        }
     }
     for (int c = 0; c < analysis::kCurves; ++c) {
         EXPECT_EQ(a["atP"].toArray()[c].toDouble(), against.atP[c]) << "curve " << c;
