@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include "Cases.h"
 #include "Fixture.h"
 #include "exercise/Results.h"
+#include "report/View.h"
 #include "windows/Unit6.h"
 
 using analysis::ElementSet;
@@ -302,6 +304,46 @@ TEST_F(AppFixture, AnAnalysisWindowFirstShownDuringATaskIsBuiltHidingTheAnswer) 
         EXPECT_TRUE(Form5->view(s).Verdict->isHidden()) << int(s);
         EXPECT_FALSE(Form5->view(s).Concealed->isHidden()) << int(s);
     }
+}
+
+// A report shows the verdicts and the cuts: one saved or printed while a task waits for its answer
+// counts as seeing it; one given up at its dialog does not.
+TEST_F(ExerciseWindow, AReportBeforeAnsweringMarksTheTaskAsSeen) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"saved from the main window", [] { Form1->Report1->trigger(); }, true},
+        {"printed from the analysis window", [] { Form5->PrintButton->click(); }, true},
+        {"save dialog cancelled", [] { Form1->Report1->trigger(); }, false},
+        {"print dialog cancelled", [] { Form1->Print1->trigger(); }, false},
+    };
+    open();
+    Form1->Analysis1->trigger();
+    Form6->LengthSpin->setValue(int(std::size(cases)));
+    Form6->SeedEdit->setText(QStringLiteral("7"));
+    Form6->startTyped();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const QString path = cases[i].seen ? dir.filePath(QStringLiteral("r%1.json").arg(i)) : QString();
+        report::setSaveChooser([path] { return path; });
+        report::setPrintChooser([&, i](QPrinter& printer) {
+            printer.setOutputFileName(dir.filePath(QStringLiteral("p%1.pdf").arg(i)));
+            return cases[i].seen;
+        });
+        cases[i].make();
+        EXPECT_EQ(results().tasks[i].seen, cases[i].seen);
+        for (Scheme s : analysis::kSchemes) answer(s, true);
+        Form6->CheckButton->click();
+        finishRun();
+        Form6->NextButton->click();
+    }
+    report::setSaveChooser({});
+    report::setPrintChooser({});
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ExerciseWindow, ABuildBeforeAnsweringMarksTheTaskAsSeen) {
@@ -663,7 +705,7 @@ TEST(ExerciseWindowAlone, OffersTheTaskTheRunAndTheConcealmentAsSignals) {
         window.Show();
         ASSERT_EQ(answering.count(), 1);
         EXPECT_TRUE(answering[0][0].toBool());
-        window.noteBuild();
+        window.noteSeen();
         EXPECT_TRUE(window.results()->tasks[0].seen);
         for (TForm6::SchemeBox& b : window.Boxes) b.Conducts->click();
         window.check();

@@ -44,7 +44,7 @@ void connectForms() {
     // Build before the answer is noted, and the analysis keeps the answer hidden meanwhile.
     QObject::connect(Form6, &TForm6::applyRequested, Form1, &TForm1::applyCombination);
     QObject::connect(Form6, &TForm6::buildRequested, Form1, [] { Form1->Button4->performClick(); });
-    QObject::connect(Form1, &TForm1::buildStarted, Form6, &TForm6::noteBuild);
+    QObject::connect(Form1, &TForm1::buildStarted, Form6, &TForm6::noteSeen);
     QObject::connect(Form6, &TForm6::answeringChanged, Form5, &TForm5::setConcealed);
     // Over the combination table, which an exercise does not use, so the schemes stay in view;
     // kept on the main window's screen.
@@ -57,11 +57,18 @@ void connectForms() {
         return QPoint(std::max(x, screen.left()), std::max(y, screen.top()));
     };
 
-    // The report of what both windows show, saved or printed from either.
-    QObject::connect(Form1, &TForm1::reportRequested, Form1, [] { report::saveWithDialog(Form1, reportState()); });
-    QObject::connect(Form1, &TForm1::printRequested, Form1, [] { report::printWithDialog(Form1, reportState()); });
-    QObject::connect(Form5, &TForm5::reportRequested, Form5, [] { report::saveWithDialog(Form5, reportState()); });
-    QObject::connect(Form5, &TForm5::printRequested, Form5, [] { report::printWithDialog(Form5, reportState()); });
+    // The report of what both windows show, saved or printed from either. It shows the verdicts,
+    // so a report made while a task waits for its answer counts as seeing the answer.
+    auto save = [](QWidget* from) {
+        if (report::saveWithDialog(from, reportState())) Form6->noteSeen();
+    };
+    auto print = [](QWidget* from) {
+        if (report::printWithDialog(from, reportState())) Form6->noteSeen();
+    };
+    QObject::connect(Form1, &TForm1::reportRequested, Form1, [save] { save(Form1); });
+    QObject::connect(Form1, &TForm1::printRequested, Form1, [print] { print(Form1); });
+    QObject::connect(Form5, &TForm5::reportRequested, Form5, [save] { save(Form5); });
+    QObject::connect(Form5, &TForm5::printRequested, Form5, [print] { print(Form5); });
 
     // Options window: the table's element lock, and the language every window follows, in the
     // order of the caption table (options, main, theory, title), then the analysis and exercise

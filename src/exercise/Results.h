@@ -11,7 +11,7 @@
 //   "date": "2025-03-01T09:30:00.000Z",    ISO 8601
 //   "tasks": [                             1 to 32, in the order they were given
 //     { "failed": [1, 3],                  failed elements 1..5, ascending
-//       "seen": false,                     Build was pressed before the task was answered
+//       "seen": false,                     Build ran or a report was made before the answer
 //       "answers": null | {                null until the task is checked
 //         "bridge":  {"conducts": false, "cut": [1, 2]},   cut: the picked elements,
 //         "shuttle": {"conducts": true,  "cut": []},       empty when said to conduct

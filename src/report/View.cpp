@@ -30,10 +30,10 @@ std::function<bool(QPrinter&)> g_printChooser;
 void setSaveChooser(std::function<QString()> chooser) { g_saveChooser = std::move(chooser); }
 void setPrintChooser(std::function<bool(QPrinter&)> chooser) { g_printChooser = std::move(chooser); }
 
-void saveWithDialog(QWidget* parent, const State& s) {
+bool saveWithDialog(QWidget* parent, const State& s) {
     if (g_saveChooser) {
-        if (const QString path = g_saveChooser(); !path.isEmpty()) saveTo(s, path);
-        return;
+        const QString path = g_saveChooser();
+        return !path.isEmpty() && saveTo(s, path);
     }
     QStringList filters;
     for (const Filter& f : kFilters) filters << text(f.name, s.lang);
@@ -55,8 +55,8 @@ void saveWithDialog(QWidget* parent, const State& s) {
         if (!typed.isEmpty() && formatOf(typed.constFirst()))
             dialog.selectFile(QFileInfo(typed.constFirst()).completeBaseName() + QLatin1Char('.') + suffix);
     });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    saveTo(s, dialog.selectedFiles().constFirst());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    return saveTo(s, dialog.selectedFiles().constFirst());
 }
 
 bool saveTo(const State& s, const QString& path) {
@@ -65,17 +65,19 @@ bool saveTo(const State& s, const QString& path) {
     return problem.isEmpty();
 }
 
-void printWithDialog(QWidget* parent, const State& s) {
+bool printWithDialog(QWidget* parent, const State& s) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(pageLayout());
     printer.setDocName(text(W::Title, s.lang));
     if (g_printChooser) {
-        if (!g_printChooser(printer)) return;
+        if (!g_printChooser(printer)) return false;
     } else {
         QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted) return;
+        if (dialog.exec() != QDialog::Accepted) return false;
     }
-    if (!printPages(s, printer)) toolkit::ErrorBox(text(W::PrintFailed, s.lang));
+    if (printPages(s, printer)) return true;
+    toolkit::ErrorBox(text(W::PrintFailed, s.lang));
+    return false;
 }
 
 }  // namespace report

@@ -10,12 +10,12 @@ class QWidget;
 
 namespace report {
 
-// Asks for a file; the save dialog confirms before an existing file is replaced.
-void saveWithDialog(QWidget* parent, const State& s);
+// Asks for a file; the save dialog confirms before an existing file is replaced. True when written.
+bool saveWithDialog(QWidget* parent, const State& s);
 // Writes the report to the path the dialog gave; a failure shows the error box. True when written.
 bool saveTo(const State& s, const QString& path);
-// Prints the report's pages, the PDF's, through the print dialog.
-void printWithDialog(QWidget* parent, const State& s);
+// Prints the report's pages, the PDF's, through the print dialog. True when printed.
+bool printWithDialog(QWidget* parent, const State& s);
 
 // Tests stand in for the user at the dialogs: the path the save dialog gives (empty: cancelled),
 // and whether to print on the printer they set up. Empty functions bring the dialogs back.

@@ -356,7 +356,7 @@ void TForm6::next() {
     enterTask();
 }
 
-void TForm6::noteBuild() {
+void TForm6::noteSeen() {
     if (!state_.answering() || state_.task().seen) return;
     state_.results->tasks[std::size_t(state_.current)].seen = true;
     unsaved_ = true;

@@ -100,8 +100,9 @@ public:
     std::function<QDateTime()> Now;
 
     // ---- slots ----
-    // Build ran on the main window: before an answer, the task counts as seen.
-    void noteBuild();
+    // Build ran on the main window, or a report showed the verdicts: before an answer, the task
+    // counts as seen.
+    void noteSeen();
     void retranslate(language::Language lang);
 
 signals:
