@@ -13,7 +13,9 @@
 #include "Cases.h"
 #include "Fixture.h"
 #include "exercise/Results.h"
+#include "analysis/ChartTexts.h"
 #include "report/View.h"
+#include "windows/ChartPages.h"
 #include "windows/Unit6.h"
 
 using analysis::ElementSet;
@@ -264,6 +266,15 @@ TEST_F(ExerciseWindow, TheAnalysisWindowHidesTheAnswerWhileATaskIsOpen) {
     auto allHidden = [&](bool expected) {
         for (Scheme s : analysis::kSchemes) EXPECT_EQ(hidden(s), expected) << int(s);
         EXPECT_EQ(Form5->concealed(), expected);
+        // The logic view keeps the formulas; its lit fault tree and the gates that fire would
+        // give the verdict away.
+        ChartPages* charts = Form5->Charts;
+        EXPECT_EQ(charts->Tree->isHidden(), expected);
+        EXPECT_EQ(charts->TreeSaving.Save->isHidden(), expected);
+        EXPECT_EQ(charts->TreeConcealed->isHidden(), !expected);
+        const analysis::Analysis& a = analysis::analysisOf(charts->logicScheme());
+        EXPECT_EQ(charts->Formulas->text() == chart_text::formulaText(a, Form5->Language()), expected);
+        EXPECT_TRUE(charts->Formulas->text().startsWith(chart_text::formulaText(a, Form5->Language())));
     };
     allHidden(false);
     open();

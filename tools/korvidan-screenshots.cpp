@@ -49,6 +49,11 @@ bool exercisePictures(toolkit::VirtualClock& clock, const QString& dir, const QS
     Form6->startTyped();  // tasks: {5}, {1, 2}, {1, 2, 5}, {1}
     Form1->Analysis1->trigger();
     ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-hidden-%1.png").arg(suffix));
+    Form5->Tabs->setCurrentWidget(Form5->Charts);
+    Form5->Charts->setCurrentWidget(Form5->Charts->LogicPage);
+    ok &= saveLaidOut(Form5, dir, QStringLiteral("charts-logic-hidden-%1.png").arg(suffix));
+    Form5->Charts->setCurrentIndex(0);
+    Form5->Tabs->setCurrentIndex(0);
     answer(Form6->box(Scheme::Bridge), true);
     answer(Form6->box(Scheme::Shuttle), false, {3});
     ok &= saveLaidOut(Form6, dir, QStringLiteral("exercise-task-%1.png").arg(suffix));

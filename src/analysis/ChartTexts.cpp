@@ -278,11 +278,16 @@ QString importanceText(const analysis::Importance& f, analysis::SchemeSet shown,
     return keepTogether(out.join(QLatin1Char('\n')));
 }
 
-QString logicText(const analysis::Analysis& a, const analysis::FaultState& s, language::Language lang) {
+QString formulaText(const analysis::Analysis& a, language::Language lang) {
     using analysis::Formula;
     QStringList out;
     for (Formula f : {Formula::Paths, Formula::Cuts, Formula::Failure}) out << analysis::formulaLine(a, f, lang);
     out << text(C::Notation, lang);
+    return out.join(QLatin1Char('\n'));
+}
+
+QString logicText(const analysis::Analysis& a, const analysis::FaultState& s, language::Language lang) {
+    QStringList out{formulaText(a, lang)};
     std::vector<analysis::ElementSet> firing;
     for (std::size_t g = 0; g < s.firing.size(); ++g)
         if (s.firing[g]) firing.push_back(a.cuts[g]);

@@ -36,6 +36,8 @@ QString rate(double perThousandHours);
 QString hours(double h, language::Language lang);  // "816.7 h", "∞"
 QString importance(double i);   // 0.1062
 
+// The three formulas of a scheme and their notation: nothing of the current combination.
+QString formulaText(const analysis::Analysis& a, language::Language lang);
 // What stands beside each chart, line by line.
 QString againstPText(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang);
 QString overTimeText(const analysis::OverTime& f, analysis::SchemeSet shown, language::Language lang);

@@ -240,6 +240,10 @@ QWidget* ChartPages::logicPage() {
 
     Tree = new fault_view::FaultTreeView(LogicPage);
     column->addWidget(Tree, 1);
+    TreeConcealed = textLabel();
+    TreeConcealed->setFont(readingFont(kBodyPx));
+    TreeConcealed->hide();
+    column->addWidget(TreeConcealed, 1, Qt::AlignTop);
     TreeSaving = saving(Tree, [this] { return treePicture(pictureSize(Tree)); });
     top->addWidget(TreeSaving.Save);
     return LogicPage;
@@ -314,11 +318,26 @@ void ChartPages::refreshT() {
     T.View->setAccessibleDescription(T.Figures->text());
 }
 
+void ChartPages::setConcealed(bool concealed) {
+    if (concealed_ == concealed) return;
+    concealed_ = concealed;
+    if (set_) refreshLogic();
+}
+
 void ChartPages::refreshLogic() {
     const analysis::Scheme s = logicScheme();
     const analysis::Analysis& a = analysis::analysisOf(s);
     const analysis::FaultTree tree = analysis::faultTree(a);
     const analysis::FaultState state = analysis::evaluate(tree, working_[schemes::indexOf(s)]);
+    // The lit tree and the gates that fire are the verdict itself: hidden while a learner answers.
+    Tree->setVisible(!concealed_);
+    TreeSaving.Save->setVisible(!concealed_);
+    TreeConcealed->setVisible(concealed_);
+    if (concealed_) {
+        showText(Formulas, chart_text::formulaText(a, lang_));
+        TreeConcealed->setText(analysis_text::text(analysis_text::T::Concealed, lang_));
+        return;
+    }
     Tree->setTree(tree, state, lang_);
     showText(Formulas, chart_text::logicText(a, state, lang_));
     Tree->setAccessibleDescription(Formulas->text());

@@ -29,6 +29,8 @@ public:
 
     // The window's part of the inputs; only what changed is worked out and redrawn again.
     void setInputs(const analysis::PSetting& p, const schemes::States& working, language::Language lang);
+    // While a learner answers: the formulas stay, the fault tree lit by the combination does not.
+    void setConcealed(bool concealed);
 
     // A picture that saves itself: the button on its page and the two entries of its view's
     // context menu.
@@ -67,6 +69,7 @@ public:
     QLabel* Formulas = nullptr;
     fault_view::FaultTreeView* Tree = nullptr;
     Saving TreeSaving{};
+    QLabel* TreeConcealed = nullptr;  // says why the tree is not shown
 
     const analysis::AgainstP& againstP() const { return againstP_; }
     const analysis::OverTime& overTime() const { return overTime_; }
@@ -95,6 +98,7 @@ private:
     schemes::States working_ = schemes::kAllWorking;
     language::Language lang_ = language::Russian;
     bool set_ = false;
+    bool concealed_ = false;
     analysis::AgainstP againstP_;
     analysis::OverTime overTime_;
     analysis::Importance importance_;

@@ -277,6 +277,7 @@ void TForm5::setStates(const schemes::States& working) {
 void TForm5::refresh() {
     if (!built_) return;
     for (SchemeView& v : Views) refreshView(v);
+    Charts->setConcealed(concealed_);
     Charts->setInputs(pSetting(), states_, lang_);
 }
 
