@@ -18,9 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/StartupProbe.h"
-
-extern char** environ;
+#include "Spawn.h"
 
 namespace {
 
@@ -29,67 +27,6 @@ constexpr int kWarmUps = 1;       // first runs only fill the file cache
 constexpr int kWarmUpAttempts = 5; // a fresh display server may refuse the very first client
 constexpr int kFullRuns = 5;      // full runs are slower; peak memory varies little
 constexpr double kTarget = 1.3;
-
-struct Outcome {
-    int status = -1;
-    std::string err;
-    std::string out;
-};
-
-// Runs argv with extra environment variables, collecting stdout and stderr until it exits.
-Outcome runProgram(const std::string& path, const std::map<std::string, std::string>& env,
-                   long long* spawnedNs = nullptr) {
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) {
-        const std::string kv = *e;
-        const std::string key = kv.substr(0, kv.find('='));
-        if (!env.count(key)) envStore.push_back(kv);
-    }
-    for (const auto& [k, v] : env)
-        if (!v.empty()) envStore.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : envStore) envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&fa, outPipe[0]);
-    posix_spawn_file_actions_addclose(&fa, errPipe[0]);
-    std::string arg0 = path;
-    char* argv[] = {arg0.data(), nullptr};
-    pid_t pid = 0;
-    if (spawnedNs) *spawnedNs = app::monotonicNs();
-    const int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    Outcome o;
-    if (rc == 0) {
-        // Small outputs: drain stdout, then stderr (neither can fill its pipe meanwhile).
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(outPipe[0], buf, sizeof buf)) > 0) o.out.append(buf, size_t(n));
-        while ((n = read(errPipe[0], buf, sizeof buf)) > 0) o.err.append(buf, size_t(n));
-        int st = 0;
-        waitpid(pid, &st, 0);
-        o.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    } else {
-        o.err = std::strerror(rc);
-    }
-    close(outPipe[0]);
-    close(errPipe[0]);
-    return o;
-}
-
-std::optional<long long> field(const std::string& text, const std::string& key) {
-    const auto at = text.find(key + "=");
-    if (at == std::string::npos) return std::nullopt;
-    return std::atoll(text.c_str() + at + key.size() + 1);
-}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -109,8 +46,8 @@ bool measureStartup(const std::string& program, const std::map<std::string, std:
     auto e = env;
     e["KORVIDAN_REPORT_FIRST_PAINT"] = "1";
     long long spawned = 0;
-    const Outcome o = runProgram(program, e, &spawned);
-    const auto mono = field(o.err, "first-paint mono_ns");
+    const spawn::Outcome o = spawn::runProgram(program, e, &spawned);
+    const auto mono = spawn::field(o.err, "first-paint mono_ns");
     if (o.status != 0 || !mono) {
         if (complain)
             std::fprintf(stderr, "  %s did not report its first paint (exit %d): %s\n", program.c_str(),
@@ -118,7 +55,7 @@ bool measureStartup(const std::string& program, const std::map<std::string, std:
         return false;
     }
     f.startupMs.push_back(double(*mono - spawned) / 1e6);
-    f.firstPaintKb.push_back(double(field(o.err, "vmhwm_kb").value_or(0)));
+    f.firstPaintKb.push_back(double(spawn::field(o.err, "vmhwm_kb").value_or(0)));
     return true;
 }
 
@@ -142,8 +79,8 @@ void measurePlatform(const char* label, const std::map<std::string, std::string>
     }
     std::vector<double> fullRunKb;
     for (int i = 0; i < kFullRuns; ++i) {
-        const Outcome o = runProgram(FULLRUN_PROGRAM, env);
-        const auto kb = field(o.out, "full-run vmhwm_kb");
+        const spawn::Outcome o = spawn::runProgram(FULLRUN_PROGRAM, env);
+        const auto kb = spawn::field(o.out, "full-run vmhwm_kb");
         if (o.status != 0 || !kb) {
             std::fprintf(stderr, "  full run failed (exit %d): %s%s\n", o.status, o.out.c_str(), o.err.c_str());
             return;
@@ -170,56 +107,15 @@ void measurePlatform(const char* label, const std::map<std::string, std::string>
                 pm / bf < kTarget ? "within" : "OVER");
 }
 
-// Starts Xvfb on a display it picks itself (-displayfd) and returns its pid and display.
-std::optional<std::pair<pid_t, std::string>> startXvfb() {
-    const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
-    const char* xvfb = nullptr;
-    for (const char* c : candidates)
-        if (access(c, X_OK) == 0) xvfb = c;
-    if (!xvfb) return std::nullopt;
-    int fd[2];
-    if (pipe(fd) != 0) return std::nullopt;
-    const std::string fdArg = std::to_string(fd[1]);
-    char* argv[] = {const_cast<char*>(xvfb),         const_cast<char*>("-displayfd"),
-                    const_cast<char*>(fdArg.c_str()), const_cast<char*>("-screen"),
-                    const_cast<char*>("0"),           const_cast<char*>("1280x1024x24"),
-                    const_cast<char*>("-nolisten"),   const_cast<char*>("tcp"),
-                    nullptr};
-    pid_t pid = 0;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addclose(&fa, fd[0]);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawn(&pid, xvfb, &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fd[1]);
-    if (rc != 0) {
-        close(fd[0]);
-        return std::nullopt;
-    }
-    // Xvfb writes the display number once it accepts connections.
-    std::string display;
-    char c;
-    while (read(fd[0], &c, 1) == 1 && c != '\n') display += c;
-    close(fd[0]);
-    if (display.empty()) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return std::nullopt;
-    }
-    return std::make_pair(pid, ":" + display);
-}
-
 }  // namespace
 
 int main() {
     std::printf("korvidan start-up and memory against a bare Qt window (%d runs each, after %d warm-up)\n",
                 kRuns, kWarmUps);
     measurePlatform("offscreen", {{"QT_QPA_PLATFORM", "offscreen"}});
-    if (auto x = startXvfb()) {
+    if (auto x = spawn::startXvfb()) {
         measurePlatform(("Xvfb " + x->second).c_str(), {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x->second}});
-        kill(x->first, SIGTERM);
-        waitpid(x->first, nullptr, 0);
+        spawn::stopXvfb(x->first);
     } else {
         std::printf("\n(Xvfb not found: only offscreen measured)\n");
     }
