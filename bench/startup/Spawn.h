@@ -95,6 +95,7 @@ inline std::optional<std::pair<pid_t, std::string>> startXvfb() {
                     const_cast<char*>(fdArg.c_str()), const_cast<char*>("-screen"),
                     const_cast<char*>("0"),           const_cast<char*>("1280x1024x24"),
                     const_cast<char*>("-nolisten"),   const_cast<char*>("tcp"),
+                    const_cast<char*>("-noreset"),
                     nullptr};
     pid_t pid = 0;
     posix_spawn_file_actions_t fa;

@@ -1,8 +1,9 @@
-// Start-up and peak memory of the program against a bare Qt window, measured in the same run:
-// offscreen, then under Xvfb when it is installed. Prints medians and ratios; never fails.
+// Start-up and peak memory of the program against two yardsticks, measured in the same run:
+// a window with one label and one button (the smallest Qt Widgets program that shows text: every
+// program with a caption pays for fonts) and a bare window without text. Offscreen, then under
+// Xvfb when it is installed. Prints medians and ratios side by side; never fails.
 //   start-up: from spawning the process to the first paint of its first window
-//   memory:   peak resident set (VmHWM) of the program after a full run, of the bare window after
-//             its first paint
+//   memory:   peak resident set (VmHWM) at first paint; the program's also after a full run
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -26,7 +27,9 @@ constexpr int kRuns = 15;         // measured runs per program and platform
 constexpr int kWarmUps = 1;       // first runs only fill the file cache
 constexpr int kWarmUpAttempts = 5; // a fresh display server may refuse the very first client
 constexpr int kFullRuns = 5;      // full runs are slower; peak memory varies little
-constexpr double kTarget = 1.3;
+// Goals against the label-and-button window.
+constexpr double kStartupTarget = 1.15;
+constexpr double kMemoryTarget = 1.10;
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -59,24 +62,37 @@ bool measureStartup(const std::string& program, const std::map<std::string, std:
     return true;
 }
 
-void measurePlatform(const char* label, const std::map<std::string, std::string>& env) {
-    std::printf("\n== %s ==\n", label);
-    Figures program, bare;
-    for (int i = 0; i < kWarmUps + kRuns; ++i) {
-        // Alternate, so drift in machine load falls on both alike.
-        if (i < kWarmUps) {
-            // Warm-ups also wait out a display server that is still coming up.
-            Figures scratch;
-            bool ok = false;
-            for (int attempt = 0; attempt < kWarmUpAttempts && !ok; ++attempt)
-                ok = measureStartup(KORVIDAN_PROGRAM, env, scratch, attempt + 1 == kWarmUpAttempts) &&
-                     measureStartup(BARE_WINDOW_PROGRAM, env, scratch, true);
-            if (!ok) return;
-            continue;
-        }
-        if (!measureStartup(KORVIDAN_PROGRAM, env, program) || !measureStartup(BARE_WINDOW_PROGRAM, env, bare))
-            return;
+struct Program {
+    const char* name;
+    const char* path;
+    Figures figures;
+};
+
+void printRatios(double value, double label, double bare) {
+    std::printf("  %5.2f  %5.2f", value / label, value / bare);
+}
+
+void measurePlatform(const char* platform, const std::map<std::string, std::string>& env) {
+    std::printf("\n== %s ==\n", platform);
+    Program programs[] = {{"korvidan", KORVIDAN_PROGRAM, {}},
+                          {"label and button", LABEL_WINDOW_PROGRAM, {}},
+                          {"bare window", BARE_WINDOW_PROGRAM, {}}};
+    for (int attempt = 0;; ++attempt) {
+        // Warm-ups fill the file cache and wait out a display server that is still coming up.
+        Figures scratch;
+        bool ok = true;
+        for (const Program& p : programs) ok = ok && measureStartup(p.path, env, scratch, attempt + 1 == kWarmUpAttempts);
+        if (ok) break;
+        if (attempt + 1 == kWarmUpAttempts) return;
     }
+    for (int i = 1; i < kWarmUps; ++i) {
+        Figures scratch;
+        for (const Program& p : programs) measureStartup(p.path, env, scratch);
+    }
+    for (int i = 0; i < kRuns; ++i)
+        // Round robin, so drift in machine load falls on all alike.
+        for (Program& p : programs)
+            if (!measureStartup(p.path, env, p.figures)) return;
     std::vector<double> fullRunKb;
     for (int i = 0; i < kFullRuns; ++i) {
         const spawn::Outcome o = spawn::runProgram(FULLRUN_PROGRAM, env);
@@ -87,30 +103,45 @@ void measurePlatform(const char* label, const std::map<std::string, std::string>
         }
         fullRunKb.push_back(double(*kb));
     }
-    const double ps = median(program.startupMs), bs = median(bare.startupMs);
-    const double pf = median(program.firstPaintKb), bf = median(bare.firstPaintKb);
-    const double pm = median(fullRunKb);
-    const auto verdict = [](double r) { return r <= kTarget ? "within" : "OVER"; };
-    std::printf("start-up to first paint, median of %d (min..max):\n", kRuns);
-    std::printf("  korvidan     %8.1f ms  (%.1f..%.1f)\n", ps,
-                *std::min_element(program.startupMs.begin(), program.startupMs.end()),
-                *std::max_element(program.startupMs.begin(), program.startupMs.end()));
-    std::printf("  bare window  %8.1f ms  (%.1f..%.1f)\n", bs,
-                *std::min_element(bare.startupMs.begin(), bare.startupMs.end()),
-                *std::max_element(bare.startupMs.begin(), bare.startupMs.end()));
-    std::printf("  ratio        %8.2f     (target <= %.1f: %s)\n", ps / bs, kTarget, verdict(ps / bs));
-    std::printf("peak resident memory (VmHWM), median:\n");
-    std::printf("  korvidan after a full run (%d runs)   %8.0f kB\n", kFullRuns, pm);
-    std::printf("  korvidan at first paint               %8.0f kB\n", pf);
-    std::printf("  bare window at first paint            %8.0f kB\n", bf);
-    std::printf("  ratio full run / bare                 %8.2f  (target < %.1f: %s)\n", pm / bf, kTarget,
-                pm / bf < kTarget ? "within" : "OVER");
+
+    const auto& label = programs[1].figures;
+    const auto& bare = programs[2].figures;
+    const double labelMs = median(label.startupMs), bareMs = median(bare.startupMs);
+    const double labelKb = median(label.firstPaintKb), bareKb = median(bare.firstPaintKb);
+    std::printf("start-up to first paint, median of %d    ms   (min..max)       / label+button  / bare\n", kRuns);
+    for (const Program& p : programs) {
+        const auto& v = p.figures.startupMs;
+        std::printf("  %-30s %7.1f  (%5.1f..%5.1f)  ", p.name, median(v), *std::min_element(v.begin(), v.end()),
+                    *std::max_element(v.begin(), v.end()));
+        printRatios(median(v), labelMs, bareMs);
+        std::printf("\n");
+    }
+    const double startupRatio = median(programs[0].figures.startupMs) / labelMs;
+    std::printf("  korvidan / label+button %.2f (goal <= %.2f: %s)\n", startupRatio, kStartupTarget,
+                startupRatio <= kStartupTarget ? "met" : "NOT MET");
+
+    std::printf("peak resident memory (VmHWM), median           MiB                    / label+button  / bare\n");
+    const auto mib = [](double kb) { return kb / 1024; };
+    for (const Program& p : programs) {
+        const double kb = median(p.figures.firstPaintKb);
+        std::printf("  %-30s %7.1f                    ", (std::string(p.name) + " at first paint").c_str(), mib(kb));
+        printRatios(kb, labelKb, bareKb);
+        std::printf("\n");
+    }
+    const double fullKb = median(fullRunKb);
+    std::printf("  %-30s %7.1f                    ", "korvidan after a full run", mib(fullKb));
+    printRatios(fullKb, labelKb, bareKb);
+    std::printf("\n");
+    const double memoryRatio = median(programs[0].figures.firstPaintKb) / labelKb;
+    std::printf("  korvidan / label+button at first paint %.2f (goal <= %.2f: %s)\n", memoryRatio, kMemoryTarget,
+                memoryRatio <= kMemoryTarget ? "met" : "NOT MET");
 }
 
 }  // namespace
 
 int main() {
-    std::printf("korvidan start-up and memory against a bare Qt window (%d runs each, after %d warm-up)\n",
+    std::printf("korvidan start-up and memory against a label-and-button window and a bare window (%d runs each, "
+                "after %d warm-up)\n",
                 kRuns, kWarmUps);
     measurePlatform("offscreen", {{"QT_QPA_PLATFORM", "offscreen"}});
     if (auto x = spawn::startXvfb()) {
