@@ -20,6 +20,6 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("KORVIDAN"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvidan.Korvidan"));
     app::installStartupProbe();  // opt-in start-up figure (KORVIDAN_REPORT_FIRST_PAINT)
-    app::createForms();
+    app::createForms(app::Build::HiddenAfterTitlePaint);
     return toolkit::Application::Run();
 }

@@ -20,10 +20,11 @@ TForm3::TForm3() : toolkit::Form(QStringLiteral("Form3"), kTitleClient, Border::
     Image1->setGeometry(0, 0, 800, 520);
     QFile f(QStringLiteral(":/assets/title.jpg"));
     if (f.open(QIODevice::ReadOnly)) {
-        const QImage img = loadTitlePicture(f.readAll());
+        QImage img = loadTitlePicture(f.readAll());
         if (!img.isNull()) {
-            Image1->setPixmap(QPixmap::fromImage(img));
             Image1->resize(img.size());  // the picture control sizes itself to its picture
+            // Handed over, not copied: the decoded picture is already in the screen's layout.
+            Image1->setPixmap(QPixmap::fromImage(std::move(img)));
         }
     } else {
         std::fprintf(stderr, "korvidan: the title picture is missing\n");
