@@ -4,6 +4,7 @@
 
 #include "app/Forms.h"
 #include "app/Display.h"
+#include "app/Prefetch.h"
 #include "toolkit/Form.h"
 #include "app/StartupProbe.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvidan: %s\n", qPrintable(problem));
         return 2;
     }
+    app::startPrefetch();  // fonts and the title picture, while Qt starts
     app::beginPlatformStart();
     QApplication app(argc, argv);
     app::endPlatformStart();

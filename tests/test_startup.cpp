@@ -10,6 +10,7 @@
 
 #include "Fixture.h"
 #include "app/Icon.h"
+#include "app/Prefetch.h"
 
 namespace {
 
@@ -75,6 +76,24 @@ TEST_F(TitleFirst, ATitleCommandBeforeTheFirstPaintBuildsTheWindowsItNeeds) {
         QCoreApplication::processEvents();  // the first paint, if it comes now, builds nothing more
         EXPECT_EQ(Form1, main);
     }
+}
+
+// The picture decoded while Qt starts is the one the title window shows; taken once.
+TEST(Prefetch, TheTitleWindowShowsThePrefetchedPicture) {
+    EXPECT_FALSE(app::takeTitlePicture().has_value());  // nothing started
+    app::startPrefetch();
+    app::awaitFontConfiguration();
+    app::awaitFontConfiguration();  // a second wait returns at once
+    const std::optional<QImage> picture = app::takeTitlePicture();
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(*picture, TForm3::readTitlePicture());
+    EXPECT_FALSE(app::takeTitlePicture().has_value());
+    {
+        TForm3 title(*picture);
+        EXPECT_EQ(title.Image1->pixmap().toImage(), *picture);
+        EXPECT_EQ(title.Image1->size(), QSize(800, 520));
+    }
+    toolkit::Application::reset();  // the title window made itself the main form
 }
 
 // ---- the application icon ----

@@ -4,6 +4,8 @@
 #include <QIcon>
 
 #include "app/Icon.h"
+#include "app/Prefetch.h"
+#include "app/StartupProbe.h"
 #include "app/Style.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
@@ -64,6 +66,7 @@ void createHiddenForms() {
     Form5 = new TForm5();
     Form5->setStates(Form1->states());
     connectForms();
+    reportStartupComplete();
 }
 
 // Builds the hidden windows once the title window's first paint has reached the screen.
@@ -84,12 +87,14 @@ protected:
 }  // namespace
 
 void createForms(Build build) {
+    awaitFontConfiguration();
     installFonts();
     installStyle();
     // The application icon, twelve images from 16 to 256 pixels; every window takes it.
     static const char* const MAINICON = ":/assets/korvidan.ico";
     QApplication::setWindowIcon(applicationIcon(QString::fromLatin1(MAINICON)));
-    Form3 = new TForm3();
+    std::optional<QImage> picture = takeTitlePicture();
+    Form3 = picture ? new TForm3(std::move(*picture)) : new TForm3();
     connectTitle();
     if (build == Build::HiddenAfterTitlePaint)
         Form3->installEventFilter(new AfterFirstPaint(Form3));
