@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
-#include "app/Forms.h"
 #include "app/Display.h"
-#include "toolkit/Form.h"
+#include "app/Forms.h"
+#include "app/Prefetch.h"
 #include "app/StartupProbe.h"
+#include "toolkit/Form.h"
 
 int main(int argc, char** argv) {
     // A report from the command line needs no display.
@@ -17,12 +18,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvidan: %s\n", qPrintable(problem));
         return 2;
     }
+    app::startPrefetch();  // fonts and the title picture, while Qt starts
     app::beginPlatformStart();
     QApplication app(argc, argv);
     app::endPlatformStart();
     app.setApplicationName(QStringLiteral("KORVIDAN"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.korvidan.Korvidan"));
     app::installStartupProbe();  // opt-in start-up figure (KORVIDAN_REPORT_FIRST_PAINT)
-    app::createForms();
+    app::createForms(app::Build::HiddenAfterTitlePaint);
     return toolkit::Application::Run();
 }

@@ -72,6 +72,139 @@ TEST_F(Timers, AHandlerMayDisableOrRetimeItself) {
     EXPECT_FALSE(clock.advanceUntil([&] { return ticks == 4; }, 10000));
 }
 
+// ---- sleeping timers ----
+
+TEST_F(Timers, AQuietTimerSleepsEnabledAndWakesInItsRhythm) {
+    bool quiet = true;
+    auto t = make("t", 100);
+    t->Quiet = [&] { return quiet; };
+    t->setEnabled(true);
+    clock.advance(1150);
+    EXPECT_EQ(fired, (std::vector<std::string>{"t@100"}));
+    EXPECT_TRUE(t->Enabled());
+    EXPECT_TRUE(t->sleeping());
+    EXPECT_EQ(clock.armedCount(), 0);
+    EXPECT_EQ(t->sleptTicks(), 10);  // 200 ... 1100
+    t->wake();  // nothing it reads has changed
+    EXPECT_EQ(clock.armedCount(), 0);
+    quiet = false;
+    t->wake();
+    EXPECT_EQ(clock.dueTime(*t), 1200);
+    clock.advance(100);
+    EXPECT_EQ(fired.back(), "t@1200");
+    EXPECT_EQ(clock.dueTime(*t), 1300);
+    EXPECT_EQ(t->sleptTicks(), 10);
+}
+
+// What arms a sleeping timer (asleep since its tick at 100, now 250), and when it ticks next.
+TEST_F(Timers, WhatWakesASleepingTimer) {
+    struct Case {
+        const char* what;
+        bool quietAfter;  // Quiet() once the change is made
+        std::function<void(toolkit::Timer&)> change;
+        qint64 due;  // -1: still asleep
+    };
+    const Case cases[] = {
+        {"wake, Quiet no longer holds", false, [](toolkit::Timer& t) { t.wake(); }, 300},
+        {"wake, Quiet still holds", true, [](toolkit::Timer& t) { t.wake(); }, -1},
+        {"enabled again, Quiet no longer holds", false, [](toolkit::Timer& t) { t.setEnabled(true); }, 300},
+        {"enabled again, Quiet still holds", true, [](toolkit::Timer& t) { t.setEnabled(true); }, -1},
+        {"a new interval restarts the period", true, [](toolkit::Timer& t) { t.setInterval(40); }, 290},
+        {"the same interval", false, [](toolkit::Timer& t) { t.setInterval(100); }, -1},
+        {"disabled and enabled: a fresh period", true,
+         [](toolkit::Timer& t) {
+             t.setEnabled(false);
+             t.setEnabled(true);
+         },
+         350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool quiet = true;
+        auto t = make("t", 100);
+        t->Quiet = [&] { return quiet; };
+        t->setEnabled(true);
+        const qint64 t0 = clock.now();
+        clock.advance(250);
+        ASSERT_TRUE(t->sleeping());
+        quiet = c.quietAfter;
+        c.change(*t);
+        EXPECT_TRUE(t->Enabled());
+        EXPECT_EQ(clock.dueTime(*t), c.due < 0 ? -1 : t0 + c.due);
+    }
+}
+
+TEST_F(Timers, AWokenTimerKeepsItsPlaceAmongTies) {
+    bool quiet = true;
+    auto a = make("a", 100), b = make("b", 100);
+    a->Quiet = [&] { return quiet; };
+    a->setEnabled(true);
+    b->setEnabled(true);
+    clock.advance(150);
+    quiet = false;
+    a->wake();
+    clock.advance(50);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a@100", "b@100", "a@200", "b@200"}));
+}
+
+TEST_F(Timers, ATickCountCountsTheTicksSleptThrough) {
+    toolkit::TickCount count;
+    auto t = std::make_unique<toolkit::Timer>(100);
+    count.countFor(t.get());
+    t->OnTimer = [&] { ++count; };
+    t->Quiet = [&] { return count >= 3; };
+    t->setEnabled(true);
+    clock.advance(1050);
+    EXPECT_TRUE(t->sleeping());
+    EXPECT_EQ(count, 10);
+    t->setInterval(300);  // ticks once more, at 1350, then sleeps again
+    clock.advance(300 + 3 * 300 - 1);
+    EXPECT_EQ(count, 13);
+    clock.advance(1);
+    EXPECT_EQ(count, 14);
+    // Set while asleep: counts on from the value set; past the largest value it wraps.
+    count = std::numeric_limits<qint32>::max() - 1;
+    clock.advance(3 * 300);
+    EXPECT_EQ(count, std::numeric_limits<qint32>::min() + 1);
+    t->setEnabled(false);
+    clock.advance(1000);
+    EXPECT_EQ(count, std::numeric_limits<qint32>::min() + 1);
+}
+
+TEST_F(Timers, NoTimerSleepsWhereTheClockForbidsIt) {
+    clock.setTimersMaySleep(false);
+    auto t = make("t", 100);
+    t->Quiet = [] { return true; };
+    t->setEnabled(true);
+    clock.advance(300);
+    EXPECT_EQ(fired.size(), 3u);
+    EXPECT_FALSE(t->sleeping());
+    EXPECT_EQ(clock.armedCount(), 1);
+}
+
+// On the program's clock a sleeping timer holds no running QTimer. The clock's delivery is
+// stood in for by fire(), so nothing waits.
+TEST(QtClockSleep, ASleepingTimerHoldsNoQtTimer) {
+    toolkit::QtClock qt;
+    toolkit::Clock::setCurrent(&qt);
+    {
+        bool quiet = true;
+        toolkit::Timer t(50);
+        t.Quiet = [&] { return quiet; };
+        t.setEnabled(true);
+        EXPECT_EQ(qt.armedCount(), 1);
+        t.fire();
+        EXPECT_TRUE(t.sleeping());
+        EXPECT_EQ(qt.armedCount(), 0);
+        quiet = false;
+        t.wake();
+        EXPECT_EQ(qt.armedCount(), 1);
+        t.setEnabled(false);
+        EXPECT_EQ(qt.armedCount(), 0);
+    }
+    toolkit::Clock::setCurrent(nullptr);
+}
+
 // ---- canvas ----
 
 TEST(CanvasPen, AxisLinesCoverExactlyThePenWidthAndThickOnesHaveRoundCaps) {

@@ -1,8 +1,12 @@
-// Start-up and peak memory of the program against a bare Qt window, measured in the same run:
-// offscreen, then under Xvfb when it is installed. Prints medians and ratios; never fails.
-//   start-up: from spawning the process to the first paint of its first window
-//   memory:   peak resident set (VmHWM) of the program after a full run, of the bare window after
-//             its first paint
+// Start-up and peak memory of the program against two yardsticks, measured in the same run:
+// a window with one label and one button (the smallest Qt Widgets program that shows text: every
+// program with a caption pays for fonts) and a bare window without text. Offscreen, then under
+// Xvfb when it is installed. Prints medians and ratios side by side; never fails.
+//   start-up: from spawning the process to the first paint of its first window, wall time and
+//             the CPU time of all its threads
+//   memory:   peak resident set (VmHWM) at first paint; the program's also after a full run
+// The program builds the windows it does not show yet after its first paint; its line "every
+// window built" measures to the end of that work.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -18,9 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/StartupProbe.h"
-
-extern char** environ;
+#include "Spawn.h"
 
 namespace {
 
@@ -28,68 +30,9 @@ constexpr int kRuns = 15;         // measured runs per program and platform
 constexpr int kWarmUps = 1;       // first runs only fill the file cache
 constexpr int kWarmUpAttempts = 5; // a fresh display server may refuse the very first client
 constexpr int kFullRuns = 5;      // full runs are slower; peak memory varies little
-constexpr double kTarget = 1.3;
-
-struct Outcome {
-    int status = -1;
-    std::string err;
-    std::string out;
-};
-
-// Runs argv with extra environment variables, collecting stdout and stderr until it exits.
-Outcome runProgram(const std::string& path, const std::map<std::string, std::string>& env,
-                   long long* spawnedNs = nullptr) {
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) {
-        const std::string kv = *e;
-        const std::string key = kv.substr(0, kv.find('='));
-        if (!env.count(key)) envStore.push_back(kv);
-    }
-    for (const auto& [k, v] : env)
-        if (!v.empty()) envStore.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& s : envStore) envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, errPipe[1], 2);
-    posix_spawn_file_actions_addclose(&fa, outPipe[0]);
-    posix_spawn_file_actions_addclose(&fa, errPipe[0]);
-    std::string arg0 = path;
-    char* argv[] = {arg0.data(), nullptr};
-    pid_t pid = 0;
-    if (spawnedNs) *spawnedNs = app::monotonicNs();
-    const int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    Outcome o;
-    if (rc == 0) {
-        // Small outputs: drain stdout, then stderr (neither can fill its pipe meanwhile).
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(outPipe[0], buf, sizeof buf)) > 0) o.out.append(buf, size_t(n));
-        while ((n = read(errPipe[0], buf, sizeof buf)) > 0) o.err.append(buf, size_t(n));
-        int st = 0;
-        waitpid(pid, &st, 0);
-        o.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    } else {
-        o.err = std::strerror(rc);
-    }
-    close(outPipe[0]);
-    close(errPipe[0]);
-    return o;
-}
-
-std::optional<long long> field(const std::string& text, const std::string& key) {
-    const auto at = text.find(key + "=");
-    if (at == std::string::npos) return std::nullopt;
-    return std::atoll(text.c_str() + at + key.size() + 1);
-}
+// Goals against the label-and-button window.
+constexpr double kStartupTarget = 1.15;
+constexpr double kMemoryTarget = 1.10;
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -99,127 +42,112 @@ double median(std::vector<double> v) {
 }
 
 struct Figures {
-    std::vector<double> startupMs;
-    std::vector<double> firstPaintKb;
+    std::vector<double> wallMs, cpuMs, peakKb;
 };
 
-// One start-up: spawn with the probe on, take the child's first-paint time stamp.
-bool measureStartup(const std::string& program, const std::map<std::string, std::string>& env, Figures& f,
+// What a start-up is measured to: the first paint of the first window, or (the program only)
+// the moment every window is built.
+enum class Until { FirstPaint, Ready };
+
+struct Program {
+    const char* name;
+    const char* path;
+    Until until;
+    Figures figures;
+};
+
+// One start-up: spawn with the probe on, take the child's time stamp, CPU time and peak memory.
+bool measureStartup(const Program& p, const std::map<std::string, std::string>& env, Figures& f,
                     bool complain = true) {
     auto e = env;
-    e["KORVIDAN_REPORT_FIRST_PAINT"] = "1";
+    e["KORVIDAN_REPORT_FIRST_PAINT"] = p.until == Until::Ready ? "ready" : "1";
+    const std::string line = p.until == Until::Ready ? "ready" : "first-paint";
     long long spawned = 0;
-    const Outcome o = runProgram(program, e, &spawned);
-    const auto mono = field(o.err, "first-paint mono_ns");
-    if (o.status != 0 || !mono) {
+    const spawn::Outcome o = spawn::runProgram(p.path, e, &spawned);
+    const auto at = o.err.find(line + " mono_ns=");
+    if (o.status != 0 || at == std::string::npos) {
         if (complain)
-            std::fprintf(stderr, "  %s did not report its first paint (exit %d): %s\n", program.c_str(),
-                         o.status, o.err.c_str());
+            std::fprintf(stderr, "  %s did not report (exit %d): %s\n", p.path, o.status, o.err.c_str());
         return false;
     }
-    f.startupMs.push_back(double(*mono - spawned) / 1e6);
-    f.firstPaintKb.push_back(double(field(o.err, "vmhwm_kb").value_or(0)));
+    const std::string report = o.err.substr(at, o.err.find('\n', at) - at);
+    f.wallMs.push_back(double(spawn::field(report, "mono_ns").value_or(0) - spawned) / 1e6);
+    f.cpuMs.push_back(double(spawn::field(report, "cpu_ns").value_or(0)) / 1e6);
+    f.peakKb.push_back(double(spawn::field(report, "vmhwm_kb").value_or(0)));
     return true;
 }
 
-void measurePlatform(const char* label, const std::map<std::string, std::string>& env) {
-    std::printf("\n== %s ==\n", label);
-    Figures program, bare;
-    for (int i = 0; i < kWarmUps + kRuns; ++i) {
-        // Alternate, so drift in machine load falls on both alike.
-        if (i < kWarmUps) {
-            // Warm-ups also wait out a display server that is still coming up.
-            Figures scratch;
-            bool ok = false;
-            for (int attempt = 0; attempt < kWarmUpAttempts && !ok; ++attempt)
-                ok = measureStartup(KORVIDAN_PROGRAM, env, scratch, attempt + 1 == kWarmUpAttempts) &&
-                     measureStartup(BARE_WINDOW_PROGRAM, env, scratch, true);
-            if (!ok) return;
-            continue;
-        }
-        if (!measureStartup(KORVIDAN_PROGRAM, env, program) || !measureStartup(BARE_WINDOW_PROGRAM, env, bare))
-            return;
+void printRow(const char* name, double value, double label, double bare, const char* unit) {
+    std::printf("  %-34s %7.1f %-3s  %5.2f  %5.2f\n", name, value, unit, value / label, value / bare);
+}
+
+void measurePlatform(const char* platform, const std::map<std::string, std::string>& env) {
+    std::printf("\n== %s ==\n", platform);
+    Program programs[] = {{"korvidan", KORVIDAN_PROGRAM, Until::FirstPaint, {}},
+                          {"label and button", LABEL_WINDOW_PROGRAM, Until::FirstPaint, {}},
+                          {"bare window", BARE_WINDOW_PROGRAM, Until::FirstPaint, {}},
+                          {"korvidan, every window built", KORVIDAN_PROGRAM, Until::Ready, {}}};
+    const Program& korvidan = programs[0];
+    const Figures& label = programs[1].figures;
+    const Figures& bare = programs[2].figures;
+    for (int attempt = 0;; ++attempt) {
+        // Warm-ups fill the file cache and wait out a display server that is still coming up.
+        Figures scratch;
+        bool ok = true;
+        for (const Program& p : programs) ok = ok && measureStartup(p, env, scratch, attempt + 1 == kWarmUpAttempts);
+        if (ok) break;
+        if (attempt + 1 == kWarmUpAttempts) return;
     }
+    for (int i = 1; i < kWarmUps; ++i) {
+        Figures scratch;
+        for (const Program& p : programs) measureStartup(p, env, scratch);
+    }
+    for (int i = 0; i < kRuns; ++i)
+        // Round robin, so drift in machine load falls on all alike.
+        for (Program& p : programs)
+            if (!measureStartup(p, env, p.figures)) return;
     std::vector<double> fullRunKb;
     for (int i = 0; i < kFullRuns; ++i) {
-        const Outcome o = runProgram(FULLRUN_PROGRAM, env);
-        const auto kb = field(o.out, "full-run vmhwm_kb");
+        const spawn::Outcome o = spawn::runProgram(FULLRUN_PROGRAM, env);
+        const auto kb = spawn::field(o.out, "full-run vmhwm_kb");
         if (o.status != 0 || !kb) {
             std::fprintf(stderr, "  full run failed (exit %d): %s%s\n", o.status, o.out.c_str(), o.err.c_str());
             return;
         }
         fullRunKb.push_back(double(*kb));
     }
-    const double ps = median(program.startupMs), bs = median(bare.startupMs);
-    const double pf = median(program.firstPaintKb), bf = median(bare.firstPaintKb);
-    const double pm = median(fullRunKb);
-    const auto verdict = [](double r) { return r <= kTarget ? "within" : "OVER"; };
-    std::printf("start-up to first paint, median of %d (min..max):\n", kRuns);
-    std::printf("  korvidan     %8.1f ms  (%.1f..%.1f)\n", ps,
-                *std::min_element(program.startupMs.begin(), program.startupMs.end()),
-                *std::max_element(program.startupMs.begin(), program.startupMs.end()));
-    std::printf("  bare window  %8.1f ms  (%.1f..%.1f)\n", bs,
-                *std::min_element(bare.startupMs.begin(), bare.startupMs.end()),
-                *std::max_element(bare.startupMs.begin(), bare.startupMs.end()));
-    std::printf("  ratio        %8.2f     (target <= %.1f: %s)\n", ps / bs, kTarget, verdict(ps / bs));
-    std::printf("peak resident memory (VmHWM), median:\n");
-    std::printf("  korvidan after a full run (%d runs)   %8.0f kB\n", kFullRuns, pm);
-    std::printf("  korvidan at first paint               %8.0f kB\n", pf);
-    std::printf("  bare window at first paint            %8.0f kB\n", bf);
-    std::printf("  ratio full run / bare                 %8.2f  (target < %.1f: %s)\n", pm / bf, kTarget,
-                pm / bf < kTarget ? "within" : "OVER");
-}
 
-// Starts Xvfb on a display it picks itself (-displayfd) and returns its pid and display.
-std::optional<std::pair<pid_t, std::string>> startXvfb() {
-    const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
-    const char* xvfb = nullptr;
-    for (const char* c : candidates)
-        if (access(c, X_OK) == 0) xvfb = c;
-    if (!xvfb) return std::nullopt;
-    int fd[2];
-    if (pipe(fd) != 0) return std::nullopt;
-    const std::string fdArg = std::to_string(fd[1]);
-    char* argv[] = {const_cast<char*>(xvfb),         const_cast<char*>("-displayfd"),
-                    const_cast<char*>(fdArg.c_str()), const_cast<char*>("-screen"),
-                    const_cast<char*>("0"),           const_cast<char*>("1280x1024x24"),
-                    const_cast<char*>("-nolisten"),   const_cast<char*>("tcp"),
-                    nullptr};
-    pid_t pid = 0;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addclose(&fa, fd[0]);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawn(&pid, xvfb, &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fd[1]);
-    if (rc != 0) {
-        close(fd[0]);
-        return std::nullopt;
-    }
-    // Xvfb writes the display number once it accepts connections.
-    std::string display;
-    char c;
-    while (read(fd[0], &c, 1) == 1 && c != '\n') display += c;
-    close(fd[0]);
-    if (display.empty()) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return std::nullopt;
-    }
-    return std::make_pair(pid, ":" + display);
+    const auto section = [&](const char* title, std::vector<double> Figures::*of, double scale, const char* unit) {
+        std::printf("%-36s %-10s / label+button  / bare\n", title, "median");
+        const double l = median(label.*of) * scale, b = median(bare.*of) * scale;
+        for (const Program& p : programs) printRow(p.name, median(p.figures.*of) * scale, l, b, unit);
+        return median(korvidan.figures.*of) * scale / l;
+    };
+    std::printf("medians of %d runs each, round robin\n", kRuns);
+    const double wall = section("start-up, spawn to first paint", &Figures::wallMs, 1, "ms");
+    std::printf("  (korvidan's spawn to first paint, min..max: %.1f..%.1f ms)\n",
+                *std::min_element(korvidan.figures.wallMs.begin(), korvidan.figures.wallMs.end()),
+                *std::max_element(korvidan.figures.wallMs.begin(), korvidan.figures.wallMs.end()));
+    section("CPU time of all threads to then", &Figures::cpuMs, 1, "ms");
+    const double memory = section("peak resident memory (VmHWM) then", &Figures::peakKb, 1.0 / 1024, "MiB");
+    printRow("korvidan after a full run", median(fullRunKb) / 1024, median(label.peakKb) / 1024,
+             median(bare.peakKb) / 1024, "MiB");
+    std::printf("goals against the label-and-button window, at first paint:\n");
+    std::printf("  start-up %.2f (<= %.2f: %s)   peak memory %.2f (<= %.2f: %s)\n", wall, kStartupTarget,
+                wall <= kStartupTarget ? "met" : "NOT MET", memory, kMemoryTarget,
+                memory <= kMemoryTarget ? "met" : "NOT MET");
 }
 
 }  // namespace
 
 int main() {
-    std::printf("korvidan start-up and memory against a bare Qt window (%d runs each, after %d warm-up)\n",
+    std::printf("korvidan start-up and memory against a label-and-button window and a bare window (%d runs each, "
+                "after %d warm-up)\n",
                 kRuns, kWarmUps);
     measurePlatform("offscreen", {{"QT_QPA_PLATFORM", "offscreen"}});
-    if (auto x = startXvfb()) {
+    if (auto x = spawn::startXvfb()) {
         measurePlatform(("Xvfb " + x->second).c_str(), {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", x->second}});
-        kill(x->first, SIGTERM);
-        waitpid(x->first, nullptr, 0);
+        spawn::stopXvfb(x->first);
     } else {
         std::printf("\n(Xvfb not found: only offscreen measured)\n");
     }

@@ -5,7 +5,10 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/Icon.h"
+#include "app/Prefetch.h"
 #include "app/Report.h"
+#include "app/StartupProbe.h"
 #include "app/Style.h"
 #include "report/View.h"
 #include "windows/Unit1.h"
@@ -26,12 +29,23 @@ namespace app {
 
 namespace {
 
-// The only place that knows which window answers which: every window offers signals and slots.
-void connectForms() {
-    // Title window: "Далее" shows the main window before the title hides; "Теория" is modal.
-    QObject::connect(Form3, &TForm3::nextRequested, Form1, [] { Form1->Show(); });
-    QObject::connect(Form3, &TForm3::theoryRequested, Form2, [] { Form2->ShowModal(); });
+void createHiddenForms();
 
+// The only place that knows which window answers which: every window offers signals and slots.
+void connectTitle() {
+    // Title window: "Далее" shows the main window before the title hides; "Теория" is modal.
+    // Either builds the windows behind the title first, should its first paint not have come yet.
+    QObject::connect(Form3, &TForm3::nextRequested, Form3, [] {
+        createHiddenForms();
+        Form1->Show();
+    });
+    QObject::connect(Form3, &TForm3::theoryRequested, Form3, [] {
+        createHiddenForms();
+        Form2->ShowModal();
+    });
+}
+
+void connectForms() {
     // Main window's menu and help button.
     QObject::connect(Form1, &TForm1::theoryRequested, Form2, [] { Form2->Show(); });
     QObject::connect(Form1, &TForm1::titleRequested, Form3, [] { Form3->Show(); });
@@ -82,15 +96,9 @@ void connectForms() {
     QObject::connect(Form4, &TForm4::languageChosen, Form6, &TForm6::retranslate);
 }
 
-}  // namespace
-
-void createForms() {
-    installFonts();
-    installStyle();
-    // The application icon, twelve images from 16 to 256 pixels; every window takes it.
-    static const char* const MAINICON = ":/assets/korvidan.ico";
-    QApplication::setWindowIcon(QIcon(QString::fromLatin1(MAINICON)));
-    Form3 = new TForm3();
+// The windows hidden behind the title at start, in the order of the start-up sequence.
+void createHiddenForms() {
+    if (Form1) return;
     Form1 = new TForm1();
     Form4 = new TForm4();
     Form2 = new TForm2();
@@ -98,6 +106,40 @@ void createForms() {
     Form5->setStates(Form1->states());
     Form6 = new TForm6();
     connectForms();
+    reportStartupComplete();
+}
+
+// Builds the hidden windows once the title window's first paint has reached the screen.
+class AfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && watched == parent()) {
+            parent()->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [] { createHiddenForms(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void createForms(Build build) {
+    awaitFontConfiguration();
+    installFonts();
+    installStyle();
+    // The application icon, twelve images from 16 to 256 pixels; every window takes it.
+    static const char* const MAINICON = ":/assets/korvidan.ico";
+    QApplication::setWindowIcon(applicationIcon(QString::fromLatin1(MAINICON)));
+    std::optional<QImage> picture = takeTitlePicture();
+    Form3 = picture ? new TForm3(std::move(*picture)) : new TForm3();
+    connectTitle();
+    if (build == Build::HiddenAfterTitlePaint)
+        Form3->installEventFilter(new AfterFirstPaint(Form3));
+    else
+        createHiddenForms();
 }
 
 void destroyForms() {

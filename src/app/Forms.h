@@ -17,10 +17,13 @@ extern TForm5* Form5;
 extern TForm6* Form6;
 
 namespace app {
+// When the windows hidden behind the title window are built: at once, or once the title window
+// has been painted (the user sees it sooner; a title command that needs them builds them first).
+enum class Build { AllNow, HiddenAfterTitlePaint };
 // Start-up steps after the QApplication exists: fonts and style, then the windows in the order
 // Form3, Form1, Form4, Form2 (Form3 becomes the application's main window), the analysis and
 // exercise windows, and the connections between them.
-void createForms();
+void createForms(Build build = Build::AllNow);
 // Tests: delete the windows of an earlier createForms().
 void destroyForms();
 }  // namespace app

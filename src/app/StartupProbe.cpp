@@ -40,6 +40,19 @@ double sinceStartMs() {
     return (double(clockNs(CLOCK_BOOTTIME)) - startNs) / 1e6;
 }
 
+// What the probe waits for, and what it has reported.
+struct Probe {
+    bool waitForReady = false;
+    bool painted = false;
+    bool ready = false;
+};
+Probe* g_probe = nullptr;
+
+// The figures are taken; tearing the windows down would only cost time.
+void exitOnceDone() {
+    if (g_probe->painted && (!g_probe->waitForReady || g_probe->ready)) std::_Exit(0);
+}
+
 class FirstPaintFilter : public QObject {
 public:
     using QObject::QObject;
@@ -58,10 +71,11 @@ protected:
 private:
     static void report() {
         const long long mono = monotonicNs();
-        std::fprintf(stderr, "first-paint mono_ns=%lld since_start_ms=%.1f vmhwm_kb=%lld\n", mono,
-                     sinceStartMs(), peakResidentKb());
+        std::fprintf(stderr, "first-paint mono_ns=%lld since_start_ms=%.1f cpu_ns=%lld vmhwm_kb=%lld\n", mono,
+                     sinceStartMs(), clockNs(CLOCK_PROCESS_CPUTIME_ID), peakResidentKb());
         std::fflush(stderr);
-        std::_Exit(0);  // the figure is taken; tearing the windows down would only cost time
+        g_probe->painted = true;
+        exitOnceDone();
     }
     bool fired_ = false;
 };
@@ -82,9 +96,20 @@ long long peakResidentKb() {
 }
 
 void installStartupProbe() {
-    if (!std::getenv("KORVIDAN_REPORT_FIRST_PAINT") || !QCoreApplication::instance()) return;
+    const char* mode = std::getenv("KORVIDAN_REPORT_FIRST_PAINT");
+    if (!mode || !QCoreApplication::instance()) return;
+    g_probe = new Probe{std::strcmp(mode, "ready") == 0};
     auto* filter = new FirstPaintFilter(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(filter);
+}
+
+void reportStartupComplete() {
+    if (!g_probe || !g_probe->waitForReady || g_probe->ready) return;
+    std::fprintf(stderr, "ready mono_ns=%lld cpu_ns=%lld vmhwm_kb=%lld\n", monotonicNs(),
+                 clockNs(CLOCK_PROCESS_CPUTIME_ID), peakResidentKb());
+    std::fflush(stderr);
+    g_probe->ready = true;
+    exitOnceDone();
 }
 
 }  // namespace app

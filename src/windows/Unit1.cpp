@@ -22,6 +22,8 @@ constexpr int kTableColumnLeft[6] = {56, 168, 248, 328, 408, 488};
 constexpr int kTableRowTop[5] = {286, 341, 396, 451, 506};
 constexpr int kApplyButtonLeft[6] = {51, 164, 243, 323, 403, 483};
 constexpr int kApplyButtonTop = 568;
+// The tracks whose timers the end-of-run watcher waits for.
+constexpr int kWatchedTracks[] = {1, 2, 3, 9, 11, 12, 13, 14, 15};
 void drawWires(toolkit::Canvas& c, schemes::Scheme s, const schemes::SquareRects& squares) {
     for (const QLine& l : schemes::wiringLines(s, squares)) {
         c.MoveTo(l.x1(), l.y1());
@@ -42,6 +44,21 @@ void setBlackWiringPen(toolkit::Canvas& c) {
     c.Pen.Color = Qt::black;
     c.Pen.Width = schemes::kWiringPenPx;
 }
+
+// Calls back whenever a watched widget's enabled state changes.
+class EnabledWatch : public QObject {
+public:
+    EnabledWatch(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::EnabledChange) changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
 
 }  // namespace
 
@@ -269,6 +286,34 @@ void TForm1::buildTimers() {
         timers_[n] = std::make_unique<toolkit::Timer>(n == 10 ? kEndOfRunInterval : kTrackInterval);
         timers_[n]->OnTimer = [this, h = handlers[n]] { (this->*h)(); };
     }
+    RunTickCounter.countFor(timers_[16].get());
+    letTimersSleep();
+}
+
+// Once a run has nothing left to draw, no timer needs to wake the process. Each timer sleeps
+// while its ticks would change nothing, and is woken by whatever its handler reads:
+// - a track with no segment flag set only sets its interval from the speed slider and its pen
+//   (which every drawing sets afresh before it draws): it sleeps until the slider moves;
+// - the end-of-run watcher does nothing while a watched track's timer is on: it sleeps until
+//   one of them switches;
+// - the tick-count watcher only counts once the locked controls are all enabled: it sleeps
+//   until one of them is disabled, and RunTickCounter counts the ticks it sleeps through.
+void TForm1::letTimersSleep() {
+    for (int n : tracks::kTrackTimers)
+        Timer(n).Quiet = [this, n] { return run.state(n).idle() && Timer(n).Interval() == TrackBar1->value(); };
+    connect(TrackBar1, &QSlider::valueChanged, this, [this] {
+        for (int n : tracks::kTrackTimers) Timer(n).wake();
+    });
+
+    Timer(10).Quiet = [this] {
+        return std::any_of(std::begin(kWatchedTracks), std::end(kWatchedTracks), [this](int n) { return Timer(n).Enabled(); });
+    };
+    for (int n : kWatchedTracks) Timer(n).OnEnabledChange = [this] { Timer(10).wake(); };
+
+    Timer(16).Quiet = [this] { return lockedControlsEnabled(); };
+    auto* watch = new EnabledWatch(this, [this] { Timer(16).wake(); });
+    for (toolkit::Button* b : lockedButtons()) b->installEventFilter(watch);
+    connect(p1, &QAction::enabledChanged, this, [this] { Timer(16).wake(); });
 }
 
 schemes::SquareRects TForm1::squareRects(schemes::Scheme scheme) const {
@@ -439,15 +484,25 @@ void TForm1::Button1Click() {
     for (int n : tracks::kTrackTimers) Timer(n).setEnabled(!Timer(n).Enabled());
 }
 
+std::array<toolkit::Button*, 8> TForm1::lockedButtons() const {
+    return {Button4, Button5, Button3, Button6, Button7, Button8, Button9, Button10};
+}
+
 void TForm1::enableLockedControls() {
-    for (toolkit::Button* b : {Button4, Button5, Button3, Button6, Button7, Button8, Button9, Button10})
-        b->setEnabled(true);
+    for (toolkit::Button* b : lockedButtons()) b->setEnabled(true);
     p1->setEnabled(true);
 }
 
+// What enableLockedControls() would leave as it is: a control disabled only through a disabled
+// parent is not one it can change.
+bool TForm1::lockedControlsEnabled() const {
+    for (toolkit::Button* b : lockedButtons())
+        if (b->testAttribute(Qt::WA_ForceDisabled)) return false;
+    return p1->isEnabled();
+}
+
 void TForm1::Timer10Timer() {
-    constexpr int kWatched[] = {1, 2, 3, 9, 11, 12, 13, 14, 15};
-    for (int n : kWatched)
+    for (int n : kWatchedTracks)
         if (Timer(n).Enabled()) return;
     Timer(10).setEnabled(false);
     enableLockedControls();

@@ -63,7 +63,7 @@ public:
 
     // ---- run state ----
     tracks::Run run;
-    qint32 RunTickCounter = 0;
+    toolkit::TickCount RunTickCounter;  // counts Timer16's ticks, slept ones too
 
     // ---- handlers ----
     void PanelClick(int n);  // the element click toggle shared by all 45 squares
@@ -136,6 +136,10 @@ private:
     void buildLayout();
     void buildMenu();
     void buildTimers();
+    void letTimersSleep();
+    // The buttons among the locked controls, in the order the watchers give them back (then p1).
+    std::array<toolkit::Button*, 8> lockedButtons() const;
+    bool lockedControlsEnabled() const;
     void eraseSurfaces();
     void enableLockedControls();
     void statesChanged();

@@ -10,7 +10,9 @@ namespace {
 constexpr QSize kTitleClient(800, 520);
 }
 
-TForm3::TForm3() : toolkit::Form(QStringLiteral("Form3"), kTitleClient, Border::None) {
+TForm3::TForm3() : TForm3(readTitlePicture()) {}
+
+TForm3::TForm3(QImage picture) : toolkit::Form(QStringLiteral("Form3"), kTitleClient, Border::None) {
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -18,15 +20,10 @@ TForm3::TForm3() : toolkit::Form(QStringLiteral("Form3"), kTitleClient, Border::
 
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 800, 520);
-    QFile f(QStringLiteral(":/assets/title.jpg"));
-    if (f.open(QIODevice::ReadOnly)) {
-        const QImage img = loadTitlePicture(f.readAll());
-        if (!img.isNull()) {
-            Image1->setPixmap(QPixmap::fromImage(img));
-            Image1->resize(img.size());  // the picture control sizes itself to its picture
-        }
-    } else {
-        std::fprintf(stderr, "korvidan: the title picture is missing\n");
+    if (!picture.isNull()) {
+        Image1->resize(picture.size());  // the picture control sizes itself to its picture
+        // Handed over, not copied: the decoded picture is already in the screen's layout.
+        Image1->setPixmap(QPixmap::fromImage(std::move(picture)));
     }
 
     struct Spec {
@@ -50,6 +47,15 @@ TForm3::TForm3() : toolkit::Form(QStringLiteral("Form3"), kTitleClient, Border::
     }
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
+}
+
+QImage TForm3::readTitlePicture() {
+    QFile f(QStringLiteral(":/assets/title.jpg"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "korvidan: the title picture is missing\n");
+        return {};
+    }
+    return loadTitlePicture(f.readAll());
 }
 
 QImage TForm3::loadTitlePicture(const QByteArray& jpeg) {

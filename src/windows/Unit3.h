@@ -10,6 +10,8 @@ class TForm3 : public toolkit::Form {
     Q_OBJECT
 public:
     TForm3();
+    // With the title picture decoded already (null: none).
+    explicit TForm3(QImage picture);
     QLabel* Image1;
     toolkit::Button* Button1;  // "Далее"
     toolkit::Button* Button2;  // "Выход"
@@ -23,6 +25,8 @@ public:
 
     // Decodes the title picture; a damaged one leaves the picture blank with one line on stderr.
     static QImage loadTitlePicture(const QByteArray& jpeg);
+    // The embedded title picture, decoded; safe on any thread.
+    static QImage readTitlePicture();
 
 signals:
     void nextRequested();    // "Далее": the main window
