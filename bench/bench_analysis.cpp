@@ -20,28 +20,6 @@
 
 #include "stats.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-
-// Runs f n times (after a few unmeasured rounds) and prints the median and 95th percentile in µs.
-double measure(const char* what, int n, const std::function<void()>& f) {
-    for (int i = 0; i < 20; ++i) f();
-    std::vector<double> t;
-    t.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const auto start = Clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    const double m = median(t);
-    std::printf("  %-52s median %8.1f us   p95 %8.1f us   (n=%d)\n", what, m, percentile(t, 0.95), n);
-    return m;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

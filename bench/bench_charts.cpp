@@ -23,23 +23,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr double kFrameTargetUs = 8000;  // within one frame at 120 Hz
-
-// Runs f n times (after a few unmeasured rounds) and prints the median and 95th percentile in µs.
-double measure(const char* what, int n, const std::function<void()>& f) {
-    for (int i = 0; i < 10; ++i) f();
-    std::vector<double> t;
-    t.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const auto start = Clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    const double m = median(t);
-    std::printf("  %-58s median %8.1f us   p95 %8.1f us   (n=%d)\n", what, m, percentile(t, 0.95), n);
-    return m;
-}
 
 }  // namespace
 

@@ -19,25 +19,6 @@
 
 #include "stats.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double measure(const char* what, int n, const std::function<void()>& f) {
-    for (int i = 0; i < 3; ++i) f();
-    std::vector<double> t;
-    for (int i = 0; i < n; ++i) {
-        const auto start = Clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    const double m = median(t);
-    std::printf("  %-56s median %7.1f ms   p95 %7.1f ms   (n=%d)\n", what, m, percentile(t, 0.95), n);
-    return m;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -58,7 +39,7 @@ int main(int argc, char** argv) {
         const QString path = dir.filePath(QStringLiteral("r.%1").arg(QLatin1String(suffix)));
         const double m = measure(qPrintable(QStringLiteral("write .%1").arg(QLatin1String(suffix))), 30, [&] {
             if (!report::writeFile(app::reportState(), path).isEmpty()) std::printf("  write failed\n");
-        });
+        }, Unit::Milli, 3);
         if (QLatin1String(suffix) == QLatin1String("pdf")) pdf = m;
     }
 
