@@ -267,7 +267,7 @@ TEST_F(Foundation, ElementClickToggles) {
 
 // ---- wiring ----
 
-using Line = std::array<int, 4>;
+using cases::Line;
 std::vector<Line> linesOf(const std::vector<toolkit::CanvasOp>& ops, QColor color, int width) {
     std::vector<Line> out;
     for (const auto& op : ops)
@@ -277,14 +277,8 @@ std::vector<Line> linesOf(const std::vector<toolkit::CanvasOp>& ops, QColor colo
 }
 
 TEST_F(Foundation, WiringLinesAtTheirCoordinates) {
-    const std::vector<Line> bridgeAndShuttle = {
-        {87, 59, 296, 59},   {87, 187, 296, 187}, {59, 87, 59, 160},   {323, 87, 323, 160},  {191, 96, 191, 59},
-        {191, 151, 191, 187}, {0, 123, 59, 123},  {323, 123, 372, 123}, {5, 349, 378, 349},  {137, 268, 246, 268},
-        {137, 268, 137, 430}, {246, 268, 246, 430}, {137, 430, 246, 430}};
-    const std::vector<Line> plant = {
-        {-2, 200, 107, 200},  {107, 145, 216, 145}, {107, 145, 107, 255}, {216, 145, 216, 255},
-        {107, 255, 216, 255}, {216, 200, 244, 200}, {246, 145, 355, 145}, {246, 145, 246, 255},
-        {355, 145, 355, 255}, {246, 255, 355, 255}, {355, 200, 383, 200}};
+    const std::vector<Line>& bridgeAndShuttle = cases::kWindowWiring;
+    const std::vector<Line>& plant = cases::kPlantWiring;
     std::vector<toolkit::CanvasOp> form, box;
     Form1->Canvas().setRecorder(&form);
     Form1->PaintBox1->canvas().setRecorder(&box);

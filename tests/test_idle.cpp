@@ -112,16 +112,7 @@ protected:
     }
 
     // Enabled states of the locked controls in their order, p1 last.
-    static std::vector<bool> locked() {
-        std::vector<bool> v;
-        for (QWidget* w : {static_cast<QWidget*>(Form1->Button4), static_cast<QWidget*>(Form1->Button5),
-                           static_cast<QWidget*>(Form1->Button3), static_cast<QWidget*>(Form1->Button6),
-                           static_cast<QWidget*>(Form1->Button7), static_cast<QWidget*>(Form1->Button8),
-                           static_cast<QWidget*>(Form1->Button9), static_cast<QWidget*>(Form1->Button10)})
-            v.push_back(w->isEnabled());
-        v.push_back(Form1->p1->isEnabled());
-        return v;
-    }
+    static std::vector<bool> locked() { return lockedStates(); }
     static std::set<int> enabledTracks() {
         std::set<int> on;
         for (int n : tracks::kTrackTimers)

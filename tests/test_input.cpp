@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "Cases.h"
 #include "Fixture.h"
 #include "pages/PageLoader.h"
 
@@ -283,7 +284,7 @@ TEST_F(Input, NamedSurfaceColoursAreExactOnScreen) {
 
 // ---- wiring ----
 
-using Line = std::array<int, 4>;  // from x, y to x, y
+using cases::Line;
 
 // What the wiring's 2-pixel pen covers for a line: the pixels between its end points, one row
 // or column either side of the line.
@@ -308,14 +309,8 @@ void expectWiringExactly(const toolkit::Canvas& canvas, const std::vector<Line>&
 
 TEST_F(Input, WiringLinesEndWhereTheirCoordinatesSay) {
     goToMain();
-    const std::vector<Line> bridgeAndShuttle = {
-        {87, 59, 296, 59},    {87, 187, 296, 187}, {59, 87, 59, 160},     {323, 87, 323, 160},  {191, 96, 191, 59},
-        {191, 151, 191, 187}, {0, 123, 59, 123},   {323, 123, 372, 123},  {5, 349, 378, 349},   {137, 268, 246, 268},
-        {137, 268, 137, 430}, {246, 268, 246, 430}, {137, 430, 246, 430}};
-    const std::vector<Line> plant = {
-        {-2, 200, 107, 200},  {107, 145, 216, 145}, {107, 145, 107, 255}, {216, 145, 216, 255},
-        {107, 255, 216, 255}, {216, 200, 244, 200}, {246, 145, 355, 145}, {246, 145, 246, 255},
-        {355, 145, 355, 255}, {246, 255, 355, 255}, {355, 200, 383, 200}};
+    const std::vector<Line>& bridgeAndShuttle = cases::kWindowWiring;
+    const std::vector<Line>& plant = cases::kPlantWiring;
     {
         SCOPED_TRACE("bridge and shuttle");
         expectWiringExactly(Form1->Canvas(), bridgeAndShuttle);

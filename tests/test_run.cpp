@@ -48,16 +48,7 @@ protected:
         return on;
     }
     // Enabled states of the locked controls in their order.
-    std::vector<bool> locked() {
-        std::vector<bool> v;
-        for (QWidget* w : {static_cast<QWidget*>(Form1->Button4), static_cast<QWidget*>(Form1->Button5),
-                           static_cast<QWidget*>(Form1->Button3), static_cast<QWidget*>(Form1->Button6),
-                           static_cast<QWidget*>(Form1->Button7), static_cast<QWidget*>(Form1->Button8),
-                           static_cast<QWidget*>(Form1->Button9), static_cast<QWidget*>(Form1->Button10)})
-            v.push_back(w->isEnabled());
-        v.push_back(Form1->p1->isEnabled());
-        return v;
-    }
+    std::vector<bool> locked() { return lockedStates(); }
     const std::vector<bool> allOn = std::vector<bool>(9, true);
     const std::vector<bool> allOff = std::vector<bool>(9, false);
 

@@ -52,6 +52,18 @@ inline const char* name(schemes::Scheme s) {
     return "?";
 }
 
+// The black wiring as the layout gives it, from x, y to x, y: bridge lines 1..8 and shuttle lines
+// 9..13 on the window's client area, plant lines 1..11 on the plant's drawing surface.
+using Line = std::array<int, 4>;
+inline const std::vector<Line> kWindowWiring = {
+    {87, 59, 296, 59},    {87, 187, 296, 187}, {59, 87, 59, 160},    {323, 87, 323, 160}, {191, 96, 191, 59},
+    {191, 151, 191, 187}, {0, 123, 59, 123},   {323, 123, 372, 123}, {5, 349, 378, 349},  {137, 268, 246, 268},
+    {137, 268, 137, 430}, {246, 268, 246, 430}, {137, 430, 246, 430}};
+inline const std::vector<Line> kPlantWiring = {
+    {-2, 200, 107, 200},  {107, 145, 216, 145}, {107, 145, 107, 255}, {216, 145, 216, 255},
+    {107, 255, 216, 255}, {216, 200, 244, 200}, {246, 145, 355, 145}, {246, 145, 246, 255},
+    {355, 145, 355, 255}, {246, 255, 355, 255}, {355, 200, 383, 200}};
+
 // The table's square of element e in column c (B0..B5): Panel6..Panel35, column by column.
 constexpr int tableSquare(int column, int element) { return 6 + column * 5 + (element - 1); }
 

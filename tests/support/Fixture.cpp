@@ -34,3 +34,12 @@ QWidget* windowOf(language::Window w) {
     }
     return nullptr;
 }
+
+std::vector<bool> lockedStates() {
+    std::vector<bool> v;
+    for (QWidget* w : std::initializer_list<QWidget*>{Form1->Button4, Form1->Button5, Form1->Button3, Form1->Button6,
+                                                      Form1->Button7, Form1->Button8, Form1->Button9, Form1->Button10})
+        v.push_back(w->isEnabled());
+    v.push_back(Form1->p1->isEnabled());
+    return v;
+}
