@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "analysis/ChartTexts.h"
 #include "analysis/Figures.h"
 #include "windows/Export.h"
 #include "windows/Language.h"
@@ -68,6 +69,14 @@ protected:
     // Hides a helper series from the legend.
     void unlisted(QAbstractSeries* s);
     QValueAxis* valueAxis(Qt::Alignment side, double from, double to, int ticks, const char* format);
+    // The four curves (three schemes and one element) on two axes, with their guide line and the
+    // marks where the guide meets them, the helpers left out of the legend.
+    using Curves = std::array<QLineSeries*, analysis::kCurves>;
+    using Marks = std::array<QScatterSeries*, analysis::kCurves>;
+    void addCurves(Curves& curves, Marks& marks, QLineSeries*& guide, QValueAxis* x, QValueAxis* y);
+    // The words of such a chart and which of its curves show.
+    void dressCurves(const Curves& curves, chart_text::C title, QValueAxis* x, chart_text::C xTitle, QValueAxis* y,
+                     analysis::SchemeSet shown, language::Language lang);
     // Set once the first figures arrived: before that there is nothing to tag.
     bool figured_ = false;
 
