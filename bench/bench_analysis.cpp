@@ -18,17 +18,11 @@
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
 
+#include "Program.h"
 #include "stats.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    toolkit::VirtualClock clock;
-    toolkit::Clock::setCurrent(&clock);
-    toolkit::setModalRunner([](toolkit::Form&) {});
-    app::createForms();
-    Form3->Show();
-    Form3->Button1->click();
+    const ProgramOnMainWindow program(argc, argv);
     Form5->ensureBuilt();  // measured as after its first showing
 
     // Squares of all three schemes in turn, so every click moves a current row somewhere.

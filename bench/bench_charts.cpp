@@ -19,6 +19,7 @@
 #include "windows/ChartPages.h"
 #include "windows/Unit5.h"
 
+#include "Program.h"
 #include "stats.h"
 
 namespace {
@@ -28,14 +29,7 @@ constexpr double kFrameTargetUs = 8000;  // within one frame at 120 Hz
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    toolkit::VirtualClock clock;
-    toolkit::Clock::setCurrent(&clock);
-    toolkit::setModalRunner([](toolkit::Form&) {});
-    app::createForms();
-    Form3->Show();
-    Form3->Button1->click();
+    const ProgramOnMainWindow program(argc, argv);
     Form5->Show();
     Form5->Tabs->setCurrentWidget(Form5->Charts);
     QApplication::processEvents();

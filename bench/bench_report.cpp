@@ -17,17 +17,12 @@
 #include "windows/Unit1.h"
 #include "windows/Unit3.h"
 
+#include "Program.h"
 #include "stats.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    toolkit::VirtualClock clock;
-    toolkit::Clock::setCurrent(&clock);
-    toolkit::setModalRunner([](toolkit::Form&) {});
-    app::createForms();
-    Form3->Show();
-    Form3->Button1->click();
+    ProgramOnMainWindow program(argc, argv);
+    toolkit::VirtualClock& clock = program.clock;
     Form1->Button8->click();  // B3, run to its end
     clock.advance(8000);
     QTemporaryDir dir;
