@@ -277,31 +277,30 @@ QValueAxis* Chart::valueAxis(Qt::Alignment side, double from, double to, int tic
 
 // ---- R against p ----
 
-void Chart::addCurves(Curves& curves, Marks& marks, QLineSeries*& guide, QValueAxis* x, QValueAxis* y) {
-    for (int c = 0; c < kCurves; ++c) curves[c] = addCurve(this, c, x, y);
-    guide = addGuide(this, x, y);
-    unlisted(guide);
+void CurveChart::addCurves() {
+    for (int c = 0; c < kCurves; ++c) curves_[c] = addCurve(this, c, x_, y_);
+    guide_ = addGuide(this, x_, y_);
+    unlisted(guide_);
     for (int c = 0; c < kCurves; ++c) {
-        marks[c] = addMark(this, c, x, y);
-        unlisted(marks[c]);
+        marks_[c] = addMark(this, c, x_, y_);
+        unlisted(marks_[c]);
     }
 }
 
-void Chart::dressCurves(const Curves& curves, C title, QValueAxis* x, C xTitle, QValueAxis* y, analysis::SchemeSet shown,
-                        language::Language lang) {
+void CurveChart::dressCurves(C title, C xTitle, analysis::SchemeSet shown, language::Language lang) {
     setTitle(chart_text::text(title, lang));
-    x->setTitleText(chart_text::text(xTitle, lang));
-    y->setTitleText(chart_text::text(C::RAxis, lang));
+    x_->setTitleText(chart_text::text(xTitle, lang));
+    y_->setTitleText(chart_text::text(C::RAxis, lang));
     for (int c = 0; c < kCurves; ++c) {
-        curves[c]->setName(chart_text::curveName(c, lang));
-        curves[c]->setVisible(shows(shown, c));
+        curves_[c]->setName(chart_text::curveName(c, lang));
+        curves_[c]->setVisible(shows(shown, c));
     }
 }
 
-AgainstPChart::AgainstPChart(QGraphicsItem* parent) : Chart(parent) {
+AgainstPChart::AgainstPChart(QGraphicsItem* parent) : CurveChart(parent) {
     x_ = valueAxis(Qt::AlignBottom, 0, 1, 11, "%.1f");
     y_ = valueAxis(Qt::AlignLeft, 0, 1, 11, "%.1f");
-    addCurves(curves_, marks_, guide_, x_, y_);
+    addCurves();
     meetings_ = new QScatterSeries(this);
     addSeries(meetings_);
     meetings_->attachAxis(x_);
@@ -323,7 +322,7 @@ void AgainstPChart::setFigures(const analysis::AgainstP& f, analysis::SchemeSet 
     shown_ = shown;
     lang_ = lang;
     if (dress) {
-        dressCurves(curves_, C::PTitle, x_, C::PAxis, y_, shown, lang);
+        dressCurves(C::PTitle, C::PAxis, shown, lang);
         for (int c = 0; c < kCurves; ++c) {
             marks_[c]->setVisible(shows(shown, c));
             unlisted(marks_[c]);
@@ -387,12 +386,12 @@ void AgainstPChart::placeTags() {
 
 // ---- R over time ----
 
-OverTimeChart::OverTimeChart(QGraphicsItem* parent) : Chart(parent) {
+OverTimeChart::OverTimeChart(QGraphicsItem* parent) : CurveChart(parent) {
     x_ = valueAxis(Qt::AlignBottom, 0, 1, 7, "%.0f");
     x_->setTickType(QValueAxis::TicksDynamic);
     x_->setTickAnchor(0);
     y_ = valueAxis(Qt::AlignLeft, 0, 1, 11, "%.1f");
-    addCurves(curves_, marks_, guide_, x_, y_);
+    addCurves();
 }
 
 void OverTimeChart::setFigures(const analysis::OverTime& f, double span, analysis::SchemeSet shown, language::Language lang) {
@@ -407,7 +406,7 @@ void OverTimeChart::setFigures(const analysis::OverTime& f, double span, analysi
     span_ = span;
     shown_ = shown;
     lang_ = lang;
-    if (dress) dressCurves(curves_, C::TTitle, x_, C::TAxis, y_, shown, lang);
+    if (dress) dressCurves(C::TTitle, C::TAxis, shown, lang);
     if (rescaled) {
         const double step = niceStep(span / 6);
         x_->setRange(0, span);

@@ -69,14 +69,6 @@ protected:
     // Hides a helper series from the legend.
     void unlisted(QAbstractSeries* s);
     QValueAxis* valueAxis(Qt::Alignment side, double from, double to, int ticks, const char* format);
-    // The four curves (three schemes and one element) on two axes, with their guide line and the
-    // marks where the guide meets them, the helpers left out of the legend.
-    using Curves = std::array<QLineSeries*, analysis::kCurves>;
-    using Marks = std::array<QScatterSeries*, analysis::kCurves>;
-    void addCurves(Curves& curves, Marks& marks, QLineSeries*& guide, QValueAxis* x, QValueAxis* y);
-    // The words of such a chart and which of its curves show.
-    void dressCurves(const Curves& curves, chart_text::C title, QValueAxis* x, chart_text::C xTitle, QValueAxis* y,
-                     analysis::SchemeSet shown, language::Language lang);
     // Set once the first figures arrived: before that there is nothing to tag.
     bool figured_ = false;
 
@@ -84,14 +76,35 @@ private:
     std::vector<Tag*> tags_;
 };
 
+// The four curves (three schemes and one element) on two axes, with a guide line and the marks
+// where the guide meets them, the helpers left out of the legend.
+class CurveChart : public Chart {
+    Q_OBJECT
+public:
+    using Chart::Chart;
+    QLineSeries* curve(int c) const { return curves_[std::size_t(c)]; }
+
+protected:
+    // Once the axes x_ and y_ are made.
+    void addCurves();
+    // The chart's words in a language, and which curves show.
+    void dressCurves(chart_text::C title, chart_text::C xTitle, analysis::SchemeSet shown, language::Language lang);
+    analysis::SchemeSet shown_ = analysis::kAllSchemes;
+    language::Language lang_ = language::Russian;
+    std::array<QLineSeries*, analysis::kCurves> curves_{};
+    std::array<QScatterSeries*, analysis::kCurves> marks_{};
+    QLineSeries* guide_ = nullptr;
+    QValueAxis* x_ = nullptr;
+    QValueAxis* y_ = nullptr;
+};
+
 // R(p) of the three schemes and of one element for p from 0 to 1; the common p as a vertical line
 // with every curve's value there; every meeting of two curves inside (0, 1) marked with its p.
-class AgainstPChart : public Chart {
+class AgainstPChart : public CurveChart {
     Q_OBJECT
 public:
     explicit AgainstPChart(QGraphicsItem* parent = nullptr);
     void setFigures(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang);
-    QLineSeries* curve(int c) const { return curves_[std::size_t(c)]; }
     QScatterSeries* meetings() const { return meetings_; }
 
 protected:
@@ -99,24 +112,16 @@ protected:
 
 private:
     analysis::AgainstP f_;
-    analysis::SchemeSet shown_ = analysis::kAllSchemes;
-    language::Language lang_ = language::Russian;
-    std::array<QLineSeries*, analysis::kCurves> curves_{};
-    std::array<QScatterSeries*, analysis::kCurves> marks_{};
-    QLineSeries* guide_ = nullptr;
     QScatterSeries* meetings_ = nullptr;
-    QValueAxis* x_ = nullptr;
-    QValueAxis* y_ = nullptr;
 };
 
 // R(t) of the three schemes and of one element over a time axis of the given span, the mission
 // time as a vertical line with every curve's value there. Times in hours.
-class OverTimeChart : public Chart {
+class OverTimeChart : public CurveChart {
     Q_OBJECT
 public:
     explicit OverTimeChart(QGraphicsItem* parent = nullptr);
     void setFigures(const analysis::OverTime& f, double span, analysis::SchemeSet shown, language::Language lang);
-    QLineSeries* curve(int c) const { return curves_[std::size_t(c)]; }
     QValueAxis* timeAxis() const { return x_; }
 
 protected:
@@ -125,13 +130,6 @@ protected:
 private:
     analysis::OverTime f_;
     double span_ = 1;
-    analysis::SchemeSet shown_ = analysis::kAllSchemes;
-    language::Language lang_ = language::Russian;
-    std::array<QLineSeries*, analysis::kCurves> curves_{};
-    std::array<QScatterSeries*, analysis::kCurves> marks_{};
-    QLineSeries* guide_ = nullptr;
-    QValueAxis* x_ = nullptr;
-    QValueAxis* y_ = nullptr;
 };
 
 // The Birnbaum importance of each element in each scheme as horizontal bars, element 1 on top.
