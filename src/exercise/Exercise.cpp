@@ -194,7 +194,9 @@ QString setText(ElementSet s) { return QLatin1Char('{') + elementList(s) + QLati
 // ---- Results and score ------------------------------------------------------------------------
 
 Results resultsFor(const Series& series, const QDateTime& date) {
-    Results r{series.seed, date, {}};
+    Results r;
+    r.seed = series.seed;
+    r.date = date;
     for (ElementSet failed : series.tasks) r.tasks.push_back({failed, std::nullopt, false});
     return r;
 }

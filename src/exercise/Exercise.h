@@ -139,6 +139,8 @@ struct TaskRecord {
 struct Results {
     std::optional<Seed> seed;  // as in Series
     QDateTime date;            // when the series was given; kept to the millisecond
+    QString learner;           // the learner's name and group as typed, both optional
+    QString group;
     std::vector<TaskRecord> tasks;
 
     bool operator==(const Results&) const = default;
