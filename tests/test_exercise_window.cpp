@@ -1,6 +1,7 @@
 // The exercise window against the real program: series dealt through the window, answers marked
 // and explained, the main window's schemes and runs, the analysis window keeping the answer
 // hidden, Build before answering, the results file, the menu, both languages and the keyboard.
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include "Cases.h"
 #include "Fixture.h"
 #include "exercise/Results.h"
+#include "analysis/AnalysisTexts.h"
 #include "analysis/ChartTexts.h"
 #include "report/View.h"
 #include "windows/ChartPages.h"
@@ -249,7 +251,35 @@ TEST_F(ExerciseWindow, AnswersAreMarkedAndWrongOnesExplainedForEverySchemeKind) 
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(ExerciseWindow, TheAnalysisWindowHidesTheAnswerWhileATaskIsOpen) {
+namespace {
+
+// Every text that would say whether a scheme of the current state conducts, and why: its verdict,
+// its minimal paths and cuts with their states, the logic view's formulas.
+QStringList answerTexts() {
+    QStringList out;
+    for (Scheme s : analysis::kSchemes) {
+        const analysis::Explanation x = analysis::explain(s, Form5->states()[schemes::indexOf(s)], Form5->reliabilities());
+        out << analysis_text::verdict(x, Form5->Language());
+        for (const analysis::PathState& p : x.paths) out << analysis_text::pathLine(p, Form5->Language());
+        for (const analysis::CutState& c : x.cuts) out << analysis_text::cutLine(c, Form5->Language());
+    }
+    return out;
+}
+
+// Every name, description and value the window offers a screen reader, hidden parts included.
+void accessibleTexts(QAccessibleInterface* node, QStringList& out, int depth = 0) {
+    if (!node || depth > 12) return;
+    for (QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+        if (const QString text = node->text(t); !text.isEmpty()) out << text;
+    for (int i = 0; i < node->childCount(); ++i) accessibleTexts(node->child(i), out, depth + 1);
+}
+
+}  // namespace
+
+// The concealment belongs to the series: from its first task until every task is answered or the
+// series is abandoned, whether the exercise window is shown or not, on every tab and for a screen
+// reader too.
+TEST_F(ExerciseWindow, TheAnalysisWindowHidesTheAnswersWhileTheSeriesIsOpen) {
     Form1->Analysis1->trigger();
     auto hidden = [](Scheme s) {
         TForm5::SchemeView& v = Form5->view(s);
@@ -258,50 +288,104 @@ TEST_F(ExerciseWindow, TheAnalysisWindowHidesTheAnswerWhileATaskIsOpen) {
         const bool answerShown = !v.Verdict->isHidden() && !v.Paths->isHidden() && !v.Cuts->isHidden() &&
                                  !v.Table->isHidden() && !v.TableNote->isHidden() && v.Concealed->isHidden();
         EXPECT_TRUE(answerHidden || answerShown) << "half hidden";
+        // Hidden means empty too: a hidden label or list still reads out to a screen reader.
+        EXPECT_EQ(answerHidden, v.Verdict->text().isEmpty());
+        EXPECT_EQ(answerHidden, v.PathsModel->rowCount() == 0);
+        EXPECT_EQ(answerHidden, v.CutsModel->rowCount() == 0);
+        EXPECT_EQ(answerHidden, v.TableModel->rowCount() == 0);
         // The tab names the scheme only: a mark there would give the verdict away.
         const QString tab = Form5->Tabs->tabText(int(s));
         EXPECT_EQ(answerHidden, !tab.contains(QStringLiteral("✔")) && !tab.contains(QStringLiteral("✘"))) << tab.toStdString();
         return answerHidden;
     };
+    bool firstLook = true;
     auto allHidden = [&](bool expected) {
         for (Scheme s : analysis::kSchemes) EXPECT_EQ(hidden(s), expected) << int(s);
         EXPECT_EQ(Form5->concealed(), expected);
-        // The logic view keeps the formulas; its lit fault tree and the gates that fire would
-        // give the verdict away.
+        // The logic page is hidden whole: with the squares in view, the cuts give the verdict away.
         ChartPages* charts = Form5->Charts;
-        EXPECT_EQ(charts->Tree->isHidden(), expected);
-        EXPECT_EQ(charts->TreeSaving.Save->isHidden(), expected);
+        EXPECT_EQ(charts->LogicContent->isHidden(), expected);
         EXPECT_EQ(charts->TreeConcealed->isHidden(), !expected);
-        const analysis::Analysis& a = analysis::analysisOf(charts->logicScheme());
-        EXPECT_EQ(charts->Formulas->text() == chart_text::formulaText(a, Form5->Language()), expected);
-        EXPECT_TRUE(charts->Formulas->text().startsWith(chart_text::formulaText(a, Form5->Language())));
+        EXPECT_EQ(charts->Formulas->text().isEmpty(), expected);
+        EXPECT_EQ(charts->Tree->accessibleDescription().isEmpty(), expected);
+        QStringList offered;
+        accessibleTexts(QAccessible::queryAccessibleInterface(Form5), offered);
+        const QString all = offered.join(QLatin1Char('\n'));
+        // Concealed, none of the answer is there. Shown, it is, as the first look proves (later
+        // looks would need the accessibility of a real desktop to refresh the list items).
+        for (const QString& answer : answerTexts())
+            if (expected || firstLook) EXPECT_EQ(all.contains(answer), !expected) << answer.toStdString();
+        firstLook = false;
     };
     allHidden(false);
     open();
-    allHidden(false);  // no task yet
+    allHidden(false);  // no series yet
     Form6->StoredButton->click();
     allHidden(true);
     EXPECT_TRUE(Form5->view(Scheme::Bridge).Concealed->text().contains(QStringLiteral("«Проверить»")));
     Form1->Panel(1)->click();  // the analysis follows the squares, still hidden
     allHidden(true);
 
+    // Checked, the task's answer is known, but the rest of the series is still to be answered.
     for (Scheme s : analysis::kSchemes) answer(s, true);
     Form6->CheckButton->click();
-    allHidden(false);
-    EXPECT_TRUE(Form5->view(Scheme::Shuttle).Verdict->text().startsWith(QStringLiteral("✔")));
+    allHidden(true);
     finishRun();
     Form6->NextButton->click();
     allHidden(true);
 
-    // Closing the exercise shows everything again; opening it with the task still open hides it.
+    // Closing the exercise window changes nothing; neither does opening it again.
     Form6->CloseButton->click();
     EXPECT_FALSE(Form6->isVisible());
-    allHidden(false);
+    allHidden(true);
     open();
     allHidden(true);
     Form5->retranslate(language::English);
     EXPECT_TRUE(Form5->view(Scheme::Plant).Concealed->text().contains(QStringLiteral("Answer first")));
     EXPECT_EQ(Form5->Tabs->tabText(2), QStringLiteral("&3  Layout 3"));
+    Form5->retranslate(language::Russian);
+
+    // Abandoning asks first; going back keeps everything hidden.
+    endChoice = TForm6::Keep::GoBack;
+    Form6->AbandonButton->click();
+    EXPECT_EQ(endQuestions, 1) << "an answer is not saved";
+    allHidden(true);
+    endChoice = TForm6::Keep::Discard;
+    Form6->AbandonButton->click();
+    EXPECT_EQ(endQuestions, 2);
+    EXPECT_FALSE(Form6->results().has_value());
+    allHidden(false);
+    EXPECT_FALSE(Form6->AbandonButton->isEnabled());
+
+    // A series of one task: once it is answered, the series is finished and nothing is hidden.
+    startSeed(QStringLiteral("20240917"), 1);
+    allHidden(true);
+    Form6->close();
+    for (Scheme s : analysis::kSchemes) answer(s, true);
+    Form6->check();
+    allHidden(false);
+}
+
+// Abandoning a series with nothing unsaved asks only whether to drop the tasks not yet answered.
+TEST_F(ExerciseWindow, AbandoningWithNothingUnsavedAsksOnlyWhetherToDropTheRest) {
+    int asked = 0;
+    bool agree = false;
+    Form6->ConfirmAbandon = [&] {
+        ++asked;
+        return agree;
+    };
+    open();
+    Form6->StoredButton->click();
+    EXPECT_TRUE(Form6->AbandonButton->isEnabled());
+    EXPECT_FALSE(Form6->abandon());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Form6->seriesOpen());
+    agree = true;
+    EXPECT_TRUE(Form6->abandon());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(endQuestions, 0);
+    EXPECT_FALSE(Form6->seriesOpen());
+    EXPECT_FALSE(Form5->concealed());
 }
 
 TEST_F(AppFixture, AnAnalysisWindowFirstShownDuringATaskIsBuiltHidingTheAnswer) {
@@ -712,10 +796,11 @@ TEST(ExerciseWindowAlone, OffersTheTaskTheRunAndTheConcealmentAsSignals) {
         window.startStored();
         ASSERT_EQ(apply.count(), 1);
         EXPECT_EQ(apply[0][0].value<schemes::ElementSet>(), ElementSet(0));  // B0
-        EXPECT_EQ(answering.count(), 0) << "hidden: nothing to conceal";
-        window.Show();
+        // The series asks for concealment, shown or not.
         ASSERT_EQ(answering.count(), 1);
         EXPECT_TRUE(answering[0][0].toBool());
+        window.Show();
+        EXPECT_EQ(answering.count(), 1);
         window.noteSeen();
         EXPECT_TRUE(window.results()->tasks[0].seen);
         for (TForm6::SchemeBox& b : window.Boxes) b.Conducts->click();
@@ -723,12 +808,16 @@ TEST(ExerciseWindowAlone, OffersTheTaskTheRunAndTheConcealmentAsSignals) {
         EXPECT_EQ(build.count(), 1);
         EXPECT_EQ(apply.count(), 2);
         EXPECT_EQ(apply[1][0].value<schemes::ElementSet>(), ElementSet(0));
-        ASSERT_EQ(answering.count(), 2);
-        EXPECT_FALSE(answering[1][0].toBool());
+        EXPECT_EQ(answering.count(), 1) << "five tasks are still to be answered";
         window.next();
         EXPECT_EQ(apply.last()[0].value<schemes::ElementSet>(), setOf({1}));  // B1
         window.Close();
-        EXPECT_FALSE(answering.last()[0].toBool());
+        EXPECT_EQ(answering.count(), 1) << "closing the window does not end the series";
+        window.ConfirmAbandon = [] { return true; };
+        window.ConfirmEnd = [] { return TForm6::Keep::Discard; };
+        ASSERT_TRUE(window.abandon());
+        ASSERT_EQ(answering.count(), 2);
+        EXPECT_FALSE(answering[1][0].toBool());
         EXPECT_GE(changed.count(), 4);
     }
     toolkit::Application::setTerminateHook({});

@@ -1,5 +1,7 @@
 #include "analysis/AnalysisTexts.h"
 
+#include <QStringList>
+
 #include "analysis/Text.h"
 
 namespace analysis_text {
@@ -54,11 +56,19 @@ constexpr Text kTexts[] = {
     {T::Shuttle, "Челночная схема", "Shuttle scheme"},
     {T::Plant, "Схема 3", "Layout 3"},
     {T::Concealed,
-     "Идёт упражнение: пока задание не проверено, здесь не видно, проходит ли сигнал, и не видно "
-     "путей, разрезов и таблицы состояний. Ответьте сами, затем нажмите «Проверить».",
-     "An exercise is on: until its task is checked, this window does not show whether the signal "
-     "passes, nor the paths, cuts and structure table. Answer first, then press \"Check\"."},
+     "Идёт серия упражнений: пока в ней есть задания без ответа, здесь не видно, проходит ли сигнал, "
+     "и не видно путей, разрезов, таблицы состояний и логики схем. Ответьте сами, затем нажмите "
+     "«Проверить». Всё видно снова, когда серия окончена или прервана.",
+     "A series of exercises is on: while any of its tasks waits for its answer, this window does not "
+     "show whether the signal passes, nor the paths, cuts, structure table and logic. Answer first, "
+     "then press \"Check\". Everything shows again once the series is finished or abandoned."},
     {T::TabConcealed, "&%1  %2", "&%1  %2"},
+    {T::RunChanged,
+     "⚠ Линии на схемах показывают построение при прежних состояниях элементов. С тех пор изменены: %1. "
+     "Нажмите «Построить», чтобы увидеть текущие.",
+     "⚠ The lines on the schemes show the run of the element states at Build. Changed since: %1. "
+     "Press \"Construct\" to see the current ones."},
+    {T::RunChangedScheme, "%1 — элементы %2", "%1, elements %2"},
 };
 constexpr bool inKeyOrder() {
     for (std::size_t i = 0; i < std::size(kTexts); ++i)
@@ -100,6 +110,14 @@ QString pathLine(const analysis::PathState& p, language::Language lang) {
 QString cutLine(const analysis::CutState& c, language::Language lang) {
     return c.complete() ? text(T::CutComplete, lang).arg(analysis::braced(c.elements))
                         : text(T::CutOpen, lang).arg(analysis::braced(c.elements), analysis::elementList(c.working));
+}
+
+QString runChangedText(const schemes::States& atBuild, const schemes::States& now, language::Language lang) {
+    QStringList changed;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (const schemes::ElementSet differ = atBuild[i] ^ now[i])
+            changed << text(T::RunChangedScheme, lang).arg(schemeName(analysis::kSchemes[i], lang), analysis::elementList(differ));
+    return changed.isEmpty() ? QString() : text(T::RunChanged, lang).arg(changed.join(QStringLiteral("; ")));
 }
 
 }  // namespace analysis_text

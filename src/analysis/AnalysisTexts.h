@@ -5,6 +5,7 @@
 
 #include "analysis/Explain.h"
 #include "analysis/Language.h"
+#include "schemes/Schemes.h"
 
 namespace analysis_text {
 
@@ -12,7 +13,8 @@ enum class T {
     Title, CommonP, OwnP, OwnPCheck, OwnPName, TabConducts, TabFails, Conducts, Fails, WhyPath, WhyPaths,
     WhyCut, WhyCuts, PathsTitle, CutsTitle, PathWhole, PathBroken, CutComplete, CutOpen, ElementsTitle,
     HeadElement, HeadState, HeadP, HeadImportance, Working, Failed, SchemeR, Polynomial, TableTitle,
-    HeadOutput, Yes, No, TableNote, Close, Bridge, Shuttle, Plant, Concealed, TabConcealed,
+    HeadOutput, Yes, No, TableNote, Close, Bridge, Shuttle, Plant, Concealed, TabConcealed, RunChanged,
+    RunChangedScheme,
     Count
 };
 
@@ -31,5 +33,9 @@ QString verdict(const analysis::Explanation& x, language::Language lang);
 // A minimal path or cut with its state: "✔ {1, 4} — whole", "✘ {1, 2} — complete: all failed".
 QString pathLine(const analysis::PathState& p, language::Language lang);
 QString cutLine(const analysis::CutState& c, language::Language lang);
+
+// The lines of a run show the states at its Build: which elements changed since, by scheme, so the
+// picture is not taken for the states now. Empty when nothing changed.
+QString runChangedText(const schemes::States& atBuild, const schemes::States& now, language::Language lang);
 
 }  // namespace analysis_text

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QSessionManager>
 #include <algorithm>
 
 #include "app/Icon.h"
@@ -52,6 +53,12 @@ void connectForms() {
     QObject::connect(Form1, &TForm1::optionsRequested, Form4, [] { Form4->ShowModal(); });
     QObject::connect(Form1, &TForm1::analysisRequested, Form5, [] { Form5->Show(); });
     QObject::connect(Form1, &TForm1::elementsChanged, Form5, &TForm5::setStates);
+    QObject::connect(Form1, &TForm1::runStatesChanged, Form5, &TForm5::setRunStates);
+    // Beside the main window where the screen has room, so the schemes stay in view; else on the
+    // side with more room, overlapping the main window as little as the screen allows.
+    Form5->Placement = [] {
+        return toolkit::besideOf(Form1->frameGeometry(), Form5->frameGeometry().size(), Form1->screen()->availableGeometry());
+    };
     QObject::connect(Form1, &TForm1::exerciseRequested, Form6, [] { Form6->Show(); });
 
     // Exercise window: its tasks go onto the main window's schemes, Check runs Build there, a
@@ -60,6 +67,14 @@ void connectForms() {
     QObject::connect(Form6, &TForm6::buildRequested, Form1, [] { Form1->Button4->performClick(); });
     QObject::connect(Form1, &TForm1::buildStarted, Form6, &TForm6::noteSeen);
     QObject::connect(Form6, &TForm6::answeringChanged, Form5, &TForm5::setConcealed);
+    // Every way out of the program asks first while the series holds answers not yet saved.
+    toolkit::Application::setCloseQuery([] { return Form6->mayEnd(); });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, Form6, [](QSessionManager& manager) {
+        if (!manager.allowsInteraction()) return;
+        const bool mayEnd = Form6->mayEnd();
+        manager.release();
+        if (!mayEnd) manager.cancel();
+    });
     // Over the combination table, which an exercise does not use, so the schemes stay in view;
     // kept on the main window's screen.
     Form6->Placement = [] {
@@ -104,6 +119,7 @@ void createHiddenForms() {
     Form2 = new TForm2();
     Form5 = new TForm5();
     Form5->setStates(Form1->states());
+    Form5->setRunStates(Form1->runStates());
     Form6 = new TForm6();
     connectForms();
     reportStartupComplete();

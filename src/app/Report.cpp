@@ -38,6 +38,7 @@ report::State reportState() {
     s.signal = Form1->run.drawn();
     s.plantClip = Form1->PaintBox1->geometry();
     s.applied = Form1->applied();
+    s.runStates = Form1->runStates();
     s.p = Form5->pSetting();
     // The rates and times are set on the charts tab; until it is built, its defaults hold.
     if (const ChartPages* c = Form5->Charts) s.time = {c->rateSetting(), c->Mission->value(), c->Span->value()};

@@ -75,8 +75,17 @@ constexpr Text kTexts[] = {
     {X::SaveTitle, "Сохранить результаты упражнения", "Save exercise results"},
     {X::OpenTitle, "Открыть результаты упражнения", "Open exercise results"},
     {X::OpenFailed, "Результаты из «%1» не открыты. %2", "The results in \"%1\" were not opened. %2"},
-    {X::FileName, "упражнение-%1.json", "exercise-%1.json"},
-    {X::StoredFileName, "упражнение-B0-B5.json", "exercise-B0-B5.json"},
+    {X::FileName, "упражнение", "exercise"},
+    {X::StoredFileName, "B0-B5", "B0-B5"},
+    {X::LearnerLabel, "Уч&еник:", "&Learner:"},
+    {X::GroupLabel, "&Группа:", "&Group:"},
+    {X::Abandon, "Прер&вать серию", "Aban&don series"},
+    {X::Learner, "Ученик: %1", "Learner: %1"},
+    {X::Group, "группа %1", "group %1"},
+    {X::EndQuestion, "Ответы упражнения не сохранены. Сохранить их?",
+     "The exercise answers are not saved. Save them?"},
+    {X::AbandonQuestion, "Прервать серию? Задания без ответа пропадут.",
+     "Abandon the series? The tasks not answered are dropped."},
 };
 constexpr bool inKeyOrder() {
     for (std::size_t i = 0; i < std::size(kTexts); ++i)
@@ -124,6 +133,46 @@ QString combinationText(exercise::ElementSet failed, language::Language lang) {
     if (failed == 0) return text(X::NoneFailed, lang);
     if (failed == analysis::kAllElements) return text(X::AllFailed, lang);
     return text(X::Failed, lang).arg(elementsText(failed), elementsText(schemes::complement(failed)));
+}
+
+QString learnerText(const exercise::Results& r, language::Language lang) {
+    const QString name = r.learner.trimmed(), group = r.group.trimmed();
+    if (name.isEmpty() && group.isEmpty()) return {};
+    if (group.isEmpty()) return text(X::Learner, lang).arg(name);
+    const QString groupPart = text(X::Group, lang).arg(group);
+    if (name.isEmpty()) return groupPart.left(1).toUpper() + groupPart.mid(1);
+    return text(X::Learner, lang).arg(name) + QStringLiteral(" · ") + groupPart;
+}
+
+namespace {
+
+// A part of a file name: letters and digits of any script stay, runs of anything else (path
+// separators, quotes, spaces, control characters) become one '-', and none leads or trails.
+QString fileNamePart(const QString& s) {
+    constexpr int kMaxLetters = 40;  // a long name leaves room for the date and the seed
+    QList<char32_t> out;
+    for (const char32_t c : s.toUcs4()) {
+        if (QChar::isLetterOrNumber(c)) {
+            if (out.size() == kMaxLetters) break;
+            out.append(c);
+        } else if (!out.isEmpty() && out.last() != U'-') {
+            out.append(U'-');
+        }
+    }
+    while (!out.isEmpty() && out.last() == U'-') out.removeLast();
+    return QString::fromUcs4(out.constData(), out.size());
+}
+
+}  // namespace
+
+QString suggestedFileName(const exercise::Results& r, language::Language lang) {
+    QStringList parts;
+    for (const QString& who : {r.learner, r.group})
+        if (const QString part = fileNamePart(who); !part.isEmpty()) parts << part;
+    if (parts.isEmpty()) parts << text(X::FileName, lang);
+    if (r.date.isValid()) parts << r.date.toUTC().toString(QStringLiteral("yyyy-MM-dd"));
+    parts << (r.seed ? exercise::seedText(*r.seed) : text(X::StoredFileName, lang));
+    return parts.join(QLatin1Char('-')) + QStringLiteral(".json");
 }
 
 QString tallyText(const exercise::Tally& t, language::Language lang) {

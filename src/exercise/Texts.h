@@ -14,7 +14,8 @@ enum class X {
     Conducts, Fails, CutLabel, CutName, Right, Wrong, Check, Next, Finished, FinishedHint, ScoreScheme,
     ScoreOverall, NothingAnswered, ResultsTitle, ResultsNote, HeadNumber, HeadFailed, HeadSeen,
     AnswerConducts, AnswerFails, Pending, Yes, No, Close, DiscardQuestion, FileFilter, SaveTitle,
-    OpenTitle, OpenFailed, FileName, StoredFileName,
+    OpenTitle, OpenFailed, FileName, StoredFileName, LearnerLabel, GroupLabel, Abandon, Learner, Group,
+    EndQuestion, AbandonQuestion,
     Count
 };
 
@@ -34,6 +35,12 @@ QString judgedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const
 QString combinationText(exercise::ElementSet failed, language::Language lang);
 // "1, 3", or "—" for none.
 QString elementsText(exercise::ElementSet s);
+// Who answered, as the window and the report show it: "Ученик: Иванова А. · группа ИТ-21"; empty
+// when neither is given.
+QString learnerText(const exercise::Results& r, language::Language lang);
+// The file name a results file is offered under: the learner, the group, the day the series was
+// given and its seed, so a class saving into one folder does not overwrite each other's files.
+QString suggestedFileName(const exercise::Results& r, language::Language lang);
 // Right of answered, with the share in whole percent: "7 из 9 (78 %)".
 QString tallyText(const exercise::Tally& t, language::Language lang);
 

@@ -56,6 +56,10 @@ Section overview(const State& s) {
         sec.blocks.push_back(Paragraph{line});
     sec.blocks.push_back(Heading{text(W::SchemesTitle, L), 2});
     sec.blocks.push_back(drawingFigure(s));
+    // The lines show the run of the states at Build; say so when the squares changed since.
+    if (s.runStates)
+        if (const QString changed = analysis_text::runChangedText(*s.runStates, s.working, L); !changed.isEmpty())
+            sec.blocks.push_back(Paragraph{changed, Tone::Current});
 
     Table summary{{{text(W::HeadScheme, L), 0.30}, {text(W::HeadFailed, L), 0.14, true},
                    {text(W::HeadVerdict, L), 0.40}, {QStringLiteral("R"), 0.16, true}},

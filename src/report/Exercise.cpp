@@ -19,6 +19,11 @@ std::optional<Section> exerciseSection(const State& s) {
     Section sec;
     sec.newPage = true;
     sec.blocks.push_back(Heading{x(X::Title), 2});
+    if (const QString who = exercise_text::learnerText(r, L); !who.isEmpty()) {
+        Paragraph learner{who};
+        learner.strong = true;
+        sec.blocks.push_back(std::move(learner));
+    }
     sec.blocks.push_back(Paragraph{r.seed ? x(X::SeriesSeeded).arg(exercise::seedText(*r.seed), count, date)
                                           : x(X::SeriesStored).arg(count, date)});
     const exercise::Score score = exercise::score(r);

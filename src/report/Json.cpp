@@ -103,6 +103,8 @@ QJsonObject scheme(const State& s, Scheme scheme) {
         {"table", table},
         {"failing", a.failing},
         {"signal", signal},
+        // The working elements the signal lines were built from; null without lines on screen.
+        {"signalBuiltFrom", s.runStates ? QJsonValue(elements((*s.runStates)[schemes::indexOf(scheme)])) : QJsonValue()},
         {"logic", logic(s, scheme)},
     };
 }

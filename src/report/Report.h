@@ -56,6 +56,7 @@ struct State {
     std::vector<tracks::DrawnLine> signal;  // green lines drawn since the surfaces were last erased
     QRect plantClip;                        // the plant's drawing surface, in its own coordinates
     std::optional<schemes::Applied> applied;  // the stored combination applied last
+    std::optional<schemes::States> runStates;   // the states the signal lines were built from
     analysis::PSetting p;                     // the common p and the elements' own
     TimeSetting time;
     Painters painters;

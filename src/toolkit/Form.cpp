@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "toolkit/Keyboard.h"
 
@@ -17,6 +18,7 @@ ModalRunner g_modalRunner;
 ErrorSink g_errorSink;
 Form* g_mainForm = nullptr;
 std::function<void()> g_terminateHook;
+std::function<bool()> g_closeQuery;
 }  // namespace
 
 QString Application::Title = QStringLiteral("KORVIDAN");
@@ -36,9 +38,18 @@ Form::Form(const QString& caption, QSize client, Border border) : QWidget(nullpt
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint;
         break;
+    case Border::Sizeable:
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        break;
     }
     setWindowFlags(flags);
-    setFixedSize(client);
+    if (border == Border::Sizeable) {
+        sizeable_ = true;
+        resize(client);
+    } else {
+        setFixedSize(client);
+    }
     Application::registerForm(this);
     giveMenuShortcutsPrecedence();
 }
@@ -54,7 +65,33 @@ QPoint Form::centredOver(const QWidget* other) const {
     return g.topLeft() + QPoint((g.width() - width()) / 2, (g.height() - height()) / 2);
 }
 
-void Form::place() { move(Placement ? Placement() : centredOnScreen()); }
+QSize fittedSize(QSize wanted, QSize frame, const QRect& available, QSize minimum) {
+    const QSize room = (available.size() - frame).expandedTo(minimum);
+    return wanted.boundedTo(room).expandedTo(minimum);
+}
+
+QPoint besideOf(const QRect& main, QSize size, const QRect& screen) {
+    const int roomRight = screen.right() - main.right(), roomLeft = main.left() - screen.left();
+    int x = 0;
+    if (roomRight >= size.width())
+        x = main.right() + 1;
+    else if (roomLeft >= size.width())
+        x = main.left() - size.width();
+    else
+        x = roomRight >= roomLeft ? screen.right() + 1 - size.width() : screen.left();
+    const int y = std::min(std::max(main.top(), screen.top()), screen.bottom() + 1 - size.height());
+    return {std::max(x, screen.left()), std::max(y, screen.top())};
+}
+
+void Form::place() {
+    // A sizeable window opens at its design size or the size the user left it at, smaller on a
+    // small screen; what then does not fit scrolls inside it.
+    if (sizeable_) {
+        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (s) resize(fittedSize(size(), frameGeometry().size() - size(), s->availableGeometry(), minimumSize()));
+    }
+    move(Placement ? Placement() : centredOnScreen());
+}
 
 void Form::Show() {
     if (!isVisible()) place();
@@ -100,6 +137,11 @@ void Form::keyPressEvent(QKeyEvent* e) {
 void Form::Close() { close(); }
 
 void Form::closeEvent(QCloseEvent* e) {
+    // Closing the application's main window ends the program: it asks first, as every way out does.
+    if ((OnCloseQuery && !OnCloseQuery()) || (this == Application::MainForm() && !Application::CloseQuery())) {
+        e->ignore();
+        return;
+    }
     if (OnClose) OnClose();
     e->accept();
     // Closing the application's main window ends the program, whichever window that is.
@@ -140,12 +182,18 @@ void Application::Terminate() {
 }
 void Application::setTerminateHook(std::function<void()> hook) { g_terminateHook = std::move(hook); }
 
+bool Application::CloseQuery() { return !g_closeQuery || g_closeQuery(); }
+void Application::setCloseQuery(std::function<bool()> query) { g_closeQuery = std::move(query); }
+
 int Application::Run() {
     QApplication::setQuitOnLastWindowClosed(false);
     if (g_mainForm) g_mainForm->Show();
     return QApplication::exec();
 }
 
-void Application::reset() { g_mainForm = nullptr; }
+void Application::reset() {
+    g_mainForm = nullptr;
+    g_closeQuery = nullptr;
+}
 
 }  // namespace toolkit

@@ -10,7 +10,9 @@ namespace toolkit {
 class Form : public QWidget {
     Q_OBJECT
 public:
-    enum class Border { None, Single, Dialog };
+    // Sizeable: a window beyond the classic four, which the user may resize; shown no larger than
+    // the screen leaves room for.
+    enum class Border { None, Single, Dialog, Sizeable };
     Form(const QString& caption, QSize client, Border border);
 
     void Show();
@@ -27,6 +29,8 @@ public:
     std::function<QPoint()> Placement;
     // The close handler; runs before the window hides.
     std::function<void()> OnClose;
+    // Asked before the window closes; false keeps it open and runs no close handler.
+    std::function<bool()> OnCloseQuery;
 
 signals:
     void hidden();
@@ -43,7 +47,16 @@ private:
     void place();
     void runModalLoop();
     bool modal_ = false;
+    bool sizeable_ = false;
 };
+
+// A window of `wanted` size within `available` (frame included), keeping `frame` around it.
+QSize fittedSize(QSize wanted, QSize frame, const QRect& available, QSize minimum);
+
+// Where a window of `size` goes beside the window at `main`: right of it where the screen has
+// room, else left of it, else against the screen's edge on the side with more room, so it covers
+// as little of the main window as the screen allows. Top-aligned with it, within the screen.
+QPoint besideOf(const QRect& main, QSize size, const QRect& screen);
 
 // Tests drive modal windows without blocking: the runner replaces the nested loop.
 using ModalRunner = std::function<void(Form&)>;
@@ -62,6 +75,10 @@ public:
     static Form* MainForm();
     static void Terminate();
     static void setTerminateHook(std::function<void()> hook);  // tests; default quits the loop
+    // Whether the program may end now: asked by every way of ending it before it ends. True
+    // without a query; a query may ask the user and return false to go on running.
+    static bool CloseQuery();
+    static void setCloseQuery(std::function<bool()> query);
     static int Run();
     static void reset();  // tests: forget the forms of an earlier start-up
 };

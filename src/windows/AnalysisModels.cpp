@@ -27,8 +27,15 @@ SetListModel::SetListModel(const SchemeState& s, Kind kind, QObject* parent)
     : QAbstractListModel(parent), ExplanationModel(s), kind_(kind) {}
 
 int SetListModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid()) return 0;
+    if (parent.isValid() || concealed_) return 0;
     return int(kind_ == Kind::Paths ? s_.x.paths.size() : s_.x.cuts.size());
+}
+
+void SetListModel::setConcealed(bool concealed) {
+    if (concealed_ == concealed) return;
+    beginResetModel();
+    concealed_ = concealed;
+    endResetModel();
 }
 
 QVariant SetListModel::data(const QModelIndex& index, int role) const {
@@ -88,7 +95,15 @@ void ElementsModel::changed() {
 
 StructureModel::StructureModel(const SchemeState& s, QObject* parent) : QAbstractTableModel(parent), ExplanationModel(s) {}
 
-int StructureModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kStates; }
+int StructureModel::rowCount(const QModelIndex& parent) const { return parent.isValid() || concealed_ ? 0 : kStates; }
+
+void StructureModel::setConcealed(bool concealed) {
+    if (concealed_ == concealed) return;
+    beginResetModel();
+    concealed_ = concealed;
+    endResetModel();
+}
+
 int StructureModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kStructureColumns; }
 
 QVariant StructureModel::data(const QModelIndex& index, int role) const {
@@ -119,6 +134,7 @@ QVariant StructureModel::headerData(int section, Qt::Orientation o, int role) co
 }
 
 void StructureModel::changed() {
+    if (concealed_) return;
     emit dataChanged(index(0, 0), index(kStates - 1, kStructureColumns - 1));
     emit headerDataChanged(Qt::Vertical, 0, kStates - 1);
     emit headerDataChanged(Qt::Horizontal, 0, kStructureColumns - 1);

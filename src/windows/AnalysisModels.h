@@ -40,9 +40,12 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     void changed() override;
+    // No rows at all while the answer is concealed, so a screen reader finds none either.
+    void setConcealed(bool concealed);
 
 private:
     Kind kind_;
+    bool concealed_ = false;
 };
 
 // Element, state, p and Birnbaum importance, one row per element.
@@ -70,9 +73,12 @@ public:
     void changed() override;
     // The face the current row is set in (the view's, made bold).
     void setBoldFont(const QFont& f) { bold_ = f; }
+    // No rows at all while the answer is concealed.
+    void setConcealed(bool concealed);
 
 private:
     QFont bold_;
+    bool concealed_ = false;
 };
 
 }  // namespace analysis_view

@@ -212,8 +212,14 @@ QWidget* ChartPages::timeControls() {
 QWidget* ChartPages::logicPage() {
     LogicPage = new QWidget();
     LogicPage->setObjectName(QStringLiteral("LogicPage"));
-    auto* column = new QVBoxLayout(LogicPage);
-    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    auto* page = new QVBoxLayout(LogicPage);
+    page->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    // Everything but the reason it is hidden: the formulas and the cuts give the verdict away as
+    // surely as the lit tree, since the squares show which elements failed.
+    LogicContent = new QWidget(LogicPage);
+    page->addWidget(LogicContent, 1);
+    auto* column = new QVBoxLayout(LogicContent);
+    column->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout();
     column->addLayout(top);
     SchemeLabel = new QLabel(LogicPage);
@@ -243,7 +249,7 @@ QWidget* ChartPages::logicPage() {
     TreeConcealed = textLabel();
     TreeConcealed->setFont(readingFont(kBodyPx));
     TreeConcealed->hide();
-    column->addWidget(TreeConcealed, 1, Qt::AlignTop);
+    page->addWidget(TreeConcealed, 1, Qt::AlignTop);
     TreeSaving = saving(Tree, [this] { return treePicture(pictureSize(Tree)); });
     top->addWidget(TreeSaving.Save);
     return LogicPage;
@@ -329,12 +335,12 @@ void ChartPages::refreshLogic() {
     const analysis::Analysis& a = analysis::analysisOf(s);
     const analysis::FaultTree tree = analysis::faultTree(a);
     const analysis::FaultState state = analysis::evaluate(tree, working_[schemes::indexOf(s)]);
-    // The lit tree and the gates that fire are the verdict itself: hidden while a learner answers.
-    Tree->setVisible(!concealed_);
-    TreeSaving.Save->setVisible(!concealed_);
+    // Hidden whole while a learner answers, and emptied, so a screen reader finds nothing either.
+    LogicContent->setVisible(!concealed_);
     TreeConcealed->setVisible(concealed_);
     if (concealed_) {
-        showText(Formulas, chart_text::formulaText(a, lang_));
+        showText(Formulas, QString());
+        Tree->setAccessibleDescription(QString());
         TreeConcealed->setText(analysis_text::text(analysis_text::T::Concealed, lang_));
         return;
     }

@@ -29,7 +29,7 @@ public:
 
     // The window's part of the inputs; only what changed is worked out and redrawn again.
     void setInputs(const analysis::PSetting& p, const schemes::States& working, language::Language lang);
-    // While a learner answers: the formulas stay, the fault tree lit by the combination does not.
+    // While a learner answers, the logic page shows only why it is hidden.
     void setConcealed(bool concealed);
 
     // A picture that saves itself: the button on its page and the two entries of its view's
@@ -64,6 +64,7 @@ public:
 
     // The logic view of one scheme at a time.
     QWidget* LogicPage = nullptr;
+    QWidget* LogicContent = nullptr;  // the page but for the sentence that says why it is hidden
     QLabel* SchemeLabel = nullptr;
     std::array<QRadioButton*, analysis::kSchemeCount> LogicScheme{};
     QLabel* Formulas = nullptr;

@@ -73,6 +73,7 @@ TForm1::TForm1()
         &Client->canvas(), &PaintBox1->canvas(), [this](int n) -> toolkit::Timer& { return Timer(n); },
         [this] { return TrackBar1->value(); }, [this] { return TrackBar2->value(); },
         [this] { return squareRects(schemes::Scheme::Plant); }});
+    OnCloseQuery = [] { return toolkit::Application::CloseQuery(); };
     OnClose = [this] { FormClose(); };
     nameSquares();
 }
@@ -459,6 +460,11 @@ void TForm1::Button4Click() {
         }
     for (toolkit::Button* b : {Button3, Button6, Button7, Button8, Button9, Button10, Button4}) b->setEnabled(false);
     Timer(10).setEnabled(true);
+    runStates_.emplace();
+    (*runStates_)[schemes::indexOf(Scheme::Bridge)] = run.bridge.working();
+    (*runStates_)[schemes::indexOf(Scheme::Shuttle)] = run.shuttle.working();
+    (*runStates_)[schemes::indexOf(Scheme::Plant)] = run.plant.working();
+    emit runStatesChanged(runStates_);
     emit buildStarted();
 }
 
@@ -470,6 +476,10 @@ void TForm1::Button5Click() {
     eraseSurfaces();
     Paint();
     pbop();
+    if (runStates_) {
+        runStates_.reset();
+        emit runStatesChanged(runStates_);
+    }
 }
 
 void TForm1::Button1Click() {

@@ -116,6 +116,8 @@ public:
     schemes::States states() const;
     // The stored combination applied last, if any.
     std::optional<schemes::Applied> applied() const { return applied_; }
+    // The states the lines on screen were built from; none once Clear has wiped them.
+    std::optional<schemes::States> runStates() const { return runStates_; }
     // The window's own paint routine: fill the client area and run FormPaint.
     void Paint();
 
@@ -131,6 +133,8 @@ signals:
     void exerciseRequested();
     // Build has started a run (from Button4 or an apply button).
     void buildStarted();
+    // The states the lines on screen show changed: a Build took them, or Clear wiped the lines.
+    void runStatesChanged(std::optional<schemes::States> atBuild);
 
 private:
     void buildLayout();
@@ -152,4 +156,5 @@ private:
     std::array<std::unique_ptr<toolkit::Timer>, 17> timers_;
     language::Language language_ = language::Russian;
     std::optional<schemes::Applied> applied_;
+    std::optional<schemes::States> runStates_;
 };

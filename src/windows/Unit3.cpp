@@ -71,7 +71,9 @@ void TForm3::Button1Click() {
     Hide();
 }
 
-void TForm3::Button2Click() { toolkit::Application::Terminate(); }
+void TForm3::Button2Click() {
+    if (toolkit::Application::CloseQuery()) toolkit::Application::Terminate();
+}
 
 void TForm3::Button3Click() { emit theoryRequested(); }
 

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -55,7 +56,7 @@ QLabel* title(QWidget* buddy) {
 
 }  // namespace
 
-TForm5::TForm5() : toolkit::Form(QStringLiteral("Анализ"), kClientSize, Border::Dialog) {
+TForm5::TForm5() : toolkit::Form(QStringLiteral("Анализ"), kClientSize, Border::Sizeable) {
     setObjectName(QStringLiteral("Form5"));
     auto* print = new QAction(this);
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -76,15 +77,36 @@ void TForm5::ensureBuilt() {
     if (built_) return;
     built_ = true;
     setFont(bodyFont());
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(12, 10, 12, 10);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 10);
+    outer->setSpacing(8);
+    // Everything but the buttons scrolls when the window is made smaller than its contents, so
+    // every control stays within reach on a small screen; the buttons stay in view below.
+    Scroll = new QScrollArea(this);
+    Scroll->setObjectName(QStringLiteral("Scroll"));
+    Scroll->setFrameShape(QFrame::NoFrame);
+    Scroll->setWidgetResizable(true);
+    auto* body = new QWidget(Scroll);
+    auto* root = new QVBoxLayout(body);
+    root->setContentsMargins(12, 10, 12, 0);
     root->setSpacing(8);
 
-    auto* reliabilityBox = new QWidget(this);
+    auto* reliabilityBox = new QWidget(body);
     buildReliabilityControls(reliabilityBox);
     root->addWidget(reliabilityBox);
+    RunNote = new QLabel(body);
+    RunNote->setObjectName(QStringLiteral("RunNote"));
+    RunNote->setWordWrap(true);
+    RunNote->setMargin(4);
+    RunNote->setAutoFillBackground(true);
+    QPalette notePalette = RunNote->palette();
+    notePalette.setColor(QPalette::Window, kCurrentFill);
+    RunNote->setPalette(notePalette);
+    RunNote->setFocusPolicy(Qt::TabFocus);  // read before the tabs by a screen reader
+    RunNote->hide();
+    root->addWidget(RunNote);
 
-    Tabs = new QTabWidget(this);
+    Tabs = new QTabWidget(body);
     Tabs->setObjectName(QStringLiteral("Tabs"));
     for (int i = 0; i < 3; ++i) {
         Views[i].scheme = analysis::kSchemes[i];
@@ -94,6 +116,8 @@ void TForm5::ensureBuilt() {
     Charts = new ChartPages();
     Tabs->addTab(Charts, QString());
     root->addWidget(Tabs, 1);
+    Scroll->setWidget(body);
+    outer->addWidget(Scroll, 1);
 
     auto button = [this](const char* name) {
         auto* b = new QPushButton(this);
@@ -108,11 +132,12 @@ void TForm5::ensureBuilt() {
     connect(PrintButton, &QPushButton::clicked, this, &TForm5::printRequested);
     connect(CloseButton, &QPushButton::clicked, this, [this] { Close(); });
     auto* bottom = new QHBoxLayout();
+    bottom->setContentsMargins(12, 0, 12, 0);
     bottom->addWidget(ReportButton);
     bottom->addWidget(PrintButton);
     bottom->addStretch(1);
     bottom->addWidget(CloseButton);
-    root->addLayout(bottom);
+    outer->addLayout(bottom);
 
     retranslate(lang_);
 }
@@ -274,8 +299,17 @@ void TForm5::setStates(const schemes::States& working) {
     refresh();
 }
 
+void TForm5::setRunStates(const std::optional<schemes::States>& atBuild) {
+    runStates_ = atBuild;
+    refresh();
+}
+
 void TForm5::refresh() {
     if (!built_) return;
+    const QString changed = runStates_ ? analysis_text::runChangedText(*runStates_, states_, lang_) : QString();
+    RunNote->setText(changed);
+    RunNote->setAccessibleName(changed);
+    RunNote->setVisible(!changed.isEmpty());
     for (SchemeView& v : Views) refreshView(v);
     Charts->setConcealed(concealed_);
     Charts->setInputs(pSetting(), states_, lang_);
@@ -286,10 +320,14 @@ void TForm5::refreshView(SchemeView& v) {
     v.state.lang = lang_;
     const analysis::Explanation& x = v.state.x;
     const auto& L = lang_;
+    v.PathsModel->setConcealed(concealed_);
+    v.CutsModel->setConcealed(concealed_);
+    v.TableModel->setConcealed(concealed_);
     for (ExplanationModel* m : std::initializer_list<ExplanationModel*>{v.PathsModel, v.CutsModel, v.ElementsModel, v.TableModel})
         m->changed();
 
-    const QString verdict = analysis_text::verdict(x, L);
+    // Concealed, the label holds no text at all: a hidden label's text still reaches a screen reader.
+    const QString verdict = concealed_ ? QString() : analysis_text::verdict(x, L);
     if (v.Verdict->text() != verdict) {
         v.Verdict->setText(verdict);
         v.Verdict->setAccessibleName(verdict);
@@ -306,11 +344,13 @@ void TForm5::refreshView(SchemeView& v) {
     const analysis::Analysis& result = analysis::analysisOf(v.scheme);
     v.Reliability->setText(text(T::SchemeR, L).arg(x.reliability, 0, 'f', kResultDecimals) + QStringLiteral("\n") +
                            text(T::Polynomial, L).arg(analysis::polynomialText(result.polynomial)));
-    v.TableNote->setText(text(T::TableNote, L).arg(result.failing).arg(kCurrentMark).arg(x.row + 1));
+    v.TableNote->setText(concealed_ ? QString() : text(T::TableNote, L).arg(result.failing).arg(kCurrentMark).arg(x.row + 1));
 
     // Centred when the current row has to come into view, so the rows around it show too; left
     // alone when it is in view already, so the table does not jump under the reader's eyes.
-    if (x.row != v.shownRow) {
+    if (concealed_) {
+        v.shownRow = -1;  // brought into view again once the table shows
+    } else if (x.row != v.shownRow) {
         v.shownRow = x.row;
         const QModelIndex first = v.TableModel->index(x.row, 0);
         if (!v.Table->viewport()->rect().contains(v.Table->visualRect(first)))

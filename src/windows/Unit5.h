@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <array>
+#include <optional>
 
 #include "analysis/Explain.h"
 #include "analysis/Figures.h"
@@ -54,6 +56,8 @@ public:
     QLabel* OwnPLabel = nullptr;
     std::array<QCheckBox*, analysis::kElements> OwnPCheck{};
     std::array<QDoubleSpinBox*, analysis::kElements> OwnP{};
+    QScrollArea* Scroll = nullptr;  // all but the buttons, when the window is made small
+    QLabel* RunNote = nullptr;      // which elements changed since the lines on screen were built
     QTabWidget* Tabs = nullptr;
     std::array<SchemeView, 3> Views{};
     ChartPages* Charts = nullptr;  // the charts and the logic view, one tab after the schemes
@@ -77,6 +81,9 @@ public:
 
     // The element states changed: verdicts, sets, the table's current row.
     void setStates(const schemes::States& working);
+    // The states the main window's lines were built from, none once they are wiped: a note says
+    // which elements changed since, so the picture is not taken for the states now.
+    void setRunStates(const std::optional<schemes::States>& atBuild);
     void refresh();
     // A reliability control changed.
     void refreshReliability();
@@ -99,6 +106,7 @@ private:
     void refreshView(SchemeView& v);
     language::Language lang_ = language::Russian;
     schemes::States states_ = schemes::kAllWorking;
+    std::optional<schemes::States> runStates_;
     bool built_ = false;
     bool concealed_ = false;
 };

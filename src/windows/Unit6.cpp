@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSignalBlocker>
 
 #include "exercise/Results.h"
@@ -27,6 +28,8 @@ constexpr int kTitleFontPx = 17;
 constexpr int kTableRowPx = 24;
 constexpr int kSeedEditPx = 170;  // twenty digits, the largest seed
 constexpr int kTableRowsShown = 3;  // at the least; more when the answers leave room
+constexpr int kGroupEditPx = 140;
+constexpr int kLearnerChars = 100;
 
 QFont boldFont(int px) {
     QFont f = readingFont(px);
@@ -51,7 +54,7 @@ QPushButton* button(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TForm6::TForm6() : toolkit::Form(QStringLiteral("Упражнение"), kClientSize, Border::Dialog) {
+TForm6::TForm6() : toolkit::Form(QStringLiteral("Упражнение"), kClientSize, Border::Sizeable) {
     setObjectName(QStringLiteral("Form6"));
     // Built when first shown, as the analysis window is: start-up does not pay for it.
     retranslate(state_.lang);
@@ -83,8 +86,17 @@ void TForm6::ensureBuilt() {
     connect(OpenButton, &QPushButton::clicked, this, [this] { openClick(); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { Close(); });
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(12, 8, 12, 10);
+    // All but the buttons scrolls when the window is smaller than its contents; the buttons stay.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 10);
+    outer->setSpacing(6);
+    Scroll = new QScrollArea(this);
+    Scroll->setObjectName(QStringLiteral("Scroll"));
+    Scroll->setFrameShape(QFrame::NoFrame);
+    Scroll->setWidgetResizable(true);
+    auto* body = new QWidget(Scroll);
+    auto* root = new QVBoxLayout(body);
+    root->setContentsMargins(12, 8, 12, 0);
     root->setSpacing(6);
     root->addWidget(SeriesBox);
     root->addWidget(TaskArea);
@@ -95,14 +107,17 @@ void TForm6::ensureBuilt() {
     heading->addWidget(ResultsNote, 1);
     root->addLayout(heading);
     root->addWidget(ResultsTable, 1);  // the one part that gives way when the answers need room
+    Scroll->setWidget(body);
+    outer->addWidget(Scroll, 1);
     auto* bottom = new QHBoxLayout();
+    bottom->setContentsMargins(12, 0, 12, 0);
     bottom->addWidget(CheckButton);
     bottom->addWidget(NextButton);
     bottom->addStretch(1);
     bottom->addWidget(SaveButton);
     bottom->addWidget(OpenButton);
     bottom->addWidget(CloseButton);
-    root->addLayout(bottom);
+    outer->addLayout(bottom);
     for (QWidget* w : std::initializer_list<QWidget*>{SeriesBox, TaskArea, ScoreText})
         w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     resetInputs();
@@ -115,6 +130,19 @@ void TForm6::buildSeriesBox() {
     auto* col = new QVBoxLayout(SeriesBox);
     col->setContentsMargins(8, 4, 8, 6);
     col->setSpacing(4);
+    LearnerLabel = new QLabel(SeriesBox);
+    LearnerEdit = new QLineEdit(SeriesBox);
+    LearnerEdit->setObjectName(QStringLiteral("LearnerEdit"));
+    LearnerLabel->setBuddy(LearnerEdit);
+    GroupLabel = new QLabel(SeriesBox);
+    GroupEdit = new QLineEdit(SeriesBox);
+    GroupEdit->setObjectName(QStringLiteral("GroupEdit"));
+    GroupEdit->setMaximumWidth(kGroupEditPx);
+    GroupLabel->setBuddy(GroupEdit);
+    for (QLineEdit* e : {LearnerEdit, GroupEdit}) {
+        e->setMaxLength(kLearnerChars);
+        connect(e, &QLineEdit::textEdited, this, [this] { learnerEdited(); });
+    }
     SeedLabel = new QLabel(SeriesBox);
     SeedEdit = new QLineEdit(SeriesBox);
     SeedEdit->setObjectName(QStringLiteral("SeedEdit"));
@@ -129,6 +157,7 @@ void TForm6::buildSeriesBox() {
     StartButton = button(SeriesBox, "StartButton");
     RandomButton = button(SeriesBox, "RandomButton");
     StoredButton = button(SeriesBox, "StoredButton");
+    AbandonButton = button(SeriesBox, "AbandonButton");
     SeedNote = new QLabel(SeriesBox);
     SeedNote->setWordWrap(true);
     SeedNote->setAutoFillBackground(true);
@@ -139,6 +168,12 @@ void TForm6::buildSeriesBox() {
     SeriesInfo->setObjectName(QStringLiteral("SeriesInfo"));
     SeriesInfo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
+    auto* who = new QHBoxLayout();
+    who->addWidget(LearnerLabel);
+    who->addWidget(LearnerEdit, 1);
+    who->addSpacing(8);
+    who->addWidget(GroupLabel);
+    who->addWidget(GroupEdit);
     auto* first = new QHBoxLayout();
     first->addWidget(SeedLabel);
     first->addWidget(SeedEdit);
@@ -152,6 +187,8 @@ void TForm6::buildSeriesBox() {
     auto* second = new QHBoxLayout();
     second->addWidget(SeriesInfo, 1);
     second->addWidget(StoredButton);
+    second->addWidget(AbandonButton);
+    col->addLayout(who);
     col->addLayout(first);
     col->addWidget(SeedNote);
     col->addLayout(second);
@@ -159,6 +196,7 @@ void TForm6::buildSeriesBox() {
     connect(StartButton, &QPushButton::clicked, this, [this] { startTyped(); });
     connect(RandomButton, &QPushButton::clicked, this, [this] { startRandom(); });
     connect(StoredButton, &QPushButton::clicked, this, [this] { startStored(); });
+    connect(AbandonButton, &QPushButton::clicked, this, [this] { abandon(); });
 }
 
 void TForm6::buildTaskArea() {
@@ -288,6 +326,10 @@ void TForm6::startStored() {
 bool TForm6::begin(const std::optional<exercise::Series>& series) {
     if (!series || !mayDiscard()) return false;
     state_.results = exercise::resultsFor(*series, Now ? Now() : QDateTime::currentDateTimeUtc());
+    if (built_) {
+        state_.results->learner = LearnerEdit->text().trimmed();
+        state_.results->group = GroupEdit->text().trimmed();
+    }
     state_.current = 0;
     unsaved_ = false;
     enterTask();
@@ -356,6 +398,63 @@ void TForm6::next() {
     enterTask();
 }
 
+bool TForm6::unsavedAnswers() const {
+    if (!unsaved_ || !state_.started()) return false;
+    for (const exercise::TaskRecord& t : state_.results->tasks)
+        if (t.answer) return true;
+    return false;
+}
+
+bool TForm6::abandon() {
+    if (!seriesOpen()) return false;
+    if (unsavedAnswers()) {
+        if (!mayEnd()) return false;
+    } else {
+        const bool agreed = ConfirmAbandon ? ConfirmAbandon()
+                                           : QMessageBox::question(this, windowTitle(), text(X::AbandonQuestion, state_.lang)) ==
+                                                 QMessageBox::Yes;
+        if (!agreed) return false;
+    }
+    state_.results.reset();
+    state_.current = -1;
+    unsaved_ = false;
+    resetInputs();
+    changed();
+    return true;
+}
+
+bool TForm6::mayEnd() {
+    if (!unsavedAnswers()) return true;
+    Keep choice = Keep::GoBack;
+    if (ConfirmEnd) {
+        choice = ConfirmEnd();
+    } else {
+        QMessageBox box(QMessageBox::Question, windowTitle(), text(X::EndQuestion, state_.lang),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, isVisible() ? this : nullptr);
+        box.setDefaultButton(QMessageBox::Save);
+        const int answer = box.exec();
+        choice = answer == QMessageBox::Save ? Keep::Save : answer == QMessageBox::Discard ? Keep::Discard : Keep::GoBack;
+    }
+    switch (choice) {
+    case Keep::Save: return saveClick();
+    case Keep::Discard: return true;
+    case Keep::GoBack: return false;
+    }
+    return false;
+}
+
+// The name and group belong to the series given: typing them during a series puts them on it.
+void TForm6::learnerEdited() {
+    if (!state_.started()) return;
+    const QString learner = LearnerEdit->text().trimmed(), group = GroupEdit->text().trimmed();
+    if (state_.results->learner == learner && state_.results->group == group) return;
+    state_.results->learner = learner;
+    state_.results->group = group;
+    unsaved_ = true;
+    refresh();
+    emit resultsChanged();
+}
+
 void TForm6::noteSeen() {
     if (!state_.answering() || state_.task().seen) return;
     state_.results->tasks[std::size_t(state_.current)].seen = true;
@@ -389,6 +488,8 @@ bool TForm6::openResults(const QString& path) {
     unsaved_ = false;
     if (built_) {
         SeedNote->hide();
+        LearnerEdit->setText(state_.results->learner);
+        GroupEdit->setText(state_.results->group);
         if (state_.results->seed) {
             SeedEdit->setText(exercise::seedText(*state_.results->seed));
             LengthSpin->setValue(int(state_.results->tasks.size()));
@@ -402,15 +503,16 @@ bool TForm6::openResults(const QString& path) {
     return true;
 }
 
-void TForm6::saveClick() {
-    if (!state_.started()) return;
+bool TForm6::saveClick() {
+    if (!state_.started()) return false;
     const auto L = state_.lang;
-    const QString suggested = state_.results->seed ? text(X::FileName, L).arg(exercise::seedText(*state_.results->seed))
-                                                   : text(X::StoredFileName, L);
-    QString path = QFileDialog::getSaveFileName(this, text(X::SaveTitle, L), suggested, text(X::FileFilter, L));
-    if (path.isEmpty()) return;
+    const QString suggested = exercise_text::suggestedFileName(*state_.results, L);
+    QString path = AskSavePath ? AskSavePath(suggested)
+                               : QFileDialog::getSaveFileName(isVisible() ? this : nullptr, text(X::SaveTitle, L), suggested,
+                                                              text(X::FileFilter, L));
+    if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".json");
-    saveResults(path);
+    return saveResults(path);
 }
 
 void TForm6::openClick() {
@@ -428,7 +530,7 @@ void TForm6::changed() {
 }
 
 void TForm6::updateAnswering() {
-    const bool now = isVisible() && state_.answering();
+    const bool now = seriesOpen();
     if (now == answeringSent_) return;
     answeringSent_ = now;
     emit answeringChanged(now);
@@ -449,10 +551,13 @@ void TForm6::refresh() {
     } else {
         const exercise::Results& r = *state_.results;
         const QString count = QString::number(r.tasks.size());
-        SeriesInfo->setText(r.seed ? text(X::SeriesSeeded, L).arg(exercise::seedText(*r.seed), count, dateText(r.date))
-                                   : text(X::SeriesStored, L).arg(count, dateText(r.date)));
+        QString info = r.seed ? text(X::SeriesSeeded, L).arg(exercise::seedText(*r.seed), count, dateText(r.date))
+                              : text(X::SeriesStored, L).arg(count, dateText(r.date));
+        if (const QString who = exercise_text::learnerText(r, L); !who.isEmpty()) info = who + QLatin1Char('\n') + info;
+        SeriesInfo->setText(info);
     }
     SaveButton->setEnabled(started);
+    AbandonButton->setEnabled(seriesOpen());
 
     const exercise::Score score = started ? exercise::score(*state_.results) : exercise::Score{};
     if (!started) {
@@ -540,6 +645,9 @@ void TForm6::retranslate(language::Language lang) {
     SeriesBox->setTitle(text(X::SeriesBox, lang));
     SeedLabel->setText(text(X::SeedLabel, lang));
     LengthLabel->setText(text(X::LengthLabel, lang));
+    LearnerLabel->setText(text(X::LearnerLabel, lang));
+    GroupLabel->setText(text(X::GroupLabel, lang));
+    AbandonButton->setText(text(X::Abandon, lang));
     StartButton->setText(text(X::Start, lang));
     RandomButton->setText(text(X::Random, lang));
     StoredButton->setText(text(X::Stored, lang));

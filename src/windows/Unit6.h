@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableView>
 #include <array>
@@ -41,11 +42,16 @@ public:
     };
 
     // ---- controls, built when the window is first shown ----
+    QScrollArea* Scroll = nullptr;  // all but the buttons, when the window is made small
     QGroupBox* SeriesBox = nullptr;
     QLabel* SeedLabel = nullptr;
     QLineEdit* SeedEdit = nullptr;  // the series' seed, to type or to copy
     QLabel* LengthLabel = nullptr;
     QSpinBox* LengthSpin = nullptr;
+    QLabel* LearnerLabel = nullptr;
+    QLineEdit* LearnerEdit = nullptr;  // the learner's name, optional, kept with the results
+    QLabel* GroupLabel = nullptr;
+    QLineEdit* GroupEdit = nullptr;
     QPushButton* StartButton = nullptr;
     QPushButton* RandomButton = nullptr;
     QPushButton* StoredButton = nullptr;
@@ -61,6 +67,7 @@ public:
     std::array<SchemeBox, 3> Boxes{};
     QPushButton* CheckButton = nullptr;
     QPushButton* NextButton = nullptr;
+    QPushButton* AbandonButton = nullptr;
     QLabel* ScoreText = nullptr;
     QLabel* ResultsTitle = nullptr;
     QTableView* ResultsTable = nullptr;
@@ -76,6 +83,10 @@ public:
     int currentTask() const { return state_.current; }
     // A task is open and waiting for its answer.
     bool answering() const { return state_.answering(); }
+    // Some task of the series still waits for its answer: the answers stay hidden elsewhere.
+    bool seriesOpen() const { return state_.started() && !state_.finished(); }
+    // Answers given since the last save, load or new series.
+    bool unsavedAnswers() const;
     language::Language Language() const { return state_.lang; }
 
     void ensureBuilt();
@@ -90,12 +101,25 @@ public:
     // Marks the answer given, then runs Build on the main window so the run shows the truth.
     void check();
     void next();
+    // Ends a series before its last task, once the learner agrees; the answers show again.
+    bool abandon();
+    // Asked before the program ends: true once unsaved answers are saved or given up, false
+    // when the learner goes back.
+    bool mayEnd();
     // False after an error box, or when the learner keeps answers not yet saved.
     bool saveResults(const QString& path);
     bool openResults(const QString& path);
 
     // Asked before answers not yet saved give way to others; by default in a message box.
     std::function<bool()> ConfirmDiscard;
+    // Asked before the program ends or a series is abandoned with answers not yet saved.
+    enum class Keep { Save, Discard, GoBack };
+    std::function<Keep()> ConfirmEnd;
+    // Asked before a series is abandoned when nothing is lost but the tasks not yet answered.
+    std::function<bool()> ConfirmAbandon;
+    // The file to save to, from the suggested name; empty when the learner gives up. A file
+    // dialog by default.
+    std::function<QString(const QString& suggested)> AskSavePath;
     // When a series is given; the system clock by default.
     std::function<QDateTime()> Now;
 
@@ -110,7 +134,8 @@ signals:
     void applyRequested(schemes::ElementSet failed);
     // Run Build on the main window.
     void buildRequested();
-    // Shown with a task waiting for its answer: what would give the answer away stays hidden.
+    // While a task of the series waits for its answer, what would give it away stays hidden,
+    // whether or not this window is shown.
     void answeringChanged(bool answering);
     void resultsChanged();
 
@@ -130,7 +155,9 @@ private:
     void refreshInputs();
     void refreshBox(SchemeBox& b);
     void updateAnswering();
-    void saveClick();
+    void learnerEdited();
+    bool saveClick();
+    QString suggestedFileName() const;
     void openClick();
     QString dateText(const QDateTime& d) const;
 

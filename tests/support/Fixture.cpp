@@ -8,6 +8,10 @@ void AppFixture::SetUp() {
     toolkit::setModalRunner([this](toolkit::Form& f) { modalShown.push_back(&f); });
     toolkit::Application::setTerminateHook([this] { ++terminations; });
     app::createForms();
+    Form6->ConfirmEnd = [this] {
+        ++endQuestions;
+        return endChoice;
+    };
 }
 
 void AppFixture::TearDown() {

@@ -14,6 +14,7 @@
 #include "toolkit/Timer.h"
 #include "windows/Language.h"
 #include "windows/Unit5.h"
+#include "windows/Unit6.h"
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -31,6 +32,10 @@ protected:
     std::vector<QString> errors;     // texts of the error boxes shown
     std::vector<toolkit::Form*> modalShown;
     int terminations = 0;
+    // The question before the program ends with answers not yet saved: how often it was asked,
+    // and what the learner answers.
+    int endQuestions = 0;
+    TForm6::Keep endChoice = TForm6::Keep::Discard;
 };
 
 // The window a caption entry belongs to, as created by the fixture.
