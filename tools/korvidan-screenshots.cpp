@@ -2,7 +2,10 @@
 // The run is replayed on a virtual clock so the pictures are the same every time.
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/Forms.h"
@@ -27,6 +30,34 @@ bool save(QWidget* w, const QString& dir, const char* name) { return save(w, dir
 
 // Wrapped texts that grow ask their layouts for room one level at a time through the message
 // loop, which a picture taken at once would not wait for.
+// The windows that fit themselves to the screen are pictured at the size they are designed for,
+// whatever the offscreen screen's size.
+void atDesignSize(toolkit::Form* w) {
+    if (w->size() != w->designSize()) w->resize(w->designSize());
+}
+
+// The main window and the exercise window as a 1024×768 screen shows them, the exercise window
+// where it opens and at the size it takes there.
+bool saveSmallScreen(const QString& dir, const QString& name) {
+    const QRect screen(0, 0, 1024, 768);
+    const QSize exercise = toolkit::fittedSize(Form6->designSize(), QSize(), screen, Form6->minimumSize());
+    Form6->resize(exercise);
+    for (int level = 0; level < 4; ++level) QApplication::processEvents();
+    const QRect main(QPoint((screen.width() - Form1->width()) / 2, (screen.height() - Form1->height()) / 2), Form1->size());
+    const QPoint at(std::min(main.left() + Form1->GroupBox1->x(), screen.right() + 1 - exercise.width()),
+                    std::min(main.top(), screen.bottom() + 1 - exercise.height()));
+    QImage desktop(screen.size(), QImage::Format_RGB32);
+    desktop.fill(QColor(58, 110, 165));
+    QPainter p(&desktop);
+    p.drawPixmap(main.topLeft(), Form1->grab());
+    p.drawPixmap(at, Form6->grab());
+    p.setPen(Qt::black);
+    p.drawRect(QRect(at, exercise).adjusted(0, 0, -1, -1));
+    p.end();
+    atDesignSize(Form6);
+    return desktop.save(QDir(dir).filePath(name));
+}
+
 bool saveLaidOut(QWidget* w, const QString& dir, const QString& name) {
     for (int level = 0; level < 4; ++level) QApplication::processEvents();
     return save(w, dir, name);
@@ -44,10 +75,12 @@ bool exercisePictures(toolkit::VirtualClock& clock, const QString& dir, const QS
     using analysis::Scheme;
     bool ok = true;
     Form1->Exercise1->trigger();
+    atDesignSize(Form6);
     Form6->SeedEdit->setText(QStringLiteral("20240917"));
     Form6->LengthSpin->setValue(4);
     Form6->startTyped();  // tasks: {5}, {1, 2}, {1, 2, 5}, {1}
     Form1->Analysis1->trigger();
+    atDesignSize(Form5);
     ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-hidden-%1.png").arg(suffix));
     Form5->Tabs->setCurrentWidget(Form5->Charts);
     Form5->Charts->setCurrentWidget(Form5->Charts->LogicPage);
@@ -57,6 +90,7 @@ bool exercisePictures(toolkit::VirtualClock& clock, const QString& dir, const QS
     answer(Form6->box(Scheme::Bridge), true);
     answer(Form6->box(Scheme::Shuttle), false, {3});
     ok &= saveLaidOut(Form6, dir, QStringLiteral("exercise-task-%1.png").arg(suffix));
+    ok &= saveSmallScreen(dir, QStringLiteral("exercise-1024x768-%1.png").arg(suffix));
     answer(Form6->box(Scheme::Plant), true);
     Form6->check();
     clock.advance(8000);
@@ -136,6 +170,7 @@ int main(int argc, char** argv) {
     Form1->Button8->click();  // B3: elements 1, 3 and 5 failed
     clock.advance(8000);
     Form1->Analysis1->trigger();
+    atDesignSize(Form5);
     ok &= save(Form5, dir, "analysis-ru.png");
     ok &= saveCharts(dir, "ru");
 

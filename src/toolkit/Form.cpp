@@ -44,6 +44,7 @@ Form::Form(const QString& caption, QSize client, Border border) : QWidget(nullpt
         break;
     }
     setWindowFlags(flags);
+    designSize_ = client;
     if (border == Border::Sizeable) {
         sizeable_ = true;
         resize(client);

@@ -24,6 +24,8 @@ public:
     void ShowModal();
     void Close();
     bool isShownModal() const { return modal_; }
+    // The client size the window is designed for; a sizeable window opens at it where it fits.
+    QSize designSize() const { return designSize_; }
 
     // Where to put the window each time it is shown; centred on the screen by default.
     std::function<QPoint()> Placement;
@@ -48,6 +50,7 @@ private:
     void runModalLoop();
     bool modal_ = false;
     bool sizeable_ = false;
+    QSize designSize_;
 };
 
 // A window of `wanted` size within `available` (frame included), keeping `frame` around it.
