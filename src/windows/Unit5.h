@@ -3,7 +3,6 @@
 // its minimal path and cut sets, its structure table and its reliability. It changes nothing of
 // the program's state; the states reach it through setStates().
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "toolkit/Form.h"
 #include "windows/AnalysisModels.h"
 #include "windows/Language.h"
+#include "windows/NumberField.h"
 
 class ChartPages;
 
@@ -50,10 +50,10 @@ public:
     };
 
     QLabel* CommonPLabel = nullptr;
-    QDoubleSpinBox* CommonP = nullptr;
+    NumberField* CommonP = nullptr;
     QLabel* OwnPLabel = nullptr;
     std::array<QCheckBox*, analysis::kElements> OwnPCheck{};
-    std::array<QDoubleSpinBox*, analysis::kElements> OwnP{};
+    std::array<NumberField*, analysis::kElements> OwnP{};
     QTabWidget* Tabs = nullptr;
     std::array<SchemeView, 3> Views{};
     ChartPages* Charts = nullptr;  // the charts and the logic view, one tab after the schemes

@@ -120,11 +120,13 @@ void TForm6::buildSeriesBox() {
     SeedEdit->setObjectName(QStringLiteral("SeedEdit"));
     SeedEdit->setMinimumWidth(kSeedEditPx);
     SeedLabel->setBuddy(SeedEdit);
+    // A seed is read when a series starts; mended text takes the mark away at once.
+    connect(SeedEdit, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        if (exercise::parseSeed(typed, state_.lang)) field::mark(SeedEdit, {});
+    });
     LengthLabel = new QLabel(SeriesBox);
-    LengthSpin = new QSpinBox(SeriesBox);
+    LengthSpin = new NumberField(SeriesBox, exercise::kMinTasks, exercise::kMaxTasks, 0, 1, exercise::kDefaultTasks);
     LengthSpin->setObjectName(QStringLiteral("LengthSpin"));
-    LengthSpin->setRange(exercise::kMinTasks, exercise::kMaxTasks);
-    LengthSpin->setValue(exercise::kDefaultTasks);
     LengthLabel->setBuddy(LengthSpin);
     StartButton = button(SeriesBox, "StartButton");
     RandomButton = button(SeriesBox, "RandomButton");
@@ -260,6 +262,7 @@ void TForm6::buildResults() {
 bool TForm6::startTyped() {
     ensureBuilt();
     const exercise::Outcome<exercise::Seed> seed = exercise::parseSeed(SeedEdit->text(), state_.lang);
+    field::mark(SeedEdit, seed.error);
     if (!seed) {
         SeedNote->setText(QStringLiteral("✘ ") + seed.error);
         SeedNote->show();
@@ -268,7 +271,8 @@ bool TForm6::startTyped() {
         return false;
     }
     SeedNote->hide();
-    if (!begin(exercise::deal(*seed.value, LengthSpin->value()))) return false;
+    if (LengthSpin->focusIfUnread()) return false;
+    if (!begin(exercise::deal(*seed.value, int(LengthSpin->value())))) return false;
     SeedEdit->setText(exercise::seedText(*seed.value));
     return true;
 }
@@ -277,7 +281,8 @@ void TForm6::startRandom() {
     ensureBuilt();
     const exercise::Seed seed = exercise::randomSeed();
     SeedNote->hide();
-    if (begin(exercise::deal(seed, LengthSpin->value()))) SeedEdit->setText(exercise::seedText(seed));
+    if (LengthSpin->focusIfUnread()) return;
+    if (begin(exercise::deal(seed, int(LengthSpin->value())))) SeedEdit->setText(exercise::seedText(seed));
 }
 
 void TForm6::startStored() {
@@ -555,7 +560,9 @@ void TForm6::retranslate(language::Language lang) {
     if (SeedNote->isVisibleTo(this)) {
         const auto seed = exercise::parseSeed(SeedEdit->text(), lang);
         if (!seed) SeedNote->setText(QStringLiteral("✘ ") + seed.error);
+        field::mark(SeedEdit, seed.error);
     }
+    LengthSpin->setLanguage(lang);
     refresh();
 }
 

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTableView>
 #include <array>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "exercise/Exercise.h"
 #include "schemes/Schemes.h"
 #include "toolkit/Form.h"
+#include "windows/NumberField.h"
 #include "windows/ExerciseModels.h"
 #include "windows/Language.h"
 
@@ -45,7 +45,7 @@ public:
     QLabel* SeedLabel = nullptr;
     QLineEdit* SeedEdit = nullptr;  // the series' seed, to type or to copy
     QLabel* LengthLabel = nullptr;
-    QSpinBox* LengthSpin = nullptr;
+    NumberField* LengthSpin = nullptr;
     QPushButton* StartButton = nullptr;
     QPushButton* RandomButton = nullptr;
     QPushButton* StoredButton = nullptr;
