@@ -276,8 +276,16 @@ TEST_F(WindowFields, AnUnreadableSeedOrLengthStartsNoSeries) {
     Form6->SeedEdit->setText(QStringLiteral("123"));
     EXPECT_FALSE(field::isMarked(Form6->SeedEdit));
 
-    // A length that cannot be read: Enter there marks it and starts nothing; Start neither.
-    type(Form6->LengthSpin, QStringLiteral("3,5"));
+    // A length that cannot be read: Enter there marks it and starts nothing; Start neither. Typed
+    // as the keyboard does it, into the widget that has the focus.
+    QApplication::setActiveWindow(Form6);
+    Form6->LengthSpin->setFocus();
+    ASSERT_TRUE(Form6->LengthSpin->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == Form6->LengthSpin);
+    editOf(Form6->LengthSpin)->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3,5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(editOf(Form6->LengthSpin)->text(), QStringLiteral("3,5"));
     EXPECT_TRUE(field::isMarked(Form6->LengthSpin));
     EXPECT_FALSE(Form6->results());
     Form6->StartButton->click();

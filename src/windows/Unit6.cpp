@@ -557,7 +557,7 @@ void TForm6::retranslate(language::Language lang) {
     ResultsNote->setText(text(X::ResultsNote, lang));
     CloseButton->setText(text(X::Close, lang));
     // A refused seed is told again in the new language.
-    if (SeedNote->isVisibleTo(this)) {
+    if (SeedNote->isVisibleTo(this) || field::isMarked(SeedEdit)) {
         const auto seed = exercise::parseSeed(SeedEdit->text(), lang);
         if (!seed) SeedNote->setText(QStringLiteral("✘ ") + seed.error);
         field::mark(SeedEdit, seed.error);
