@@ -6,7 +6,15 @@ set(KORVIDAN_APP_ID org.korvidan.Korvidan)
 set(KORVIDAN_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 set(KORVIDAN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/korvidan)
 
-install(TARGETS korvidan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The theory window reads its page files from the directory of the executable itself (a link's
+# directory does not count: Qt resolves the link). So the executable lives with its pages in a
+# directory of its own, and bin/korvidan is a relative link to it.
+set(KORVIDAN_PROGRAM_DIR lib/korvidan)
+install(TARGETS korvidan RUNTIME DESTINATION ${KORVIDAN_PROGRAM_DIR})
+install(FILES ${KORVIDAN_PAGE_FILES} DESTINATION ${KORVIDAN_PROGRAM_DIR})
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
+file(CREATE_LINK ../${KORVIDAN_PROGRAM_DIR}/korvidan ${PROJECT_BINARY_DIR}/packaging/korvidan SYMBOLIC)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/korvidan DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${KORVIDAN_DATA_DIR}/${KORVIDAN_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${KORVIDAN_DATA_DIR}/${KORVIDAN_APP_ID}.metainfo.xml
@@ -58,4 +66,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Read at run time, not linked: the interface font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine")
+# Qt's own Russian texts for the file and print dialogs; without them those stay English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

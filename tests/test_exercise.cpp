@@ -78,7 +78,7 @@ TEST(Seed, WrongTextIsRefusedWithAMessageInEachLanguage) {
         {"+5", "\"+\"", "«+»"},
         {"1.5", "\".\"", "«.»"},
         {"١٢", "\"١\"", "«١»"},  // digits of another script are not read as 1 and 2
-        {"18446744073709551616", "the largest is 18446744073709551615", "наибольший — 18446744073709551615"},
+        {"18446744073709551616", "a whole number of up to twenty digits", "целое число не длиннее двадцати цифр"},
         {"99999999999999999999", "too large", "слишком велик"},
         {"0000018446744073709551616", "too large", "слишком велик"},
     };
@@ -90,13 +90,28 @@ TEST(Seed, WrongTextIsRefusedWithAMessageInEachLanguage) {
             const char* part = lang == language::English ? c.english : c.russian;
             EXPECT_TRUE(r.error.contains(QString::fromUtf8(part)))
                 << c.typed << " (" << name(lang) << "): " << r.error.toStdString();
+            // What a seed is, said in words with a short example, never as a 20-digit range.
+            EXPECT_TRUE(r.error.contains(QStringLiteral("123456"))) << r.error.toStdString();
+            EXPECT_FALSE(r.error.contains(QStringLiteral("18446744073709551615"))) << r.error.toStdString();
         }
     }
 }
 
-TEST(Seed, RandomSeedsDiffer) {
-    // Two equal draws of 64 system-entropy bits would mean the seed is not random at all.
-    EXPECT_NE(randomSeed(), randomSeed());
+TEST(Seed, RandomSeedsHaveAtMostSixDigitsAndDiffer) {
+    // A thousand draws from 999,999 seeds: about half a pair is expected to repeat, so more than
+    // ten repeats would mean the draw is not random; six-digit seeds must come up often.
+    std::set<Seed> seen;
+    int sixDigits = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const Seed s = randomSeed();
+        ASSERT_GE(s, 1u);
+        ASSERT_LE(s, 999999u);
+        EXPECT_EQ(parseSeed(seedText(s), language::English).value, s);
+        seen.insert(s);
+        sixDigits += seedText(s).size() == 6;
+    }
+    EXPECT_GT(seen.size(), 990u);
+    EXPECT_GT(sixDigits, 800);
 }
 
 // ---- Dealing ----------------------------------------------------------------------------------
@@ -554,7 +569,7 @@ TEST(ResultsFile, DamagedOrForeignFilesAreRefusedWithOneLineAndNothingElse) {
         {"unknown source", seededWith("source", QStringLiteral("random")), "\"source\" must be \"seed\" or \"stored\""},
         {"no seed", seededWith("seed", kRemoved), "\"seed\" is missing"},
         {"seed as a number", seededWith("seed", 20240917), "\"seed\" must be a string"},
-        {"seed not digits", seededWith("seed", QStringLiteral("2024x")), "\"seed\": A seed holds only the digits"},
+        {"seed not digits", seededWith("seed", QStringLiteral("2024x")), "\"seed\": A seed is a whole number, such as 123456: only the digits 0–9"},
         {"seed too large", seededWith("seed", QStringLiteral("18446744073709551616")),
          "\"seed\": The seed is too large"},
         {"another seed", seededWith("seed", QStringLiteral("20240918")), "not the series that seed 20240918 deals"},

@@ -1,14 +1,17 @@
-// The theory window: the page flip between the two page files, the error boxes of a failed
-// load, hostile page files, how pages of other sizes are drawn, and the bitmap checks.
+// The theory window: the page flip between the two page files, the pages the program ships
+// beside its executable, the error boxes of a failed load, hostile page files, how pages of other
+// sizes are drawn, and the bitmap checks.
 #include <QCoreApplication>
 #include <QBuffer>
 #include <QImageReader>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sys/stat.h>
@@ -286,6 +289,103 @@ TEST_F(Theory, ASymlinkedPageLoads) {
     clickPicture();
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(Form2->Image1->Picture().pixel(0, 0), kPage2);
+}
+
+// ---- the pages the program ships ----
+
+// The pages made by the build beside build/korvidan, the directory the program reads them from.
+QString shipped(const char* name) { return QDir(QStringLiteral(KORVIDAN_PROGRAM_DIR)).filePath(QString::fromLatin1(name)); }
+
+TEST(ShippedPages, LieBesideTheBuiltProgramAsValidPages) {
+    const QImage theory = pages::decodePage([] {
+        QFile f(QStringLiteral(":/assets/theory.bmp"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }()).image;
+    ASSERT_FALSE(theory.isNull());
+    for (const char* name : {"1.bmp", "2.bmp"}) {
+        SCOPED_TRACE(name);
+        QFile f(shipped(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << shipped(name).toStdString();
+        const QByteArray bytes = f.readAll();
+        const pages::BmpCheck check = pages::validateBmp(bytes);
+        ASSERT_TRUE(check.valid) << check.reason;
+        EXPECT_EQ(check.size, QSize(800, 600));
+        // 24 bits per pixel, uncompressed, as the theory page.
+        EXPECT_EQ(quint8(bytes[28]), 24);
+        EXPECT_EQ(quint8(bytes[30]), 0);
+        const pages::LoadResult page = pages::loadPage(shipped(name));
+        ASSERT_TRUE(page.error.isEmpty()) << page.error.toStdString();
+        // "1.bmp" is the embedded theory page again; "2.bmp" a page of its own.
+        if (name[0] == '1')
+            EXPECT_EQ(page.image.convertToFormat(QImage::Format_RGB32), theory.convertToFormat(QImage::Format_RGB32));
+        else
+            EXPECT_NE(page.image.convertToFormat(QImage::Format_RGB32), theory.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+TEST_F(Theory, ClicksAlternateBetweenTheShippedPages) {
+    pages::setProgramDirOverride(QStringLiteral(KORVIDAN_PROGRAM_DIR));
+    const QImage two = pages::loadPage(shipped("2.bmp")).image;
+    const QImage one = pages::loadPage(shipped("1.bmp")).image;
+    ASSERT_FALSE(two.isNull());
+    ASSERT_FALSE(one.isNull());
+    const QImage theory = Form2->Image1->Picture();
+    for (const QImage& expected : {two, one, two, one}) {
+        clickPicture();
+        EXPECT_EQ(Form2->Image1->Picture(), expected);
+    }
+    // "1.bmp" brings the theory page back.
+    EXPECT_EQ(Form2->Image1->Picture().convertToFormat(QImage::Format_RGB32), theory.convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(errors.empty());
+}
+
+// A copy of the shipped pages with one of them taken away: every click names the missing file,
+// and nothing else changes.
+TEST_F(Theory, WithAShippedPageTakenAwayTheClickIsRefused) {
+    for (const char* name : {"1.bmp", "2.bmp"}) ASSERT_TRUE(QFile::copy(shipped(name), path(name)));
+    ASSERT_TRUE(QFile::remove(path("2.bmp")));
+    clickPicture();
+    clickPicture();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path("2.bmp")));
+    EXPECT_EQ(Form2->PageSelector(), 0);
+
+    ASSERT_TRUE(QFile::copy(shipped("2.bmp"), path("2.bmp")));
+    ASSERT_TRUE(QFile::rename(path("1.bmp"), path("1.bmp.away")));
+    errors.clear();
+    clickPicture();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(Form2->PageSelector(), 1);
+    const QImage shown = Form2->Image1->Picture();
+    clickPicture();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path("1.bmp")));
+    EXPECT_EQ(Form2->PageSelector(), 1);
+    EXPECT_EQ(Form2->Image1->Picture(), shown);
+}
+
+// The installed program is started as bin/korvidan, a link to the executable that lies beside
+// its pages: the program's directory is the executable's, the link resolved. Run here with this
+// test program started through a link of its own.
+TEST(ProgramDir, IsTheExecutablesThroughASymbolicLink) {
+    if (qEnvironmentVariableIsSet("KORVIDAN_SAY_PROGRAM_DIR")) {
+        std::printf("program-dir=%s\n", qPrintable(pages::programDir()));
+        return;
+    }
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString link = elsewhere.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), link));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVIDAN_SAY_PROGRAM_DIR"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(link, {QStringLiteral("--gtest_filter=ProgramDir.IsTheExecutablesThroughASymbolicLink")});
+    ASSERT_TRUE(child.waitForFinished(-1));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("program-dir=%1/\n").arg(QCoreApplication::applicationDirPath())))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(elsewhere.path())) << out.toStdString();
 }
 
 // ---- pages of other sizes ----

@@ -2,6 +2,8 @@
 // title.jpg (title window), theory.bmp (theory page), header1.bmp / header2.bmp (combination
 // table headers), korvidan.ico plus hicolor PNGs (application icon). Everything is drawn from
 // code, so the pictures can be regenerated and reviewed like any other source.
+// `make_pictures --page FILE` draws the theory window's second page, which ships beside the
+// program rather than inside it: the three schemes with their minimal paths and cuts.
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -18,11 +20,16 @@
 #include <QtEndian>
 #include <QHash>
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cstdio>
 #include <vector>
 
+#include "analysis/AnalysisTexts.h"
+#include "analysis/Explain.h"
+#include "analysis/Text.h"
 #include "schemes/Schemes.h"
+#include "schemes/Wiring.h"
 
 namespace {
 
@@ -609,6 +616,140 @@ QImage theoryPage() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The second theory page: the main window's three schemes, numbered as there, each drawn from
+// the schemes' own squares and wiring, with its minimal paths and cuts from the analysis. Russian
+// and English side by side, since the page does not change with the interface language.
+
+const QColor kPageBackground(246, 246, 250);
+const QColor kPanelFill(228, 235, 245);
+const QColor kPathInk(0, 100, 0), kCutInk(170, 0, 0);
+const QColor kPathChip(150, 235, 150), kCutChip(255, 170, 170);
+constexpr int kChipPx = 24;
+
+// The part of a scheme's surface that its squares and wiring take, from the input at x = 0.
+QRect schemeFrame(schemes::Scheme s) {
+    const schemes::SquareRects sq = schemes::rectsOf(s);
+    QRect r;
+    for (int e = 1; e <= schemes::kElements; ++e) r |= sq[e];
+    for (const QLine& l : schemes::wiringLines(s, sq)) r |= QRect(l.p1(), l.p2()).normalized();
+    r.setLeft(0);
+    return r;
+}
+
+// The scheme scaled into box as the main window draws it: black wiring, green numbered squares.
+void drawScheme(QPainter& p, schemes::Scheme s, const QRect& box) {
+    const QRect frame = schemeFrame(s);
+    const double k = std::min(double(box.width()) / frame.width(), double(box.height()) / frame.height());
+    const QPointF origin(box.left() + (box.width() - frame.width() * k) / 2 - frame.left() * k,
+                         box.top() + (box.height() - frame.height() * k) / 2 - frame.top() * k);
+    auto at = [&](QPointF q) { return origin + q * k; };
+    const schemes::SquareRects sq = schemes::rectsOf(s);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, std::max(1.5, schemes::kWiringPenPx * k), Qt::SolidLine, Qt::SquareCap));
+    QPoint in(INT_MAX, 0), out(INT_MIN, 0);
+    for (const QLine& l : schemes::wiringLines(s, sq)) {
+        p.drawLine(at(l.p1()), at(l.p2()));
+        for (QPoint q : {l.p1(), l.p2()}) {
+            if (q.x() < in.x()) in = q;
+            if (q.x() > out.x()) out = q;
+        }
+    }
+    // The signal enters at the left and leaves at the right.
+    arrowHead(p, at(in) + QPointF(10, 0), 1, 9);
+    arrowHead(p, at(out) + QPointF(4, 0), 1, 9);
+    p.restore();
+    for (int e = 1; e <= schemes::kElements; ++e) {
+        const QRectF r(at(sq[e].topLeft()), at(QPointF(sq[e].right() + 1, sq[e].bottom() + 1)));
+        const QRect box = r.toRect();
+        bevelBox(p, box, lime, 2);
+        p.setPen(Qt::black);
+        drawInk(p, font(dejavu, 20), QString::number(e), box.adjusted(0, box.height() / 4, 0, -box.height() / 4));
+    }
+}
+
+// Sets as rows of element chips, each set framed: the same sets the analysis window lists.
+void drawSets(QPainter& p, const std::vector<schemes::ElementSet>& sets, QPoint at, const QColor& chip,
+              const QColor& frame) {
+    int x = at.x();
+    for (schemes::ElementSet set : sets) {
+        const std::vector<int> elements = schemes::members(set);
+        const QRect group(x, at.y(), 6 + int(elements.size()) * (kChipPx + 2) + 4, kChipPx + 8);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(frame, 1.5));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(group).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        p.restore();
+        int cx = group.left() + 6;
+        for (int e : elements) {
+            const QRect c(cx, group.top() + 4, kChipPx, kChipPx);
+            bevelBox(p, c, chip, 1);
+            p.setPen(Qt::black);
+            drawInk(p, font(dejavu, 15, true), QString::number(e), c.adjusted(0, 6, 0, -6));
+            cx += kChipPx + 2;
+        }
+        x = group.right() + 12;
+    }
+}
+
+QString bilingual(analysis_text::T key) {
+    using analysis_text::text;
+    using analysis_text::withoutMnemonic;
+    return withoutMnemonic(text(key, language::Russian)) + QStringLiteral("  ·  ") +
+           withoutMnemonic(text(key, language::English));
+}
+
+QImage schemesPage() {
+    QImage img(800, 600, QImage::Format_RGB32);
+    img.fill(kPageBackground);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    // The title keeps clear of the window's exit button at the top right (717..792, 8..33).
+    p.setPen(ink_blue);
+    fitInk(p, font(dejavu, 20, true), QStringLiteral("Три схемы: минимальные пути и разрезы"), QRect(20, 10, 680, 20));
+    fitInk(p, font(dejavu, 17, false, true), QStringLiteral("The three schemes: minimal paths and cuts"),
+           QRect(20, 36, 680, 17));
+
+    constexpr int kTop = 64, kPanelH = 174, kGap = 6;
+    for (int i = 0; i < int(schemes::kSchemes.size()); ++i) {
+        const schemes::Scheme s = schemes::kSchemes[i];
+        const analysis::Analysis& a = analysis::analysisOf(s);
+        const QRect panel(8, kTop + i * (kPanelH + kGap), 784, kPanelH);
+        p.setPen(Qt::black);
+        p.setBrush(kPanelFill);
+        p.drawRect(panel.adjusted(0, 0, -1, -1));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QColor(150, 160, 180));
+        p.drawLine(panel.left() + 300, panel.top() + 10, panel.left() + 300, panel.bottom() - 10);
+        drawScheme(p, s, QRect(panel.left() + 14, panel.top() + 12, 272, kPanelH - 24));
+
+        const int x = panel.left() + 316;
+        // "1  Мостиковая схема · Bridge scheme": the number the main window and the analysis give it.
+        p.setPen(ink_blue);
+        drawInk(p, font(dejavu, 18, true),
+                QStringLiteral("%1   %2  ·  %3")
+                    .arg(i + 1)
+                    .arg(analysis_text::schemeName(s, language::Russian), analysis_text::schemeName(s, language::English)),
+                QRect(x, panel.top() + 10, 460, 18), HAlign::Left);
+        p.setPen(kPathInk);
+        drawInk(p, font(dejavu, 14, true), bilingual(analysis_text::T::PathsTitle), QRect(x, panel.top() + 40, 460, 14),
+                HAlign::Left);
+        drawSets(p, a.paths, QPoint(x, panel.top() + 58), kPathChip, kPathInk);
+        p.setPen(kCutInk);
+        drawInk(p, font(dejavu, 14, true), bilingual(analysis_text::T::CutsTitle), QRect(x, panel.top() + 100, 460, 14),
+                HAlign::Left);
+        drawSets(p, a.cuts, QPoint(x, panel.top() + 118), kCutChip, kCutInk);
+        p.setPen(QColor(40, 40, 60));
+        drawInk(p, font(dejavu, 14),
+                QStringLiteral("R(p) = ") + analysis::polynomialText(a.polynomial),
+                QRect(x, panel.top() + 156, 460, 13), HAlign::Left);
+    }
+    p.end();
+    return img;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Table headers. White turns transparent over the grey group box, so nothing here may leave
 // half-white fringes: no antialiasing at all.
 
@@ -875,11 +1016,15 @@ bool report(bool ok, const QString& path) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: make_pictures OUTDIR\n");
+    if (argc < 2 || (QByteArray(argv[1]) == "--page" && argc < 3)) {
+        std::fprintf(stderr, "usage: make_pictures OUTDIR | make_pictures --page FILE\n");
         return 2;
     }
     registerFonts();
+    if (QByteArray(argv[1]) == "--page") {
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        return report(writeBmp24(schemesPage(), path), path) ? 0 : 1;
+    }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(out.path());
     bool ok = true;

@@ -86,6 +86,12 @@ QString text(T key, language::Language lang) {
 
 QString withoutMnemonic(QString s) { return s.remove(QLatin1Char('&')); }
 
+QString pText(double p) {
+    QString s = QString::number(p, 'f', kPTypedDecimals);
+    for (int shown = kPTypedDecimals; shown > kPDecimals && s.endsWith(QLatin1Char('0')); --shown) s.chop(1);
+    return s;
+}
+
 QString schemeName(analysis::Scheme s, language::Language lang) {
     switch (s) {
     case analysis::Scheme::Bridge: return text(T::Bridge, lang);

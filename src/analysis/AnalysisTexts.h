@@ -25,6 +25,9 @@ QString schemeName(analysis::Scheme s, language::Language lang);
 // Figures as the learner reads them: p as the spin boxes take it, a scheme's reliability, an
 // importance.
 inline constexpr int kPDecimals = 2;
+inline constexpr int kPTypedDecimals = 4;  // 0.9999: reliabilities are often given to four nines
+// p with the decimals it was typed with, two at the least: "0.90", "0.955", "0.9999".
+QString pText(double p);
 inline constexpr int kResultDecimals = 5;
 inline constexpr int kImportanceDecimals = 4;
 

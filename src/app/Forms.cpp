@@ -10,6 +10,7 @@
 #include "app/Prefetch.h"
 #include "app/Report.h"
 #include "app/StartupProbe.h"
+#include "app/Translations.h"
 #include "app/Style.h"
 #include "report/View.h"
 #include "windows/Unit1.h"
@@ -109,11 +110,14 @@ void connectForms() {
     QObject::connect(Form4, &TForm4::languageChosen, Form3, &TForm3::retranslate);
     QObject::connect(Form4, &TForm4::languageChosen, Form5, &TForm5::retranslate);
     QObject::connect(Form4, &TForm4::languageChosen, Form6, &TForm6::retranslate);
+    QObject::connect(Form4, &TForm4::languageChosen, Form4, &followLanguage);  // Qt's own dialogs
 }
 
 // The windows hidden behind the title at start, in the order of the start-up sequence.
 void createHiddenForms() {
     if (Form1) return;
+    // Qt's dialogs speak Russian as the windows do; read after the title is on screen.
+    followLanguage(language::Russian);
     Form1 = new TForm1();
     Form4 = new TForm4();
     Form2 = new TForm2();

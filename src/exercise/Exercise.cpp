@@ -15,11 +15,15 @@ namespace {
 using Text = language::Bilingual;
 QString textOf(const Text& t, language::Language lang) { return t.in(lang); }
 
-constexpr Text kSeedEmpty{"Введите номер серии: целое число от 0 до %1.", "Type a seed: a whole number from 0 to %1."};
-constexpr Text kSeedNotDigit{"Номер серии может содержать только цифры 0–9, а не «%1».",
-                             "A seed holds only the digits 0–9, not \"%1\"."};
-constexpr Text kSeedTooLarge{"Номер серии слишком велик: наибольший — %1.",
-                             "The seed is too large: the largest is %1."};
+// What a seed is, in words a teacher can read out: the digits of the largest are no help there.
+constexpr Text kSeedEmpty{"Введите номер серии — целое число, например %1.", "Type a seed: a whole number, such as %1."};
+constexpr Text kSeedNotDigit{"Номер серии — целое число, например %2: только цифры 0–9, а не «%1».",
+                             "A seed is a whole number, such as %2: only the digits 0–9, not \"%1\"."};
+constexpr Text kSeedTooLarge{"Номер серии слишком велик: это целое число не длиннее двадцати цифр, например %1.",
+                             "The seed is too large: a seed is a whole number of up to twenty digits, such as %1."};
+// A seed as a random series gets it: six digits at most, easy to dictate.
+constexpr Seed kLargestRandomSeed = 999999;
+constexpr Seed kExampleSeed = 123456;
 
 constexpr Text kSaysConducts{"Сигнал доходит до выхода: путь %1 цел, все его элементы работают.",
                              "The signal reaches the output: path %1 is whole, all its elements work."};
@@ -85,17 +89,18 @@ Outcome<Seed> parseSeed(const QString& text, language::Language lang) {
         if (isGroupSpace(c)) continue;
         // Only ASCII digits: QChar::isDigit would also take digits of other scripts.
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return Outcome<Seed>::failure(textOf(kSeedNotDigit, lang).arg(c));
+            return Outcome<Seed>::failure(textOf(kSeedNotDigit, lang).arg(QString(c), seedText(kExampleSeed)));
         const Seed digit = Seed(c.unicode() - u'0');
-        if (value > (kMax - digit) / 10) return Outcome<Seed>::failure(textOf(kSeedTooLarge, lang).arg(seedText(kMax)));
+        if (value > (kMax - digit) / 10)
+            return Outcome<Seed>::failure(textOf(kSeedTooLarge, lang).arg(seedText(kExampleSeed)));
         value = value * 10 + digit;
         anyDigit = true;
     }
-    if (!anyDigit) return Outcome<Seed>::failure(textOf(kSeedEmpty, lang).arg(seedText(kMax)));
+    if (!anyDigit) return Outcome<Seed>::failure(textOf(kSeedEmpty, lang).arg(seedText(kExampleSeed)));
     return {value, {}};
 }
 
-Seed randomSeed() { return QRandomGenerator::system()->generate64(); }
+Seed randomSeed() { return QRandomGenerator::system()->bounded(kLargestRandomSeed) + 1; }
 
 std::uint64_t Generator::next() {
     state_ += 0x9E3779B97F4A7C15u;

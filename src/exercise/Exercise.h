@@ -42,7 +42,8 @@ QString seedText(Seed seed);
 // to dictate to a group in parts. Anything else that is not a digit, an empty text or a number
 // above 2^64 - 1 is refused with a message that calls the seed "номер серии" in Russian.
 Outcome<Seed> parseSeed(const QString& text, language::Language lang);
-// A fresh seed from the system's entropy; used only to choose a seed, never to deal.
+// A fresh seed from the system's entropy, 1 to 999999: six digits at most, so a teacher can read
+// it out. Used only to choose a seed, never to deal.
 Seed randomSeed();
 
 // SplitMix64 with explicit 64-bit wrap-around arithmetic, so a seed deals the same numbers

@@ -30,11 +30,11 @@ analysis::Explanation explained(const State& s, Scheme scheme) {
 QString reliabilityText(const State& s) {
     const analysis::Reliabilities p = s.p.each();
     if (std::all_of(p.begin(), p.end(), [&](double v) { return v == p[0]; }))
-        return text(W::CommonP, s.lang).arg(number(p[0], analysis_text::kPDecimals));
+        return text(W::CommonP, s.lang).arg(analysis_text::pText(p[0]));
     static const char16_t subscripts[] = u"₀₁₂₃₄₅";
     QStringList parts;
     for (int e = 1; e <= kElements; ++e)
-        parts << QStringLiteral("p%1 = %2").arg(QChar(subscripts[e])).arg(number(p[e - 1], analysis_text::kPDecimals));
+        parts << QStringLiteral("p%1 = %2").arg(QChar(subscripts[e])).arg(analysis_text::pText(p[e - 1]));
     return text(W::OwnP, s.lang).arg(parts.join(QStringLiteral(", ")));
 }
 
@@ -104,7 +104,7 @@ Section schemeSection(const State& s, Scheme scheme) {
         const bool works = schemes::contains(x.working, e);
         elements.rows.push_back({{QString::number(e)},
                                  {t(works ? T::Working : T::Failed, L), tone(works)},
-                                 {number(x.p[e - 1], analysis_text::kPDecimals)},
+                                 {analysis_text::pText(x.p[e - 1])},
                                  {number(x.importance[e - 1], analysis_text::kImportanceDecimals)}});
     }
     sec.blocks.push_back(std::move(elements));

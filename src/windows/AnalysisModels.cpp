@@ -7,7 +7,6 @@ namespace analysis_view {
 using analysis::kElements;
 using analysis::kStates;
 using analysis_text::kImportanceDecimals;
-using analysis_text::kPDecimals;
 using analysis_text::T;
 using analysis_text::text;
 
@@ -74,7 +73,7 @@ QVariant ElementsModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case Element: return QString::number(e);
-    case P: return QString::number(s_.x.p[e - 1], 'f', kPDecimals);
+    case P: return analysis_text::pText(s_.x.p[e - 1]);
     case Importance: return QString::number(s_.x.importance[e - 1], 'f', kImportanceDecimals);
     }
     return {};

@@ -40,15 +40,9 @@ QFont boldFace(int px) {
     return f;
 }
 
-QDoubleSpinBox* spin(QWidget* parent, const QString& name, double max, int decimals, double step, double value) {
-    auto* s = new QDoubleSpinBox(parent);
+NumberField* spin(QWidget* parent, const QString& name, double max, int decimals, double step, double value) {
+    auto* s = new NumberField(parent, 0.0, max, decimals, step, value);
     s->setObjectName(name);
-    s->setRange(0.0, max);
-    s->setDecimals(decimals);
-    s->setSingleStep(step);
-    s->setValue(value);
-    s->setLocale(QLocale::c());  // one decimal point in both languages, as the p controls
-    s->setKeyboardTracking(false);
     return s;
 }
 
@@ -358,16 +352,20 @@ void ChartPages::retranslate() {
     for (QChartView* v : {P.View, T.View, I.View}) v->setAccessibleName(tabText(indexOf(v->parentWidget())).remove(QLatin1Char('&')));
     RateLabel->setText(text(C::Rate, L));
     Rate->setAccessibleName(text(C::Rate, L).remove(QLatin1Char('&')));
+    Rate->setLanguage(L);
     OwnRateLabel->setText(text(C::OwnRate, L));
     for (int i = 0; i < kElements; ++i) {
         OwnRateCheck[i]->setText(QString::number(i + 1));
         OwnRateCheck[i]->setAccessibleName(text(C::OwnRateName, L).arg(i + 1));
         OwnRate[i]->setAccessibleName(text(C::OwnRateName, L).arg(i + 1));
+        OwnRate[i]->setLanguage(L);
     }
     SpanLabel->setText(text(C::Span, L));
     Span->setAccessibleName(text(C::Span, L).remove(QLatin1Char('&')));
+    Span->setLanguage(L);
     MissionLabel->setText(text(C::Mission, L));
     Mission->setAccessibleName(text(C::Mission, L).remove(QLatin1Char('&')));
+    Mission->setLanguage(L);
     SchemeLabel->setText(text(C::Scheme, L));
     for (int i = 0; i < kSchemeCount; ++i) LogicScheme[i]->setText(analysis_text::schemeName(analysis::kSchemes[i], L));
     Tree->setAccessibleName(text(C::TreeName, L));

@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QChartView>
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +20,7 @@
 #include "windows/Export.h"
 #include "windows/FaultTreeView.h"
 #include "windows/Language.h"
+#include "windows/NumberField.h"
 
 class ChartPages : public QTabWidget {
     Q_OBJECT
@@ -53,14 +53,14 @@ public:
 
     // Failure rates per 1,000 hours, the time axis and the mission time in hours.
     QLabel* RateLabel = nullptr;
-    QDoubleSpinBox* Rate = nullptr;
+    NumberField* Rate = nullptr;
     QLabel* OwnRateLabel = nullptr;
     std::array<QCheckBox*, analysis::kElements> OwnRateCheck{};
-    std::array<QDoubleSpinBox*, analysis::kElements> OwnRate{};
+    std::array<NumberField*, analysis::kElements> OwnRate{};
     QLabel* SpanLabel = nullptr;
-    QDoubleSpinBox* Span = nullptr;
+    NumberField* Span = nullptr;
     QLabel* MissionLabel = nullptr;
-    QDoubleSpinBox* Mission = nullptr;
+    NumberField* Mission = nullptr;
 
     // The logic view of one scheme at a time.
     QWidget* LogicPage = nullptr;

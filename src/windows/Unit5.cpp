@@ -23,6 +23,7 @@ using analysis::kElements;
 using analysis::kStates;
 using analysis::Scheme;
 using analysis_text::kPDecimals;
+using analysis_text::kPTypedDecimals;
 using analysis_text::kResultDecimals;
 using analysis_text::T;
 using analysis_text::text;
@@ -147,14 +148,8 @@ void TForm5::buildReliabilityControls(QWidget* box) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto spin = [box](const char* name) {
-        auto* s = new QDoubleSpinBox(box);
+        auto* s = new NumberField(box, 0.0, 1.0, kPTypedDecimals, 0.01, kDefaultP, kPDecimals);
         s->setObjectName(QString::fromLatin1(name));
-        s->setRange(0.0, 1.0);
-        s->setDecimals(kPDecimals);
-        s->setSingleStep(0.01);
-        s->setValue(kDefaultP);
-        s->setLocale(QLocale::c());  // one decimal point in both languages
-        s->setKeyboardTracking(false);
         return s;
     };
     CommonPLabel = new QLabel(box);
@@ -171,6 +166,8 @@ void TForm5::buildReliabilityControls(QWidget* box) {
         OwnPCheck[i]->setObjectName(QStringLiteral("OwnPCheck%1").arg(i + 1));
         OwnP[i] = spin("OwnP");
         OwnP[i]->setObjectName(QStringLiteral("OwnP%1").arg(i + 1));
+        // Five in a row with room for four decimals: stepped by the arrow keys and the wheel.
+        OwnP[i]->setButtonSymbols(QAbstractSpinBox::NoButtons);
         OwnP[i]->setEnabled(false);
         row->addSpacing(6);
         row->addWidget(OwnPCheck[i]);
@@ -388,11 +385,13 @@ void TForm5::retranslate(language::Language lang) {
     if (!built_) return;
     CommonPLabel->setText(text(T::CommonP, L));
     CommonP->setAccessibleName(withoutMnemonic(text(T::CommonP, L)));
+    CommonP->setLanguage(L);
     OwnPLabel->setText(text(T::OwnP, L));
     for (int i = 0; i < kElements; ++i) {
         OwnPCheck[i]->setText(text(T::OwnPCheck, L).arg(i + 1));
         OwnPCheck[i]->setAccessibleName(text(T::OwnPName, L).arg(i + 1));
         OwnP[i]->setAccessibleName(text(T::OwnPName, L).arg(i + 1));
+        OwnP[i]->setLanguage(L);
     }
     for (SchemeView& v : Views) {
         v.PathsTitle->setText(text(T::PathsTitle, L));

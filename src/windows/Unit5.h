@@ -3,7 +3,6 @@
 // its minimal path and cut sets, its structure table and its reliability. It changes nothing of
 // the program's state; the states reach it through setStates().
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include "toolkit/Form.h"
 #include "windows/AnalysisModels.h"
 #include "windows/Language.h"
+#include "windows/NumberField.h"
 
 class ChartPages;
 
@@ -52,10 +52,10 @@ public:
     };
 
     QLabel* CommonPLabel = nullptr;
-    QDoubleSpinBox* CommonP = nullptr;
+    NumberField* CommonP = nullptr;
     QLabel* OwnPLabel = nullptr;
     std::array<QCheckBox*, analysis::kElements> OwnPCheck{};
-    std::array<QDoubleSpinBox*, analysis::kElements> OwnP{};
+    std::array<NumberField*, analysis::kElements> OwnP{};
     QScrollArea* Scroll = nullptr;  // all but the buttons, when the window is made small
     QLabel* RunNote = nullptr;      // which elements changed since the lines on screen were built
     QTabWidget* Tabs = nullptr;

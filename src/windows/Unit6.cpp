@@ -148,11 +148,13 @@ void TForm6::buildSeriesBox() {
     SeedEdit->setObjectName(QStringLiteral("SeedEdit"));
     SeedEdit->setMinimumWidth(kSeedEditPx);
     SeedLabel->setBuddy(SeedEdit);
+    // A seed is read when a series starts; mended text takes the mark away at once.
+    connect(SeedEdit, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        if (exercise::parseSeed(typed, state_.lang)) field::mark(SeedEdit, {});
+    });
     LengthLabel = new QLabel(SeriesBox);
-    LengthSpin = new QSpinBox(SeriesBox);
+    LengthSpin = new NumberField(SeriesBox, exercise::kMinTasks, exercise::kMaxTasks, 0, 1, exercise::kDefaultTasks);
     LengthSpin->setObjectName(QStringLiteral("LengthSpin"));
-    LengthSpin->setRange(exercise::kMinTasks, exercise::kMaxTasks);
-    LengthSpin->setValue(exercise::kDefaultTasks);
     LengthLabel->setBuddy(LengthSpin);
     StartButton = button(SeriesBox, "StartButton");
     RandomButton = button(SeriesBox, "RandomButton");
@@ -298,6 +300,7 @@ void TForm6::buildResults() {
 bool TForm6::startTyped() {
     ensureBuilt();
     const exercise::Outcome<exercise::Seed> seed = exercise::parseSeed(SeedEdit->text(), state_.lang);
+    field::mark(SeedEdit, seed.error);
     if (!seed) {
         SeedNote->setText(QStringLiteral("✘ ") + seed.error);
         SeedNote->show();
@@ -306,7 +309,8 @@ bool TForm6::startTyped() {
         return false;
     }
     SeedNote->hide();
-    if (!begin(exercise::deal(*seed.value, LengthSpin->value()))) return false;
+    if (LengthSpin->focusIfUnread()) return false;
+    if (!begin(exercise::deal(*seed.value, int(LengthSpin->value())))) return false;
     SeedEdit->setText(exercise::seedText(*seed.value));
     return true;
 }
@@ -315,7 +319,8 @@ void TForm6::startRandom() {
     ensureBuilt();
     const exercise::Seed seed = exercise::randomSeed();
     SeedNote->hide();
-    if (begin(exercise::deal(seed, LengthSpin->value()))) SeedEdit->setText(exercise::seedText(seed));
+    if (LengthSpin->focusIfUnread()) return;
+    if (begin(exercise::deal(seed, int(LengthSpin->value())))) SeedEdit->setText(exercise::seedText(seed));
 }
 
 void TForm6::startStored() {
@@ -660,10 +665,12 @@ void TForm6::retranslate(language::Language lang) {
     ResultsNote->setText(text(X::ResultsNote, lang));
     CloseButton->setText(text(X::Close, lang));
     // A refused seed is told again in the new language.
-    if (SeedNote->isVisibleTo(this)) {
+    if (SeedNote->isVisibleTo(this) || field::isMarked(SeedEdit)) {
         const auto seed = exercise::parseSeed(SeedEdit->text(), lang);
         if (!seed) SeedNote->setText(QStringLiteral("✘ ") + seed.error);
+        field::mark(SeedEdit, seed.error);
     }
+    LengthSpin->setLanguage(lang);
     refresh();
 }
 

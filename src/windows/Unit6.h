@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QTableView>
 #include <array>
 #include <functional>
@@ -21,6 +20,7 @@
 #include "exercise/Exercise.h"
 #include "schemes/Schemes.h"
 #include "toolkit/Form.h"
+#include "windows/NumberField.h"
 #include "windows/ExerciseModels.h"
 #include "windows/Language.h"
 
@@ -47,7 +47,7 @@ public:
     QLabel* SeedLabel = nullptr;
     QLineEdit* SeedEdit = nullptr;  // the series' seed, to type or to copy
     QLabel* LengthLabel = nullptr;
-    QSpinBox* LengthSpin = nullptr;
+    NumberField* LengthSpin = nullptr;
     QLabel* LearnerLabel = nullptr;
     QLineEdit* LearnerEdit = nullptr;  // the learner's name, optional, kept with the results
     QLabel* GroupLabel = nullptr;

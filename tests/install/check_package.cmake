@@ -19,7 +19,8 @@ foreach(dep fonts-wine libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo lib
 endforeach()
 
 execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE listing)
-foreach(f ./usr/bin/korvidan ./usr/share/applications/${APP_ID}.desktop
+foreach(f ./usr/lib/korvidan/korvidan ./usr/lib/korvidan/1.bmp ./usr/lib/korvidan/2.bmp
+          ./usr/bin/korvidan\ ->\ ../lib/korvidan/korvidan ./usr/share/applications/${APP_ID}.desktop
           ./usr/share/metainfo/${APP_ID}.metainfo.xml ./usr/share/doc/korvidan/copyright
           ./usr/share/doc/korvidan/changelog.gz ./usr/share/icons/hicolor/48x48/apps/${APP_ID}.png)
   string(REPLACE "." "\\." re "${f}")
