@@ -1,13 +1,14 @@
 #include "exercise/Results.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <cmath>
+
+#include "files/RegularFile.h"
+#include "files/Shown.h"
 
 namespace exercise {
 
@@ -267,24 +268,16 @@ Outcome<Results> fromJson(const QByteArray& bytes, language::Language lang) {
 }
 
 QString saveFile(const Results& results, const QString& path, language::Language lang) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return textOf(kCannotSave, lang).arg(path, file.errorString());
-    const QByteArray bytes = toJson(results);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return textOf(kCannotSave, lang).arg(path, file.errorString());
-    return {};
+    const QString problem = files::write(path, toJson(results), lang);
+    return problem.isEmpty() ? problem : textOf(kCannotSave, lang).arg(files::shown(path), problem);
 }
 
 Outcome<Results> loadFile(const QString& path, language::Language lang) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Outcome<Results>::failure(textOf(kCannotOpen, lang).arg(path, file.errorString()));
-    if (file.size() > kMaxFileBytes) return Outcome<Results>::failure(textOf(kTooLarge, lang));
-    // One byte past the limit tells a file that grew after its size was read from one that did not.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return Outcome<Results>::failure(textOf(kCannotOpen, lang).arg(path, file.errorString()));
-    return fromJson(bytes, lang);
+    const files::Read file = files::read(path, kMaxFileBytes, lang);
+    if (!file.bytes) return Outcome<Results>::failure(textOf(kCannotOpen, lang).arg(files::shown(path), file.problem));
+    // One byte past the limit tells a file that is too large.
+    if (file.bytes->size() > kMaxFileBytes) return Outcome<Results>::failure(textOf(kTooLarge, lang));
+    return fromJson(*file.bytes, lang);
 }
 
 }  // namespace exercise

@@ -39,8 +39,8 @@ inline constexpr int kVersion = 1;
 QByteArray toJson(const Results& results);
 Outcome<Results> fromJson(const QByteArray& bytes, language::Language lang);
 
-// Writes the file beside the target and renames it over the target only once it is complete,
-// so a failed save leaves an earlier file as it was. Empty on success, else why it failed.
+// Written whole or not at all, over a regular file only (see files/RegularFile.h), and read
+// without waiting on anything but a regular file. Empty on success, else why it failed.
 QString saveFile(const Results& results, const QString& path, language::Language lang);
 Outcome<Results> loadFile(const QString& path, language::Language lang);
 

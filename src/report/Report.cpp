@@ -3,8 +3,9 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
 
+#include "files/RegularFile.h"
+#include "files/Shown.h"
 #include "report/Document.h"
 #include "report/Drawing.h"
 #include "report/Json.h"
@@ -15,6 +16,8 @@ namespace report {
 namespace {
 
 const QMarginsF kMarginsMm(18, 14, 18, 14);  // left, top, right, bottom
+
+constexpr language::Bilingual kNotDrawn{"его не удалось построить.", "it could not be drawn."};
 
 // The PDF's own creation date is the moment Qt wrote it; it takes the report's date instead, so
 // a report of the same state is the same file. Same length, so no offset in the file moves.
@@ -81,16 +84,10 @@ QString writeFile(const State& s, const QString& path) { return writeFile(s, pat
 
 QString writeFile(const State& s, const QString& path, language::Language messages) {
     const std::optional<Format> f = formatOf(path);
-    if (!f) return text(W::UnknownSuffix, messages).arg(QFileInfo(path).fileName());
+    if (!f) return text(W::UnknownSuffix, messages).arg(files::shown(QFileInfo(path).fileName()));
     const QByteArray contents = bytes(s, *f);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return text(W::WriteFailed, messages).arg(path, file.errorString());
-    if (contents.isEmpty() || file.write(contents) != contents.size() || !file.commit()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return text(W::WriteFailed, messages).arg(path, why);
-    }
-    return {};
+    const QString problem = contents.isEmpty() ? kNotDrawn.in(messages) : files::write(path, contents, messages);
+    return problem.isEmpty() ? problem : text(W::WriteFailed, messages).arg(files::shown(path), problem);
 }
 
 QPageLayout pageLayout() {
