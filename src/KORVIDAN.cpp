@@ -6,12 +6,17 @@
 #include "app/Display.h"
 #include "app/Forms.h"
 #include "app/Prefetch.h"
+#include "app/StartLanguage.h"
 #include "app/StartupProbe.h"
 #include "toolkit/Form.h"
 
 int main(int argc, char** argv) {
-    // A report from the command line needs no display.
-    if (app::commandLineRequest(argc, argv)) return app::runCommandLine(argc, argv);
+    // A report from the command line needs no display; --language alone chooses the windows'.
+    if (app::commandLineRequest(argc, argv)) {
+        const app::CommandLineAnswer answer = app::runCommandLine(argc, argv);
+        if (answer.exitCode) return *answer.exitCode;
+        app::setStartLanguage(answer.windows);
+    }
     // Qt aborts with a core dump when it cannot reach a display; say so plainly instead.
     const QString problem = app::displayProblem();
     if (!problem.isEmpty()) {

@@ -434,9 +434,9 @@ TEST(Pictures, SavedInTheFormatTheNameAsksFor) {
     const exporting::Picture pic = pictureCases()[0].make({500, 320});
     const QString png = dir.filePath(QStringLiteral("a.png")), svg = dir.filePath(QStringLiteral("a.SVG")),
                   plain = dir.filePath(QStringLiteral("a"));
-    for (const QString& path : {png, svg, plain}) ASSERT_TRUE(exporting::save(pic, path)) << path.toStdString();
+    for (const QString& path : {png, svg, plain}) ASSERT_EQ(exporting::save(pic, path, language::English), QString()) << path.toStdString();
     EXPECT_FALSE(QImage(png, "PNG").isNull());
     EXPECT_FALSE(QImage(plain, "PNG").isNull());
     EXPECT_TRUE(QSvgRenderer(svg).isValid());
-    EXPECT_FALSE(exporting::save(pic, dir.filePath(QStringLiteral("missing/folder/b.png"))));
+    EXPECT_NE(exporting::save(pic, dir.filePath(QStringLiteral("missing/folder/b.png")), language::English), QString());
 }

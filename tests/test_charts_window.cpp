@@ -203,7 +203,7 @@ TEST_F(ChartsWindow, EachPictureSavesFromItsButtonAndItsContextMenu) {
     answer = dir.filePath(QStringLiteral("no/such/folder/a.png"));
     charts->P.saving.Save->click();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], QStringLiteral("Не удалось записать файл ") + answer);
+    EXPECT_EQ(errors[0], QStringLiteral("Не удалось записать файл %1: папки «%2» нет.").arg(answer, dir.filePath(QStringLiteral("no/such/folder"))));
     QLoggingCategory::setFilterRules(QString());
 }
 

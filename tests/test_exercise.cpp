@@ -436,6 +436,8 @@ Results seededResults() {
     r.tasks[2].seen = true;
     r.tasks[3].answer = TaskAnswer{conducts(), fails({1}), fails({1})};
     r.tasks[3].seen = true;
+    r.learner = QStringLiteral("Иванова Анна");
+    r.group = QStringLiteral("ИУ5-21");
     return r;
 }
 
@@ -495,7 +497,9 @@ TEST(ResultsFile, RoundTripIsExact) {
 TEST(ResultsFile, HoldsTheStatedFields) {
     const QJsonObject o = jsonOf(seededResults());
     EXPECT_EQ(o["format"], QStringLiteral("korvidan-exercise"));
-    EXPECT_EQ(o["version"], 1);
+    EXPECT_EQ(o["version"], 2);
+    EXPECT_EQ(o["learner"], QStringLiteral("Иванова Анна"));
+    EXPECT_EQ(o["group"], QStringLiteral("ИУ5-21"));
     EXPECT_EQ(o["source"], QStringLiteral("seed"));
     EXPECT_EQ(o["seed"], QStringLiteral("20240917"));
     EXPECT_EQ(o["date"], QStringLiteral("2025-03-01T06:30:15.250Z"));
@@ -521,6 +525,8 @@ TEST(ResultsFile, HoldsTheStatedFields) {
     const QJsonObject stored = jsonOf(storedResults());
     EXPECT_EQ(stored["source"], QStringLiteral("stored"));
     EXPECT_FALSE(stored.contains(QStringLiteral("seed")));
+    EXPECT_EQ(stored["learner"], QString());
+    EXPECT_EQ(stored["group"], QString());
     EXPECT_EQ(stored["tasks"].toArray()[0].toObject()["failed"], QJsonArray{});
 }
 
@@ -539,12 +545,34 @@ TEST(ResultsFile, DamagedOrForeignFilesAreRefusedWithOneLineAndNothingElse) {
     for (int i = 0; i < 33; ++i)
         tasks33.append(QJsonObject{{"failed", QJsonArray{}}, {"seen", false}, {"answers", QJsonValue::Null}});
     tooMany["tasks"] = tasks33;
-    QJsonObject swapped = jsonOf(seededResults());
-    QJsonArray swappedTasks = swapped["tasks"].toArray();
-    const QJsonValue first = swappedTasks[0];
-    swappedTasks[0] = swappedTasks[1];
-    swappedTasks[1] = first;
-    swapped["tasks"] = swappedTasks;
+    const auto swapped = [](const Results& r, int i, int j) {
+        QJsonObject o = jsonOf(r);
+        QJsonArray tasks = o["tasks"].toArray();
+        const QJsonValue first = tasks[i];
+        tasks[i] = tasks[j];
+        tasks[j] = first;
+        o["tasks"] = tasks;
+        return bytesOf(o);
+    };
+    // The stored source with 32 copies of the first stored combination, each answered right.
+    QJsonObject copies = jsonOf(storedResults());
+    QJsonArray tasks32;
+    for (int i = 0; i < 32; ++i) tasks32.append(copies["tasks"].toArray()[0]);
+    copies["tasks"] = tasks32;
+    const QJsonObject perfect{{"right", 32}, {"answered", 32}};
+    copies["score"] = QJsonObject{{"bridge", perfect}, {"shuttle", perfect}, {"plant", perfect},
+                                  {"overall", QJsonObject{{"right", 96}, {"answered", 96}}}};
+    QJsonObject fiveStored = jsonOf(storedResults());
+    QJsonArray five = fiveStored["tasks"].toArray();
+    five.removeLast();
+    fiveStored["tasks"] = five;
+    // The written text with one part given again: a key twice in an object.
+    const QByteArray compact = seededWith("comment", kRemoved);
+    const auto twice = [&](const char* part, const char* again) {
+        QByteArray b = compact;
+        EXPECT_TRUE(b.contains(part)) << part;
+        return b.replace(part, QByteArray(part) + again);
+    };
 
     const struct {
         const char* name;
@@ -562,7 +590,16 @@ TEST(ResultsFile, DamagedOrForeignFilesAreRefusedWithOneLineAndNothingElse) {
          "not a KORVIDAN exercise results file"},
         {"foreign marker", seededWith("format", QStringLiteral("korvidan-report")), "not a KORVIDAN exercise"},
         {"marker of the wrong type", seededWith("format", 1), "not a KORVIDAN exercise"},
-        {"unknown version", seededWith("version", 2), "version 2 cannot be read"},
+        {"unknown version", seededWith("version", 3), "version 3 cannot be read"},
+        {"version 0", seededWith("version", 0), "version 0 cannot be read"},
+        {"a key twice", twice("\"version\":2", ",\"version\":2"), "Key \"version\" is given twice"},
+        {"a score given twice, the last one true", twice("\"score\":{", "\"overall\":{\"answered\":9,\"right\":9},"),
+         "Key \"overall\" is given twice"},
+        {"a key twice, once spelt with an escape", twice("\"seen\":false", ",\"\\u0073een\":true"), "Key \"seen\" is given twice"},
+        {"a key with a line break twice", twice("{", "\"a\\nb\":1,\"a\\nb\":2,"), "Key \"a\\nb\" is given twice"},
+        {"no learner in version 2", seededWith("learner", kRemoved), "\"learner\" is missing"},
+        {"group as a number", seededWith("group", 21), "\"group\" must be a string"},
+        {"a broken character in the name", twice("\"learner\":\"", "\\ud800"), "\"learner\" must be text without unpaired"},
         {"version as text", seededWith("version", QStringLiteral("1")), "\"version\" must be a whole number"},
         {"fractional version", seededWith("version", 1.5), "\"version\" must be a whole number"},
         {"no version", seededWith("version", kRemoved), "\"version\" is missing"},
@@ -572,10 +609,19 @@ TEST(ResultsFile, DamagedOrForeignFilesAreRefusedWithOneLineAndNothingElse) {
         {"seed not digits", seededWith("seed", QStringLiteral("2024x")), "\"seed\": A seed is a whole number, such as 123456: only the digits 0–9"},
         {"seed too large", seededWith("seed", QStringLiteral("18446744073709551616")),
          "\"seed\": The seed is too large"},
+        {"seed with a line break", seededWith("seed", QStringLiteral("2024\n0917")), "not \"\\n\""},
         {"another seed", seededWith("seed", QStringLiteral("20240918")), "not the series that seed 20240918 deals"},
-        {"tasks reordered", bytesOf(swapped), "not the series that seed 20240917 deals"},
+        {"tasks reordered", swapped(seededResults(), 0, 1), "not the series that seed 20240917 deals"},
+        {"stored combinations reordered", swapped(storedResults(), 1, 2), "not the six stored combinations"},
+        {"five of the six stored combinations", bytesOf(fiveStored), "not the six stored combinations"},
+        {"32 copies of a stored combination, all right", bytesOf(copies), "not the six stored combinations"},
         {"no date", seededWith("date", kRemoved), "\"date\" is missing"},
         {"not a date", seededWith("date", QStringLiteral("1 March")), "\"date\" must be a date and time"},
+        {"a date that cannot be written back", seededWith("date", QStringLiteral("9999-12-31T23:59:59.999-01:00")),
+         "\"date\" must be a date and time"},
+        {"a date in another zone", seededWith("date", QStringLiteral("2025-03-01T09:30:15.250+03:00")), "\"date\" must be"},
+        {"a date without milliseconds", seededWith("date", QStringLiteral("2025-03-01T06:30:15Z")), "\"date\" must be"},
+        {"a date without a zone", seededWith("date", QStringLiteral("2025-03-01T06:30:15.250")), "\"date\" must be"},
         {"tasks not an array", seededWith("tasks", QJsonObject{}), "\"tasks\" must be an array"},
         {"no tasks", seededWith("tasks", QJsonArray{}), "holds 0 tasks"},
         {"33 tasks", bytesOf(tooMany), "holds 33 tasks"},
@@ -615,6 +661,51 @@ TEST(ResultsFile, DamagedOrForeignFilesAreRefusedWithOneLineAndNothingElse) {
         EXPECT_FALSE(russian.value) << c.name;
         EXPECT_FALSE(russian.error.isEmpty()) << c.name;
         EXPECT_NE(russian.error, english.error) << c.name;
+    }
+}
+
+TEST(ResultsFile, VersionOneFilesOpenWithoutNamesAndAreSavedAsVersionTwo) {
+    QJsonObject v1 = jsonOf(seededResults());
+    v1["version"] = 1;
+    v1.remove(QStringLiteral("learner"));
+    v1.remove(QStringLiteral("group"));
+    Results unnamed = seededResults();
+    unnamed.learner.clear();
+    unnamed.group.clear();
+    const Outcome<Results> loaded = fromJson(bytesOf(v1), language::English);
+    ASSERT_TRUE(loaded) << loaded.error.toStdString();
+    EXPECT_EQ(*loaded.value, unnamed);
+    EXPECT_EQ(jsonOf(*loaded.value)["version"], 2);
+
+    // A version-1 file knew no names: a name in it is a key of someone else's.
+    v1["learner"] = QStringLiteral("someone");
+    const Outcome<Results> named = fromJson(bytesOf(v1), language::English);
+    ASSERT_TRUE(named) << named.error.toStdString();
+    EXPECT_EQ(named.value->learner, QString());
+}
+
+TEST(ResultsFile, WhateverLoadsIsSavedAsAFileThatLoadsToTheSameResultsAndBytes) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"as written", toJson(seededResults())},
+        {"version 1", seededWith("version", 1)},
+        {"unknown keys", seededWith("comment", QStringLiteral("group 3"))},
+        {"a seed in groups of digits", seededWith("seed", QStringLiteral(" 2024 0917 "))},
+        {"elements out of order", seededWith("tasks/1/failed", QJsonArray{2, 1})},
+        {"the version as 2.0", QByteArray(toJson(storedResults())).replace("\"version\": 2", "\"version\": 2.0")},
+        {"names in any script", seededWith("learner", QStringLiteral("王小明 🦉 Ἀριστοτέλης \"O'Brien\" \\ %1 %2\t"))},
+        {"names of control characters", seededWith("group", QStringLiteral("\n\x01"))},
+    };
+    for (const auto& c : cases) {
+        const Outcome<Results> loaded = fromJson(c.bytes, language::English);
+        ASSERT_TRUE(loaded) << c.name << ": " << loaded.error.toStdString();
+        const QByteArray saved = toJson(*loaded.value);
+        const Outcome<Results> again = fromJson(saved, language::English);
+        ASSERT_TRUE(again) << c.name << ": " << again.error.toStdString();
+        EXPECT_EQ(*again.value, *loaded.value) << c.name;
+        EXPECT_EQ(toJson(*again.value), saved) << c.name;
     }
 }
 

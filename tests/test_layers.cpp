@@ -20,9 +20,9 @@ const QString kSource = QStringLiteral(KORVIDAN_SOURCE_DIR);
 // folder of the same rank beside it.
 const std::map<QString, int> kRank = {
     {QStringLiteral("toolkit"), 0}, {QStringLiteral("schemes"), 1}, {QStringLiteral("tracks"), 2},
-    {QStringLiteral("analysis"), 2}, {QStringLiteral("pages"), 2},  {QStringLiteral("exercise"), 3},
-    {QStringLiteral("report"), 4},  {QStringLiteral("windows"), 5}, {QStringLiteral("app"), 6},
-    {QStringLiteral("."), 7},  // the entry
+    {QStringLiteral("analysis"), 2}, {QStringLiteral("pages"), 2},  {QStringLiteral("files"), 3},
+    {QStringLiteral("exercise"), 4}, {QStringLiteral("report"), 5}, {QStringLiteral("windows"), 6},
+    {QStringLiteral("app"), 7},      {QStringLiteral("."), 8},  // the entry
 };
 
 QString folderOf(const QString& relative) {

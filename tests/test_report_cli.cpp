@@ -21,6 +21,8 @@
 #include "Fixture.h"
 #include "ReportFigures.h"
 #include "analysis/AnalysisTexts.h"
+#include "app/StartLanguage.h"
+#include "windows/Unit6.h"
 
 namespace {
 
@@ -40,14 +42,18 @@ protected:
 
     // Runs the program in the temporary folder, without a display and with an X11 platform
     // asked for, as on a server where a script makes handouts.
-    Outcome run(const QStringList& args, const QString& epoch = {}, std::function<void()> inChild = {}) {
+    // More of the environment: NAME=value each.
+    Outcome run(const QStringList& args, const QString& epoch = {}, std::function<void()> inChild = {},
+                const QStringList& more = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
+        env.remove(QStringLiteral("KORVIDAN_REPORT_FIRST_PAINT"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         if (!epoch.isEmpty()) env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), epoch);
+        for (const QString& m : more) env.insert(m.section(QLatin1Char('='), 0, 0), m.section(QLatin1Char('='), 1));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         if (inChild) p.setChildProcessModifier(inChild);
@@ -168,6 +174,9 @@ TEST_F(CommandLine, JsonFiguresEqualTheAnalysisAndTheDrawingIsTheFinishedRun) {
         {{"--failed", " 5 ,1", "-p", "1"}, {1, 5}, -1, 1.0, "ru"},
         {{"--combination=b0", "--p=0", "--language=EN"}, {}, 0, 0.0, "en"},
         {{"--failed", "3"}, {3}, -1, 0.9, "ru"},  // the analysis window's p
+        {{"--failed", "1,3", "--p", "0,001"}, {1, 3}, -1, 0.001, "ru"},  // a decimal comma, never a thousands one
+        {{"--combination", "B1", "-p", " 0,5"}, {1}, 1, 0.5, "ru"},
+        {{"--failed", "4", "--p", ".25"}, {4}, -1, 0.25, "ru"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -240,6 +249,7 @@ TEST_F(CommandLine, BadInputIsRefusedInOneLineWithExitCodeTwoAndNothingWritten) 
     struct Case {
         QStringList args;
         const char* names;  // what the line must name
+        const char* epoch = nullptr;  // SOURCE_DATE_EPOCH
     };
     const Case cases[] = {
         {{"--report", "r.pdf", "--colour", "red"}, "colour"},
@@ -252,20 +262,47 @@ TEST_F(CommandLine, BadInputIsRefusedInOneLineWithExitCodeTwoAndNothingWritten) 
         {{"--report", "r.pdf", "--combination", "B"}, "'B'"},
         {{"--report", "r.pdf", "--p", "1.5"}, "'1.5'"},
         {{"--report", "r.pdf", "--p", "-0.1"}, "'-0.1'"},
-        {{"--report", "r.pdf", "--p", "0,5"}, "'0,5'"},
+        {{"--report", "r.pdf", "--p", "1,000.5"}, "'1,000.5'"},
+        {{"--report", "r.pdf", "--p", "0,5,0"}, "'0,5,0'"},
+        {{"--report", "r.pdf", "--p", "1e-1"}, "'1e-1'"},
         {{"--report", "r.pdf", "--p", "nan"}, "'nan'"},
         {{"--report", "r.pdf", "--language", "de"}, "'de'"},
         {{"--report", "r.doc"}, "r.doc"},
         {{"--report", "report"}, "'report'"},
         {{"--report"}, "--report"},
         {{"--report", "r.pdf", "--failed", "1", "--combination", "B1"}, "--combination"},
-        {{"--report", "r.pdf", "--p", "0.5", "--p", "0.6"}, "--p"},
+        {{"--report", "r.pdf", "--p", "0.5", "--p", "0.6"}, "-p"},
         {{"--report", "r.pdf", "extra"}, "'extra'"},
         {{"--failed", "1,3"}, "--report"},
+        // Every option of the help selects this form: without --report only --language has a meaning.
+        {{"-p", "0.8"}, "-p needs --report"},
+        {{"--p", "0.8"}, "-p needs --report"},
+        {{"--combination", "B1", "--language", "en"}, "--combination needs --report"},
+        // Spellings that would open the windows or mean something else.
+        {{"-report", "r.pdf"}, "'-report': a long option takes two dashes"},
+        {{"-failed=1"}, "'-failed=1'"},
+        {{"r.pdf"}, "'r.pdf'"},
+        {{"-hv"}, "'-hv': short options are given one at a time"},
+        {{"-vp", "1"}, "'-vp'"},
+        {{"-x"}, "'x'"},
+        {{"--report", "r.pdf", "-style", "fusion"}, "-style"},
+        {{"--report", "r.pdf", "--failed", ""}, "--failed needs a list"},
+        {{"--report", "r.pdf", "--failed", "1,,3"}, "'1,,3'"},
+        {{"--report", "r.pdf", "--failed", "1,3,"}, "'1,3,'"},
+        {{"--report", "r.pdf", "--failed", "2, 2"}, "element 2 is given twice"},
+        {{"--report", "r.pdf", "--failed", "%1"}, "'%1' of --failed is not a number from 1 to 5"},
+        {{"--report", "r.pdf", "--failed", "1\n2"}, "'1\\n2'"},
+        {{"--report", "a\nb.doc"}, "'a\\nb.doc'"},
+        {{"--report", "r.pdf", "--language", "e\x1bn"}, "'e\\x1bn'"},
+        {{"--report", "r.pdf", "--combination", "B\u2028"}, "'B\\u2028'"},
+        {{"--report", "r.pdf"}, "SOURCE_DATE_EPOCH '-1'", "-1"},
+        {{"--report", "r.pdf"}, "'253402300800'", "253402300800"},  // the year 10000
+        {{"--report", "r.pdf"}, "'1e9'", "1e9"},
+        {{"--report", "r.pdf"}, "'soon'", "soon"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
-        const Outcome o = run(c.args);
+        const Outcome o = run(c.args, c.epoch ? QString::fromLatin1(c.epoch) : QString());
         EXPECT_EQ(o.code, 2);
         EXPECT_TRUE(oneLine(o.err)) << o.err.toStdString();
         EXPECT_TRUE(o.err.contains(QString::fromLatin1(c.names))) << o.err.toStdString();
@@ -321,6 +358,77 @@ TEST_F(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_TRUE(files().isEmpty());
 }
 
+TEST_F(CommandLine, WhatCannotBeWrittenOrReadAsTextIsRefusedInOneLine) {
+    // Through the shell: a full standard output, and bytes that are no text in UTF-8.
+    struct Case {
+        const char* script;  // $0 is the program
+        int code;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"exec \"$0\" --help >/dev/full", 1, "The help could not be written: "},
+        {"exec \"$0\" -v >/dev/full", 1, "The version could not be written: "},
+        {"exec \"$0\" --report \"$(printf 'r\\377.pdf')\"", 2, "'r\\xff.pdf' is not valid text"},
+        {"exec \"$0\" --report r.pdf --failed \"$(printf '\\3011')\"", 2, "'\\xc11' is not valid text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(c.script), QStringLiteral(KORVIDAN_BIN)});
+        ASSERT_TRUE(p.waitForFinished(60'000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), c.code);
+        EXPECT_TRUE(oneLine(err)) << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromLatin1(c.names))) << err.toStdString();
+        EXPECT_TRUE(files().isEmpty()) << files().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST_F(CommandLine, LanguageAloneAndQtsOwnOptionsStartTheWindows) {
+    // The start-up probe ends the program once its first window has been painted.
+    const QStringList windows{QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("KORVIDAN_REPORT_FIRST_PAINT=1")};
+    for (const QStringList& args : {QStringList{QStringLiteral("--language"), QStringLiteral("en")},
+                                    QStringList{QStringLiteral("--language=RU")},
+                                    QStringList{QStringLiteral("-style"), QStringLiteral("fusion")},
+                                    QStringList{QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("-reverse")}}) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const Outcome o = run(args, {}, {}, windows);
+        EXPECT_EQ(o.code, 0) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains(QStringLiteral("first-paint "))) << o.err.toStdString();
+        EXPECT_TRUE(files().isEmpty());
+    }
+}
+
+TEST_F(CommandLine, TheWindowsStartInTheLanguageGivenAsIfItWereChosenInTheOptions) {
+    // What choosing English in the options window gives: every caption, and the two windows
+    // beyond the four.
+    const auto shown = [] {
+        QStringList texts;
+        for (const language::Caption& c : language::kCaptions) texts << language::textOf(windowOf(c.window), c.control);
+        return texts << Form5->windowTitle() << Form6->windowTitle();
+    };
+    Form4->RadioButton4->setChecked(true);
+    const QStringList chosen = shown();
+    ASSERT_NE(chosen.constFirst(), QString::fromUtf8(language::kCaptions[0].russian));
+
+    app::destroyForms();
+    app::setStartLanguage(language::English);
+    app::createForms();
+    EXPECT_TRUE(Form4->RadioButton4->isChecked());
+    EXPECT_FALSE(Form4->RadioButton3->isChecked());
+    EXPECT_EQ(shown(), chosen);
+
+    // Built behind the title window: the title speaks English before its first paint.
+    app::destroyForms();
+    app::createForms(app::Build::HiddenAfterTitlePaint);
+    EXPECT_EQ(Form1, nullptr);
+    for (const language::Caption& c : language::kCaptions)
+        if (c.window == language::Window::Title)
+            EXPECT_EQ(language::textOf(Form3, c.control), QString::fromUtf8(c.english)) << c.control;
+    app::setStartLanguage(language::Russian);
+}
+
 // ---- the date ----
 
 TEST_F(CommandLine, WrittenTwiceFromTheSameStateTheFilesDifferOnlyInTheirDate) {
@@ -345,6 +453,38 @@ TEST_F(CommandLine, WrittenTwiceFromTheSameStateTheFilesDifferOnlyInTheirDate) {
     QString a = report_check::pdfText(path(QStringLiteral("a.pdf"))), c = report_check::pdfText(path(QStringLiteral("c.pdf")));
     EXPECT_NE(a, c);
     EXPECT_EQ(a.replace(date, QStringLiteral("DATE")), c.replace(date, QStringLiteral("DATE")));
+}
+
+TEST_F(CommandLine, WithTheDateFixedThePdfIsTheSameFileInEveryTimeZone) {
+    const QString epoch = QStringLiteral("1740821400");  // 2025-03-01 09:30 UTC
+    QByteArray first;
+    // UTC, whole hours either side, and offsets of half and three quarters of an hour.
+    for (const char* zone : {"UTC", "Asia/Tokyo", "America/New_York", "America/St_Johns", "Asia/Kathmandu"}) {
+        SCOPED_TRACE(zone);
+        const QString name = QStringLiteral("r-%1.pdf").arg(QString::fromLatin1(zone).replace(QLatin1Char('/'), QLatin1Char('-')));
+        for (int twice = 0; twice < 2; ++twice) {
+            const Outcome o = run({QStringLiteral("--report"), name, QStringLiteral("--combination"), QStringLiteral("B2")}, epoch,
+                                  {}, {QStringLiteral("TZ=") + QLatin1String(zone)});
+            ASSERT_EQ(o.code, 0) << o.err.toStdString();
+            const QByteArray pdf = contents(name);
+            if (first.isEmpty()) first = pdf;
+            EXPECT_EQ(pdf, first) << "the same bytes";
+        }
+    }
+    EXPECT_TRUE(first.contains("/CreationDate (D:20250301093000Z)"));
+    // The cross-reference table still finds every object where it starts, and startxref the table.
+    const qsizetype table = first.lastIndexOf("\nxref\n") + 1;
+    const qsizetype start = first.lastIndexOf("startxref\n");
+    ASSERT_GT(table, 0);
+    EXPECT_EQ(first.mid(start + 10).split('\n').constFirst().toLongLong(), table);
+    const QList<QByteArray> lines = first.mid(table, start - table).split('\n');
+    const int count = lines[1].split(' ')[1].toInt();
+    ASSERT_GT(count, 10);
+    for (int object = 1; object < count; ++object) {
+        const qsizetype at = lines[2 + object].left(10).toLongLong();
+        EXPECT_TRUE(first.mid(at).startsWith(QByteArray::number(object) + " 0 obj")) << object;
+    }
+    EXPECT_TRUE(report_check::pdfText(path(QStringLiteral("r-Asia-Kathmandu.pdf"))).contains(QStringLiteral("2025-03-01 09:30")));
 }
 
 }  // namespace

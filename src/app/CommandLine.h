@@ -1,17 +1,28 @@
 #pragma once
 // The program without a window, for teachers' handouts and scripts:
-//   korvidan --report FILE [--failed 1,3,5 | --combination B3] [--p 0.85] [--language en|ru]
+//   korvidan --report FILE [--failed 1,3,5 | --combination B3] [-p 0.85] [--language en|ru]
 //   korvidan --help | --version
+// and the windows in a language of choice: korvidan --language en.
 // The run is replayed to its end on a virtual clock; no display is needed.
+#include <optional>
+
+#include "analysis/Language.h"
 
 namespace app {
 
-// Does the command line ask for this form rather than the windows? Decided before Qt starts:
-// any argument in the long form ("--…"), or -h, -? or -v. Qt's own options are single-dash.
+// Does the command line hold anything but Qt's own options of the windows (-style fusion,
+// -platform xcb, …)? Decided before Qt starts: every other argument is this form's, which
+// either answers it or refuses it, so that none is passed over in silence.
 bool commandLineRequest(int argc, char** argv);
 
-// Exit codes: 0 written (or help, version), 1 the file could not be written, 2 bad input. A
-// problem is one line on stderr, and no file is left behind.
-int runCommandLine(int argc, char** argv);
+struct CommandLineAnswer {
+    std::optional<int> exitCode;                  // answered: the program ends with this code
+    language::Language windows = language::Russian;  // else the windows start in this language
+};
+
+// Exit codes: 0 written (or help, version), 1 the file (or the help) could not be written, 2 bad
+// input. A problem is one line on stderr, one sentence, and no file is left behind. --language
+// alone starts the windows instead.
+CommandLineAnswer runCommandLine(int argc, char** argv);
 
 }  // namespace app

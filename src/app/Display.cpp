@@ -19,9 +19,9 @@ void startHandler(QtMsgType type, const QMessageLogContext& context, const QStri
     }
     const QByteArray display = qgetenv("DISPLAY");
     if (!display.isEmpty())
-        std::fprintf(stderr, "korvidan: cannot connect to display \"%s\"\n", display.constData());
+        std::fprintf(stderr, "korvidan: Cannot connect to display \"%s\".\n", display.constData());
     else
-        std::fprintf(stderr, "korvidan: the window system could not be started\n");
+        std::fprintf(stderr, "korvidan: The window system could not be started.\n");
     std::_Exit(2);
 }
 }  // namespace
@@ -32,8 +32,8 @@ QString displayProblem() {
     if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) return {};
     if (platform.startsWith("wayland") || !qgetenv("WAYLAND_DISPLAY").isEmpty()) return {};
     if (qgetenv("DISPLAY").isEmpty())
-        return QStringLiteral("no display found (DISPLAY is not set); start it in a graphical session, "
-                              "or with QT_QPA_PLATFORM=offscreen for a run without one");
+        return QStringLiteral("No display was found (DISPLAY is not set): start the program in a graphical "
+                              "session, or with QT_QPA_PLATFORM=offscreen for a run without one.");
     return {};
 }
 

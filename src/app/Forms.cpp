@@ -9,6 +9,7 @@
 #include "app/Icon.h"
 #include "app/Prefetch.h"
 #include "app/Report.h"
+#include "app/StartLanguage.h"
 #include "app/StartupProbe.h"
 #include "app/Translations.h"
 #include "app/Style.h"
@@ -126,6 +127,7 @@ void createHiddenForms() {
     Form5->setRunStates(Form1->runStates());
     Form6 = new TForm6();
     connectForms();
+    applyStartLanguage();
     reportStartupComplete();
 }
 
@@ -155,6 +157,7 @@ void createForms(Build build) {
     QApplication::setWindowIcon(applicationIcon(QString::fromLatin1(MAINICON)));
     std::optional<QImage> picture = takeTitlePicture();
     Form3 = picture ? new TForm3(std::move(*picture)) : new TForm3();
+    applyStartLanguage();
     connectTitle();
     if (build == Build::HiddenAfterTitlePaint)
         Form3->installEventFilter(new AfterFirstPaint(Form3));

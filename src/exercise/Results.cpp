@@ -1,13 +1,19 @@
 #include "exercise/Results.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QSaveFile>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
+
+#include "files/RegularFile.h"
+#include "files/Shown.h"
+#include "schemes/Schemes.h"
 
 namespace exercise {
 
@@ -26,8 +32,9 @@ constexpr Text kTooLarge{"Файл слишком велик для резуль
 constexpr Text kNotJson{"Файл повреждён или обрезан: это не JSON (ошибка у байта %1).",
                         "The file is damaged or cut short: it is not JSON (error at byte %1)."};
 constexpr Text kForeign{"Это не результаты упражнения KORVIDAN.", "This is not a KORVIDAN exercise results file."};
-constexpr Text kOtherVersion{"Результаты версии %1 эта программа не читает: она читает версию %2.",
-                             "Results of version %1 cannot be read: this program reads version %2."};
+constexpr Text kOtherVersion{"Результаты версии %1 эта программа не читает: она читает версии с 1 по %2.",
+                             "Results of version %1 cannot be read: this program reads versions 1 to %2."};
+constexpr Text kKeyTwice{"Ключ «%1» указан в одном объекте дважды.", "Key \"%1\" is given twice in one object."};
 constexpr Text kMissing{"В файле нет поля «%1».", "Field \"%1\" is missing."};
 constexpr Text kWrongType{"Поле «%1» должно быть %2.", "Field \"%1\" must be %2."};
 constexpr Text kNoElement{"Поле «%1»: элемента %2 нет, элементы — от 1 до 5.",
@@ -38,6 +45,8 @@ constexpr Text kTaskCount{"Число заданий — %1, а в серии и
                           "The file holds %1 tasks; a series has 1 to 32."};
 constexpr Text kNotDealt{"Задания не совпадают с серией, которую даёт номер %1.",
                          "The tasks are not the series that seed %1 deals."};
+constexpr Text kNotStored{"Задания не совпадают с шестью сохранёнными комбинациями таблицы в их порядке.",
+                          "The tasks are not the six stored combinations of the table in their order."};
 constexpr Text kCutForConducts{"Поле «%1» должно быть пустым: сказано, что сигнал проходит.",
                                "Field \"%1\" must be empty: the scheme is said to conduct."};
 constexpr Text kScoreDisagrees{"Счёт в файле не сходится с ответами.",
@@ -53,7 +62,9 @@ constexpr Text kAnArray{"массивом", "an array"};
 constexpr Text kAnObject{"объектом", "an object"};
 constexpr Text kAnObjectOrNull{"объектом или null", "an object or null"};
 constexpr Text kASource{"«seed» или «stored»", "\"seed\" or \"stored\""};
-constexpr Text kADate{"датой и временем ISO 8601", "a date and time in ISO 8601"};
+constexpr Text kADate{"датой и временем ISO 8601 в UTC, как 2025-03-01T09:30:00.000Z",
+                      "a date and time in ISO 8601 in UTC, such as 2025-03-01T09:30:00.000Z"};
+constexpr Text kAText{"текстом без одиночных суррогатов UTF-16", "text without unpaired UTF-16 surrogates"};
 
 const QString kSeedSource = QStringLiteral("seed");
 const QString kStoredSource = QStringLiteral("stored");
@@ -104,6 +115,17 @@ public:
         if (!v.isString()) wrongType(path, kAString);
         return v.toString();
     }
+    // Free text such as a name: any script, but whole characters, so that it is saved as read.
+    QString freeText(const QJsonObject& o, const QString& path, const char* key) const {
+        const QString t = string(o, path, key);
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate())
+                ++i;
+            else if (t[i].isSurrogate())
+                wrongType(path, kAText);
+        }
+        return t;
+    }
     bool boolean(const QJsonObject& o, const QString& path, const char* key) const {
         const QJsonValue v = field(o, path, key);
         if (!v.isBool()) wrongType(path, kABool);
@@ -151,17 +173,57 @@ private:
     language::Language lang_;
 };
 
+QString dateText(const QDateTime& date) { return date.toUTC().toString(Qt::ISODateWithMs); }
+
+// A key given twice in one object: the JSON reader keeps the last one without a word, so the
+// text is scanned for it. The text is known to be valid JSON. Returns the key, or nothing.
+std::optional<QString> keyGivenTwice(const QByteArray& json) {
+    struct Level {
+        bool object;
+        bool expectingKey;
+        QSet<QString> keys;
+    };
+    std::vector<Level> levels;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            const qsizetype from = i;
+            for (++i; i < json.size() && json[i] != '"'; ++i)
+                if (json[i] == '\\') ++i;
+            if (i >= json.size() || levels.empty() || !levels.back().object || !levels.back().expectingKey) continue;
+            // Decoded by the JSON reader itself, so that "a" and "\u0061" are one key.
+            const QString key = QJsonDocument::fromJson("[" + json.mid(from, i + 1 - from) + "]").array().at(0).toString();
+            levels.back().expectingKey = false;
+            if (levels.back().keys.contains(key)) return key;
+            levels.back().keys.insert(key);
+        } else if (c == '{' || c == '[') {
+            levels.push_back({c == '{', c == '{', {}});
+        } else if ((c == '}' || c == ']') && !levels.empty()) {
+            levels.pop_back();
+        } else if (c == ',' && !levels.empty() && levels.back().object) {
+            levels.back().expectingKey = true;
+        }
+    }
+    return std::nullopt;
+}
+
 QString at(const QString& path, const char* key) {
     return path.isEmpty() ? QString::fromLatin1(key) : path + QLatin1Char('.') + QLatin1String(key);
 }
 
-Results read(const QJsonObject& top, const Reader& r) {
+Results read(const QJsonObject& top, const QByteArray& json, const Reader& r) {
     // The marker first: another program's JSON is told apart before any of its fields is judged.
     if (top.value(QLatin1String("format")) != QJsonValue(QLatin1String(kFormat))) r.refuse(kForeign);
     const int version = r.whole(top, QStringLiteral("version"), "version");
-    if (version != kVersion) r.refuse(r.text(kOtherVersion).arg(version).arg(kVersion));
+    if (version < 1 || version > kVersion) r.refuse(r.text(kOtherVersion).arg(version).arg(kVersion));
+    if (const std::optional<QString> key = keyGivenTwice(json)) r.refuse(r.text(kKeyTwice).arg(*key));
 
     Results results;
+    // Version 1 had no names.
+    if (version >= 2) {
+        results.learner = r.freeText(top, QStringLiteral("learner"), "learner");
+        results.group = r.freeText(top, QStringLiteral("group"), "group");
+    }
     const QString source = r.string(top, QStringLiteral("source"), "source");
     if (source == kSeedSource) {
         const Outcome<Seed> seed = parseSeed(r.string(top, QStringLiteral("seed"), "seed"), r.lang());
@@ -171,8 +233,11 @@ Results read(const QJsonObject& top, const Reader& r) {
         r.wrongType(QStringLiteral("source"), kASource);
     }
 
-    results.date = QDateTime::fromString(r.string(top, QStringLiteral("date"), "date"), Qt::ISODateWithMs);
-    if (!results.date.isValid()) r.wrongType(QStringLiteral("date"), kADate);
+    // Only the form the file is written in: any other would be saved as another text, or as
+    // none at all where its year leaves 0..9999 in UTC.
+    const QString date = r.string(top, QStringLiteral("date"), "date");
+    results.date = QDateTime::fromString(date, Qt::ISODateWithMs);
+    if (!results.date.isValid() || dateText(results.date) != date) r.wrongType(QStringLiteral("date"), kADate);
 
     const QJsonArray tasks = r.array(top, QStringLiteral("tasks"), "tasks");
     if (tasks.size() < kMinTasks || tasks.size() > kMaxTasks) r.refuse(r.text(kTaskCount).arg(tasks.size()));
@@ -199,11 +264,13 @@ Results read(const QJsonObject& top, const Reader& r) {
         }
         results.tasks.push_back(record);
     }
+    std::vector<ElementSet> given;
+    for (const TaskRecord& t : results.tasks) given.push_back(t.failed);
     if (results.seed) {
-        std::vector<ElementSet> given;
-        for (const TaskRecord& t : results.tasks) given.push_back(t.failed);
         if (deal(*results.seed, int(given.size()))->tasks != given)
             r.refuse(r.text(kNotDealt).arg(seedText(*results.seed)));
+    } else if (!std::equal(given.begin(), given.end(), schemes::kStoredFailed.begin(), schemes::kStoredFailed.end())) {
+        r.refuse(kNotStored);
     }
 
     const QJsonObject scoreJson = r.object(top, QStringLiteral("score"), "score");
@@ -220,9 +287,11 @@ Results read(const QJsonObject& top, const Reader& r) {
 QByteArray toJson(const Results& results) {
     Q_ASSERT_X(results.date.isValid(), "exercise::toJson", "results without a date");
     QJsonObject top{{"format", QLatin1String(kFormat)}, {"version", kVersion}};
+    top.insert(QLatin1String("learner"), results.learner);
+    top.insert(QLatin1String("group"), results.group);
     top.insert(QLatin1String("source"), results.seed ? kSeedSource : kStoredSource);
     if (results.seed) top.insert(QLatin1String("seed"), seedText(*results.seed));
-    top.insert(QLatin1String("date"), results.date.toUTC().toString(Qt::ISODateWithMs));
+    top.insert(QLatin1String("date"), dateText(results.date));
 
     QJsonArray tasks;
     for (const TaskRecord& t : results.tasks) {
@@ -260,31 +329,24 @@ Outcome<Results> fromJson(const QByteArray& bytes, language::Language lang) {
         return Outcome<Results>::failure(textOf(kNotJson, lang).arg(error.offset));
     if (!doc.isObject()) return Outcome<Results>::failure(textOf(kForeign, lang));
     try {
-        return {read(doc.object(), r), {}};
+        return {read(doc.object(), bytes, r), {}};
     } catch (const Refusal& refusal) {
-        return Outcome<Results>::failure(refusal.message);
+        // Text from the file (a key, a seed) may hold line breaks; the message stays one line.
+        return Outcome<Results>::failure(files::shown(refusal.message));
     }
 }
 
 QString saveFile(const Results& results, const QString& path, language::Language lang) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return textOf(kCannotSave, lang).arg(path, file.errorString());
-    const QByteArray bytes = toJson(results);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return textOf(kCannotSave, lang).arg(path, file.errorString());
-    return {};
+    const QString problem = files::write(path, toJson(results), lang);
+    return problem.isEmpty() ? problem : textOf(kCannotSave, lang).arg(files::shown(path), problem);
 }
 
 Outcome<Results> loadFile(const QString& path, language::Language lang) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Outcome<Results>::failure(textOf(kCannotOpen, lang).arg(path, file.errorString()));
-    if (file.size() > kMaxFileBytes) return Outcome<Results>::failure(textOf(kTooLarge, lang));
-    // One byte past the limit tells a file that grew after its size was read from one that did not.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return Outcome<Results>::failure(textOf(kCannotOpen, lang).arg(path, file.errorString()));
-    return fromJson(bytes, lang);
+    const files::Read file = files::read(path, kMaxFileBytes, lang);
+    if (!file.bytes) return Outcome<Results>::failure(textOf(kCannotOpen, lang).arg(files::shown(path), file.problem));
+    // One byte past the limit tells a file that is too large.
+    if (file.bytes->size() > kMaxFileBytes) return Outcome<Results>::failure(textOf(kTooLarge, lang));
+    return fromJson(*file.bytes, lang);
 }
 
 }  // namespace exercise

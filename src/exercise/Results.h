@@ -1,14 +1,16 @@
 #pragma once
 // The results of an exercise as a small JSON file a teacher can keep and open again.
 //
-// Version 1 of the file:
+// Version 2 of the file, the one written:
 // {
 //   "format": "korvidan-exercise",         this program's results and nothing else
-//   "version": 1,
-//   "source": "seed" | "stored",           dealt from a seed, or the caller's stored combinations
+//   "version": 2,
+//   "learner": "Иванова Анна",             the learner's name and group as typed, any script;
+//   "group": "ИУ5-21",                     "" when not given
+//   "source": "seed" | "stored",           dealt from a seed, or the table's stored combinations
 //   "seed": "20240917",                    source "seed" only; decimal digits in a string, since a
 //                                          JSON number loses integers above 2^53
-//   "date": "2025-03-01T09:30:00.000Z",    ISO 8601
+//   "date": "2025-03-01T09:30:00.000Z",    ISO 8601 in UTC to the millisecond, exactly so
 //   "tasks": [                             1 to 32, in the order they were given
 //     { "failed": [1, 3],                  failed elements 1..5, ascending
 //       "seen": false,                     Build ran or a report was made before the answer
@@ -20,11 +22,16 @@
 //     "bridge":  {"right": 1, "answered": 2},    on loading it must agree with the answers
 //     "shuttle": {...}, "plant": {...}, "overall": {...} }
 // }
+// Version 1 is the same without "learner" and "group"; it still opens, with both empty.
+//
 // Loading refuses, with one line saying why and no partial result: an empty, truncated or
-// non-JSON file, another program's JSON, another version, a missing field or one of the wrong
-// type, an element outside 1..5 or listed twice, 0 or more than 32 tasks, tasks that are not the
-// series the seed deals, a cut given for a scheme said to conduct, and a score that disagrees
-// with the answers. Keys the file holds besides these are ignored.
+// non-JSON file, another program's JSON, a version other than 1 or 2, a key given twice in one
+// object, a missing field or one of the wrong type, a name with a broken (unpaired surrogate)
+// character, a date in any other form than the one written, an element outside 1..5 or listed
+// twice, 0 or more than 32 tasks, tasks that are not the series the seed deals or, from stored
+// combinations, not the table's six in their order, a cut given for a scheme said to conduct,
+// and a score that disagrees with the answers. Keys the file holds besides these are ignored.
+// So whatever loads is saved again as a file that loads to the same results and the same bytes.
 #include <QByteArray>
 #include <QString>
 
@@ -33,14 +40,14 @@
 namespace exercise {
 
 inline constexpr char kFormat[] = "korvidan-exercise";
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;  // the version written; 1 is read too
 
 // The results as a file's bytes. The date must be valid (resultsFor is given one).
 QByteArray toJson(const Results& results);
 Outcome<Results> fromJson(const QByteArray& bytes, language::Language lang);
 
-// Writes the file beside the target and renames it over the target only once it is complete,
-// so a failed save leaves an earlier file as it was. Empty on success, else why it failed.
+// Written whole or not at all, over a regular file only (see files/RegularFile.h), and read
+// without waiting on anything but a regular file. Empty on success, else why it failed.
 QString saveFile(const Results& results, const QString& path, language::Language lang);
 Outcome<Results> loadFile(const QString& path, language::Language lang);
 

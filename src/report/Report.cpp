@@ -3,8 +3,9 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
 
+#include "files/RegularFile.h"
+#include "files/Shown.h"
 #include "report/Document.h"
 #include "report/Drawing.h"
 #include "report/Json.h"
@@ -16,17 +17,47 @@ namespace {
 
 const QMarginsF kMarginsMm(18, 14, 18, 14);  // left, top, right, bottom
 
-// The PDF's own creation date is the moment Qt wrote it; it takes the report's date instead, so
-// a report of the same state is the same file. Same length, so no offset in the file moves.
+constexpr language::Bilingual kNotDrawn{"его не удалось построить.", "it could not be drawn."};
+
+// Moves the objects Qt wrote after `at` by `delta` bytes in the cross-reference table at the
+// end of the file (one section of fixed-width entries) and in startxref. False when the table is
+// not as Qt writes it.
+bool shiftObjects(QByteArray& pdf, qsizetype at, qsizetype delta) {
+    const qsizetype table = pdf.lastIndexOf("\nxref\n");
+    const qsizetype start = pdf.lastIndexOf("\nstartxref\n");
+    if (table < 0 || start < table) return false;
+    const qsizetype head = table + 6, headEnd = pdf.indexOf('\n', head);
+    const QList<QByteArray> range = pdf.mid(head, headEnd - head).split(' ');
+    bool ok = range.size() == 2 && range[0] == "0";
+    const int count = ok ? range[1].toInt(&ok) : 0;
+    constexpr qsizetype kEntry = 20;  // "0000012345 00000 n \n"
+    if (!ok || headEnd + 1 + count * kEntry > start + 1) return false;
+    for (qsizetype entry = headEnd + 1; entry < headEnd + 1 + count * kEntry; entry += kEntry) {
+        if (pdf.mid(entry + 10, 9) != " 00000 n ") continue;  // the head of the free list
+        const qint64 offset = pdf.mid(entry, 10).toLongLong(&ok);
+        if (!ok) return false;
+        if (offset > at) pdf.replace(entry, 10, QByteArray::number(offset + delta).rightJustified(10, '0'));
+    }
+    const qsizetype number = start + 11, numberEnd = pdf.indexOf('\n', number);
+    const qint64 tableAt = pdf.mid(number, numberEnd - number).toLongLong(&ok);
+    if (!ok || numberEnd < 0) return false;
+    pdf.replace(number, numberEnd - number, QByteArray::number(tableAt + delta));
+    return true;
+}
+
+// The PDF's own creation date is the moment Qt wrote it, in the local time zone, whose offset
+// gives the stamp another length outside UTC. It takes the report's date in UTC instead, so a
+// report of the same state is the same file in every time zone; the objects behind it move.
 void stampDate(QByteArray& pdf, const QDateTime& created) {
     const QByteArray key = "/CreationDate (D:";
-    const QByteArray stamp = created.toUTC().toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1() + "Z)";
     const qsizetype at = pdf.indexOf(key);
     if (at < 0 || !created.isValid()) return;
     const qsizetype from = at + key.size();
     const qsizetype end = pdf.indexOf(')', from);
-    if (end < 0 || end + 1 - from != stamp.size()) return;
-    pdf.replace(from, stamp.size(), stamp);
+    if (end < 0) return;
+    const QByteArray stamp = created.toUTC().toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1() + "Z";
+    if (!shiftObjects(pdf, at, stamp.size() - (end - from))) return;
+    pdf.replace(from, end - from, stamp);
 }
 
 QByteArray pdf(const State& s) {
@@ -81,16 +112,10 @@ QString writeFile(const State& s, const QString& path) { return writeFile(s, pat
 
 QString writeFile(const State& s, const QString& path, language::Language messages) {
     const std::optional<Format> f = formatOf(path);
-    if (!f) return text(W::UnknownSuffix, messages).arg(QFileInfo(path).fileName());
+    if (!f) return text(W::UnknownSuffix, messages).arg(files::shown(QFileInfo(path).fileName()));
     const QByteArray contents = bytes(s, *f);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return text(W::WriteFailed, messages).arg(path, file.errorString());
-    if (contents.isEmpty() || file.write(contents) != contents.size() || !file.commit()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return text(W::WriteFailed, messages).arg(path, why);
-    }
-    return {};
+    const QString problem = contents.isEmpty() ? kNotDrawn.in(messages) : files::write(path, contents, messages);
+    return problem.isEmpty() ? problem : text(W::WriteFailed, messages).arg(files::shown(path), problem);
 }
 
 QPageLayout pageLayout() {

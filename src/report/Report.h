@@ -71,9 +71,9 @@ std::optional<Format> formatOf(const QString& path);
 
 // The file's contents.
 QByteArray bytes(const State& s, Format f);
-// Writes a file beside the target and renames it over the target only once it is complete, so a
-// failure leaves no partial file and an earlier file as it was. Empty on success, else one line
-// saying why, in the report's language or the one given.
+// Written whole or not at all, over a regular file only (see files/RegularFile.h), so a failure
+// leaves no partial file and an earlier file as it was. Empty on success, else one line saying
+// why, in the report's language or the one given.
 QString writeFile(const State& s, const QString& path);
 QString writeFile(const State& s, const QString& path, language::Language messages);
 // A4 upright with the report's margins: the PDF's page, and the printer's until the user changes it.

@@ -110,15 +110,15 @@ ChartPages::Saving ChartPages::saving(QWidget* view, std::function<exporting::Pi
     s.Save = new QPushButton(view->parentWidget());
     s.Save->setAutoDefault(false);
     connect(s.Save, &QPushButton::clicked, this, [this, picture] {
-        exporting::saveWithDialog(window(), picture(), std::nullopt, text(C::SaveFailed, lang_));
+        exporting::saveWithDialog(window(), picture(), std::nullopt, lang_);
     });
     s.SavePng = new QAction(view);
     s.SaveSvg = new QAction(view);
     connect(s.SavePng, &QAction::triggered, this, [this, picture] {
-        exporting::saveWithDialog(window(), picture(), exporting::Format::Png, text(C::SaveFailed, lang_));
+        exporting::saveWithDialog(window(), picture(), exporting::Format::Png, lang_);
     });
     connect(s.SaveSvg, &QAction::triggered, this, [this, picture] {
-        exporting::saveWithDialog(window(), picture(), exporting::Format::Svg, text(C::SaveFailed, lang_));
+        exporting::saveWithDialog(window(), picture(), exporting::Format::Svg, lang_);
     });
     view->addAction(s.SavePng);
     view->addAction(s.SaveSvg);

@@ -1,13 +1,14 @@
 #include "windows/Export.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <cmath>
 
+#include "analysis/ChartTexts.h"
+#include "files/RegularFile.h"
+#include "files/Shown.h"
 #include "toolkit/Form.h"
 
 namespace exporting {
@@ -26,13 +27,14 @@ QString dialog(QWidget* parent, const QString& suggestedName, std::optional<Form
     if (!only || *only == Format::Png) filters << kPngFilter;
     if (!only || *only == Format::Svg) filters << kSvgFilter;
     QString chosen = only && *only == Format::Svg ? kSvgFilter : kPngFilter;
-    QString path = QFileDialog::getSaveFileName(parent, QString(), suggestedName + QLatin1Char('.') + suffixOf(only.value_or(Format::Png)),
-                                                filters.join(QStringLiteral(";;")), &chosen);
-    // A name typed without a suffix takes the chosen filter's.
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + suffixOf(chosen == kSvgFilter ? Format::Svg : Format::Png);
-    return path;
+    const QString path = QFileDialog::getSaveFileName(parent, QString(), suggestedName + QLatin1Char('.') + suffixOf(only.value_or(Format::Png)),
+                                                      filters.join(QStringLiteral(";;")), &chosen);
+    return path.isEmpty() ? path : withSuffix(path, chosen == kSvgFilter ? Format::Svg : Format::Png, only);
 }
+
+// The picture's own words for a refusal of its name.
+constexpr language::Bilingual kNotAPictureName{"у рисунка может быть только расширение .png или .svg.",
+                                               "a picture's name can only end in .png or .svg."};
 
 }  // namespace
 
@@ -72,18 +74,30 @@ QByteArray svg(const Picture& p) {
     return bytes;
 }
 
-Format formatOf(const QString& path) {
-    return QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0 ? Format::Svg : Format::Png;
+std::optional<Format> formatOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix();
+    for (Format f : {Format::Png, Format::Svg})
+        if (suffix.compare(suffixOf(f), Qt::CaseInsensitive) == 0) return f;
+    if (suffix.isEmpty()) return Format::Png;
+    return std::nullopt;
 }
 
-bool save(const Picture& p, const QString& path) {
-    const QByteArray bytes = formatOf(path) == Format::Svg ? svg(p) : png(p);
-    if (bytes.isEmpty()) return false;
-    // Written whole or not at all: an existing picture is not left half overwritten.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+QString withSuffix(const QString& path, Format chosen, std::optional<Format> only) {
+    const QString suffix = QFileInfo(path).suffix();
+    for (Format f : {Format::Png, Format::Svg})
+        if ((!only || f == *only) && suffix.compare(suffixOf(f), Qt::CaseInsensitive) == 0) return path;
+    return path + QLatin1Char('.') + suffixOf(chosen);
+}
+
+QString save(const Picture& p, const QString& path, language::Language lang) {
+    const std::optional<Format> f = formatOf(path);
+    QString problem = kNotAPictureName.in(lang);
+    if (f) {
+        const QByteArray bytes = *f == Format::Svg ? svg(p) : png(p);
+        problem = files::write(path, bytes, lang);
+    }
+    if (problem.isEmpty()) return problem;
+    return chart_text::text(chart_text::C::SaveFailed, lang).arg(files::shown(path)) + QStringLiteral(": ") + problem;
 }
 
 void setFileChooser(FileChooser chooser) { g_chooser = std::move(chooser); }
@@ -92,11 +106,12 @@ QString chooseFile(QWidget* parent, const QString& suggestedName, std::optional<
     return g_chooser ? g_chooser(parent, suggestedName, only) : dialog(parent, suggestedName, only);
 }
 
-bool saveWithDialog(QWidget* parent, const Picture& p, std::optional<Format> only, const QString& failedText) {
+bool saveWithDialog(QWidget* parent, const Picture& p, std::optional<Format> only, language::Language lang) {
     const QString path = chooseFile(parent, p.fileName, only);
     if (path.isEmpty()) return false;
-    if (save(p, path)) return true;
-    toolkit::ErrorBox(failedText.arg(path));
+    const QString problem = save(p, path, lang);
+    if (problem.isEmpty()) return true;
+    toolkit::ErrorBox(problem);
     return false;
 }
 
