@@ -217,7 +217,7 @@ TEST(Meetings, RootsOfTheDifferenceInsideTheOpenInterval) {
         EXPECT_FALSE(m.identical);
         ASSERT_EQ(m.points.size(), c.expected.size()) << show(c.difference);
         for (std::size_t i = 0; i < m.points.size(); ++i) {
-            EXPECT_NEAR(m.points[i].p, c.expected[i].p, c.tolerance) << "point " << i;
+            EXPECT_NEAR(m.points[i].at, c.expected[i].p, c.tolerance) << "point " << i;
             EXPECT_EQ(m.points[i].touching, c.expected[i].touching) << "point " << i;
         }
     }
@@ -277,7 +277,7 @@ TEST(Meetings, CurvesOfTheSchemes) {
             EXPECT_FALSE(m.identical);
             ASSERT_EQ(m.points.size(), c.crossings.size());
             for (std::size_t i = 0; i < m.points.size(); ++i) {
-                EXPECT_NEAR(m.points[i].p, c.crossings[i], 1e-12);
+                EXPECT_NEAR(m.points[i].at, c.crossings[i], 1e-12);
                 EXPECT_FALSE(m.points[i].touching);
             }
         }
@@ -290,17 +290,17 @@ TEST(Meetings, ThePlantTouchesTheElementLineAtOneValueOfElement1) {
     const Table plant = tableOf(Scheme::Plant);
     const Meetings touch = meetings(reliabilityAgainstP(plant, fix({{1, 27.0 / 32}})), singleElement());
     ASSERT_EQ(touch.points.size(), 1u);
-    EXPECT_NEAR(touch.points[0].p, 2.0 / 3, 1e-12);
+    EXPECT_NEAR(touch.points[0].at, 2.0 / 3, 1e-12);
     EXPECT_TRUE(touch.points[0].touching);
 
     const Meetings cross = meetings(reliabilityAgainstP(plant, fix({{1, 0.9}})), singleElement());
     ASSERT_EQ(cross.points.size(), 2u);
     for (const Meeting& m : cross.points) {
         EXPECT_FALSE(m.touching);
-        EXPECT_NEAR(0.9 * m.p * (2 - m.p) * (2 - m.p), 1.0, 1e-13) << m.p;
+        EXPECT_NEAR(0.9 * m.at * (2 - m.at) * (2 - m.at), 1.0, 1e-13) << m.at;
     }
-    EXPECT_LT(cross.points[0].p, 2.0 / 3);
-    EXPECT_GT(cross.points[1].p, 2.0 / 3);
+    EXPECT_LT(cross.points[0].at, 2.0 / 3);
+    EXPECT_GT(cross.points[1].at, 2.0 / 3);
 }
 
 TEST(Meetings, WhereOneCurveIsAbove) {
@@ -426,5 +426,98 @@ TEST(OverTime, SingleElementAndBadRates) {
     for (double r : bad) {
         EXPECT_TRUE(std::isnan(meanTimeToFailure(r))) << r;
         EXPECT_TRUE(std::isnan(meanTimeToFailure(tableOf(Scheme::Bridge), {1, 1, r, 1, 1}))) << r;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reliability over time as a sum of exponentials, and where two such curves meet
+
+TEST(OverTimeTerms, TermsWorkedOutByHand) {
+    const double l = 0.3;
+    struct Case {
+        const char* name;
+        Table table;
+        Rates rate;
+        Exponentials expected;
+    };
+    const Case cases[] = {
+        // 2x² + 2x³ - 5x⁴ + 2x⁵ with x = e^-lt.
+        {"bridge, equal rates", tableOf(Scheme::Bridge), {l, l, l, l, l}, {{2, 2 * l}, {2, 3 * l}, {-5, 4 * l}, {2, 5 * l}}},
+        // Element 3 at rate 2 among rates 1: e^-2t (x3 + 2x - 2 x3 x - x² + x3 x²) with x = e^-t,
+        // x3 = e^-2t, which is 2e^-3t - 2e^-5t + e^-6t: the two e^-4t terms cancel.
+        {"shuttle, element 3 faster", tableOf(Scheme::Shuttle), {1, 1, 2, 1, 1}, {{2, 3}, {-2, 5}, {1, 6}}},
+        // Elements 1 and 4 ageless: the path 14 holds, so the rest adds nothing: R = 1.
+        {"bridge, 1 and 4 ageless", tableOf(Scheme::Bridge), {0, l, l, 0, l}, {{1, 0}}},
+        {"never conducts", 0, {l, l, l, l, l}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Exponentials got = reliabilityOverTime(c.table, c.rate);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].weight, c.expected[i].weight, 1e-14) << i;
+            EXPECT_NEAR(got[i].rate, c.expected[i].rate, 1e-15) << i;
+        }
+        for (double t : {0.0, 0.4, 3.0})
+            EXPECT_NEAR(evaluate(got, t), reliabilityAt(c.table, c.rate, t), 1e-14) << "t=" << t;
+    }
+    EXPECT_DOUBLE_EQ(evaluate(singleElementOverTime(l), 2.0), std::exp(-2 * l));
+}
+
+TEST(OverTimeTerms, WhereTwoCurvesMeet) {
+    const double ln2 = std::log(2.0);
+    const double golden = (1 + kRoot5) / 2;
+    const Table bridge = tableOf(Scheme::Bridge), shuttle = tableOf(Scheme::Shuttle);
+    struct Point {
+        double t;
+        bool touching;
+    };
+    struct Case {
+        const char* name;
+        Exponentials a, b;
+        std::vector<Point> expected;
+    };
+    std::vector<Case> cases;
+    // The bridge meets one element where x = e^-lt = 1/2 (its p curve meets p at 1/2): t = ln 2 / l.
+    for (double l : {1e-3, 1.0, 7.0})
+        cases.push_back({"bridge vs element", reliabilityOverTime(bridge, {l, l, l, l, l}), singleElementOverTime(l), {{ln2 / l, false}}});
+    cases.push_back({"shuttle vs element", reliabilityOverTime(shuttle, {1, 1, 1, 1, 1}), singleElementOverTime(1), {}});
+    // Element 3 ageless: (2x - x²)² = x where x² - 3x + 1 = 0, x = 1/φ², so t = 2 ln φ / l.
+    cases.push_back({"bridge with 3 ageless vs element", reliabilityOverTime(bridge, {0.5, 0.5, 0, 0.5, 0.5}),
+                     singleElementOverTime(0.5), {{2 * std::log(golden) / 0.5, false}}});
+    // (e^-t - 1/2)² = e^-2t - e^-t + 1/4 touches zero at ln 2; its cube crosses there.
+    cases.push_back({"a touch", {{0.25, 0}, {1, 2}}, {{1, 1}}, {{ln2, true}}});
+    cases.push_back({"a triple crossing", {{0.75, 1}, {1, 3}}, {{0.125, 0}, {1.5, 2}}, {{ln2, false}}});
+    // e^-t = 1e-6 long after the start.
+    cases.push_back({"late", {{1, 1}}, {{1e-6, 0}}, {{std::log(1e6), false}}});
+    // e^-t against (e^-t + e^-2t) / 2 - ...: two crossings, at x = 1/3 and x = 2/3 of
+    // 3x² - x³ ... written as x(x - 1/3)(x - 2/3) = x³ - x² + 2x/9.
+    cases.push_back({"two crossings", {{1, 3}, {2.0 / 9, 1}}, {{1, 2}}, {{std::log(1.5), false}, {std::log(3.0), false}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Meetings& m : {meetings(c.a, c.b), meetings(c.b, c.a)}) {
+            EXPECT_FALSE(m.identical);
+            ASSERT_EQ(m.points.size(), c.expected.size());
+            for (std::size_t i = 0; i < m.points.size(); ++i) {
+                EXPECT_NEAR(m.points[i].at, c.expected[i].t, 1e-12 * c.expected[i].t) << i;
+                EXPECT_EQ(m.points[i].touching, c.expected[i].touching) << i;
+            }
+        }
+    }
+}
+
+TEST(OverTimeTerms, IdenticalCurvesHaveNoPoints) {
+    const Table bridge = tableOf(Scheme::Bridge);
+    const std::pair<Exponentials, Exponentials> cases[] = {
+        {reliabilityOverTime(bridge, {1, 2, 3, 4, 5}), reliabilityOverTime(bridge, {1, 2, 3, 4, 5})},
+        // Every element ageless: every scheme that conducts with all working stays at 1.
+        {reliabilityOverTime(bridge, {0, 0, 0, 0, 0}), singleElementOverTime(0)},
+        {{{0.5, 0.1 + 0.2}, {0.5, 0.3}}, {{1, 0.3}}},  // rates equal but for rounding are one term
+        {{}, {}},
+    };
+    for (const auto& [a, b] : cases) {
+        const Meetings m = meetings(a, b);
+        EXPECT_TRUE(m.identical);
+        EXPECT_TRUE(m.points.empty());
     }
 }
