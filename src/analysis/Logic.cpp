@@ -97,11 +97,13 @@ FaultTreeLayout layOut(const FaultTree& tree, double width, double height) {
         for (int e : members(gate)) ++uses[std::size_t(e)];
         columns += std::max(1, int(members(gate).size()));
     }
-    // Three equal bands; every leaf an equal share of the width.
+    // Two rows of a box over a gate, then the leaves' lower row; every leaf an equal share of the width.
+    constexpr double kLeafRow = 0.6;  // of the others' height: a circle and a line of words
     FaultTreeLayout l;
+    l.rowHeight = height / (2 + kLeafRow);
     l.cellWidth = width / std::max(1, columns);
-    l.cellHeight = height / 3;
-    const double rowY[3] = {l.cellHeight / 2, l.cellHeight * 1.5, l.cellHeight * 2.5};
+    l.cellHeight = l.rowHeight * kLeafRow;
+    const double rowY[3] = {l.rowHeight / 2, l.rowHeight * 1.5, l.rowHeight * 2 + l.cellHeight / 2};
     l.top = {width / 2, rowY[0]};
     double left = 0;
     for (std::size_t g = 0; g < tree.gates.size(); ++g) {

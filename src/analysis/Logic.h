@@ -52,9 +52,11 @@ FaultState evaluate(const FaultTree& tree, ElementSet working);
 // the upper row, one AND gate per cut spread over the middle row, and under each gate its own
 // basic events along the bottom row. An element in several cuts is drawn under each of them as
 // one repeated event, so every gate's wires go straight down to its own leaves and no two wires
-// cross (a shared row of five events cannot do that for the bridge). Each leaf has a cell of
-// cellWidth x cellHeight centred on its point; a gate stands over the middle of its leaves' cells
-// (a cut without elements still gets a cell). Neighbouring cells touch but never overlap.
+// cross (a shared row of five events cannot do that for the bridge). The top's and the gates'
+// rows are rowHeight high, each with its event and gate; each leaf has a lower cell of
+// cellWidth x cellHeight centred on its point, for its circle and state. A gate stands over the
+// middle of its leaves' cells (a cut without elements still gets a cell). Neighbouring cells
+// touch but never overlap.
 struct Point {
     double x, y;
 };
@@ -72,7 +74,7 @@ struct FaultTreeLayout {
     std::vector<Point> gates;
     std::vector<double> gateWidths;  // the cells a gate stands over, side by side
     std::vector<Leaf> leaves;        // gate by gate, each gate's elements in ascending order
-    double cellWidth, cellHeight;
+    double rowHeight, cellWidth, cellHeight;
     // Centre to centre: the top to each gate, each gate to each of its leaves.
     std::vector<Segment> wires() const;
 };

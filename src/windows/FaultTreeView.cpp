@@ -32,7 +32,7 @@ constexpr double kCellInsetPx = 0.5;
 constexpr double kGateWidthPerCell = 0.5;  // of a leaf's cell
 constexpr double kMinGatePx = 30;
 constexpr double kMaxGatePx = 56;
-constexpr double kCircleOfRow = 0.42;
+constexpr double kCircleOfRow = 0.6;  // of a leaf's cell height, the rest for its state
 constexpr double kCircleOfCell = 0.5;
 constexpr double kOrDip = 0.3;
 constexpr double kWordDrop = 0.3;  // a gate's word sits below its middle, where the shape is widest  // how far the OR gate's concave base rises, of its height
@@ -50,6 +50,17 @@ QFont face(double px, bool bold = false) {
 double gateFontPx(double fontPx) { return std::max(kMinFontPx, fontPx - 2); }
 
 double wordWidth(const QString& word, double px, bool bold) { return QFontMetricsF(face(px, bold)).horizontalAdvance(word); }
+
+// A state's word in its forms: "✘ failed", then "failed", then the sign alone.
+constexpr int kShortest = 2;
+QString shortened(const QString& state, int form) {
+    return form == 0 ? state : form == 1 ? state.mid(2) : state.left(1);
+}
+// A cut's name in its forms: "cut {1, 2}", then the set alone.
+constexpr int kShortestName = 1;
+QString cutName(ElementSet cut, int form, language::Language lang) {
+    return form == 0 ? chart_text::text(C::Cut, lang).arg(analysis::braced(cut)) : analysis::braced(cut);
+}
 
 // The two lines of an event's text: width and height they need.
 QSizeF textSize(const QString& name, const QString& state, double px) {
@@ -140,36 +151,43 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
     d.legendPx = std::clamp(size.height() * kLegendOfHeight, kSmallestFontPx, kMinFontPx + 1);
     const double legendBand = repeated ? d.legendPx * kLineSpacing + kPadPx : 0;
     const analysis::FaultTreeLayout l = analysis::layOut(tree, size.width(), size.height() - legendBand);
-    const double cw = l.cellWidth, ch = l.cellHeight;
+    const double cw = l.cellWidth, ch = l.rowHeight;
     d.fontPx = std::clamp(ch * kFontPerRow, kMinFontPx, kMaxFontPx);
-    // Many leaves make narrow cells. The words shrink to a size still easy to read; past that, a
-    // word that does not fit gives way to its short form (the sign alone, the cut's set alone),
-    // and only when even those do not fit does the size shrink further.
+    // Many leaves make narrow cells. The words shrink to a size still easy to read; past that,
+    // words that do not fit give way to shorter forms, the same for all of a kind: a state loses
+    // its sign, then keeps the sign alone; a cut's name keeps its set alone. Only when even those
+    // do not fit does the size shrink further.
     const QString leafStates[] = {analysis_text::text(analysis_text::T::Failed, lang),
                                   analysis_text::text(analysis_text::T::Working, lang)};
-    std::vector<QString> cutNames;
-    for (ElementSet cut : tree.gates) cutNames.push_back(chart_text::text(C::Cut, lang).arg(analysis::braced(cut)));
     const QString cutStates[] = {chart_text::text(C::Fires, lang), chart_text::text(C::Quiet, lang)};
-    const auto fits = [&](double px, bool shortened) {
-        const auto fit = [&](const QString& full, const QString& brief, double room, bool bold) {
-            return wordWidth(full, px, bold) <= room || (shortened && wordWidth(brief, px, bold) <= room);
-        };
-        for (const QString& st : leafStates)
-            if (!fit(st, st.left(1), cw - 2 * kPadPx, true)) return false;
-        for (std::size_t g = 0; g < tree.gates.size(); ++g) {
-            const double room = l.gateWidths[g] - 5 * kPadPx;
-            if (!fit(cutNames[g], analysis::braced(tree.gates[g]), room, false)) return false;
-            for (const QString& st : cutStates)
-                if (!fit(st, st.left(1), room, true)) return false;
-        }
+    const auto cutRoom = [&](std::size_t g) { return l.gateWidths[g] - 5 * kPadPx; };
+    const auto leavesFit = [&](double px, int form) {
+        return std::all_of(std::begin(leafStates), std::end(leafStates),
+                           [&](const QString& st) { return wordWidth(shortened(st, form), px, true) <= cw - kPadPx; });
+    };
+    const auto namesFit = [&](double px, int form) {
+        for (std::size_t g = 0; g < tree.gates.size(); ++g)
+            if (wordWidth(cutName(tree.gates[g], form, lang), px, false) > cutRoom(g)) return false;
         return true;
     };
-    while (d.fontPx > kMinFontPx && !fits(d.fontPx, false)) d.fontPx -= 1;
-    while (d.fontPx > kSmallestFontPx && !fits(d.fontPx, true)) d.fontPx -= 1;
-    // A word as it fits its room at the size chosen.
-    const auto fitted = [&](const QString& full, const QString& brief, double room, bool bold) {
-        return wordWidth(full, d.fontPx, bold) <= room ? full : brief;
+    const auto cutStatesFit = [&](double px, int form) {
+        for (std::size_t g = 0; g < tree.gates.size(); ++g)
+            for (const QString& st : cutStates)
+                if (wordWidth(shortened(st, form), px, true) > cutRoom(g)) return false;
+        return true;
     };
+    // The first form that fits, or the last one.
+    const auto formFor = [](const auto& fits, double px, int last) {
+        for (int form = 0; form < last; ++form)
+            if (fits(px, form)) return form;
+        return last;
+    };
+    while (d.fontPx > kMinFontPx && !(leavesFit(d.fontPx, 0) && namesFit(d.fontPx, 0) && cutStatesFit(d.fontPx, 0))) d.fontPx -= 1;
+    while (d.fontPx > kSmallestFontPx &&
+           !(leavesFit(d.fontPx, kShortest) && namesFit(d.fontPx, kShortestName) && cutStatesFit(d.fontPx, kShortest)))
+        d.fontPx -= 1;
+    const int leafForm = formFor(leavesFit, d.fontPx, kShortest), nameForm = formFor(namesFit, d.fontPx, kShortestName),
+              cutStateForm = formFor(cutStatesFit, d.fontPx, kShortest);
     d.orWord = chart_text::text(C::OrGate, lang);
     d.andWord = chart_text::text(C::AndGate, lang);
     // Gates as wide as a cell allows, and never narrower than their word.
@@ -194,10 +212,9 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
         const bool fires = state.firing[g];
         const double rowTop = at.y - ch / 2;
         const double room = l.gateWidths[g] - kPadPx;
-        const QString firing = chart_text::text(fires ? C::Fires : C::Quiet, lang);
-        Drawing::Event cut = boxEvent(fitted(cutNames[g], analysis::braced(tree.gates[g]), room - 4 * kPadPx, false),
-                                      fitted(firing, firing.left(1), room - 4 * kPadPx, true), fires, at.x,
-                                      rowTop + kPadPx, 0, d.fontPx);
+        Drawing::Event cut = boxEvent(cutName(tree.gates[g], nameForm, lang),
+                                      shortened(chart_text::text(fires ? C::Fires : C::Quiet, lang), cutStateForm), fires,
+                                      at.x, rowTop + kPadPx, 0, d.fontPx);
         // Never wider than the leaves under it, so neighbours keep apart.
         if (cut.shape.width() > room) {
             cut.shape.setLeft(at.x - room / 2);
@@ -223,12 +240,12 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
     // under it, each joined to its gate's input (a one-element cut's straight to the cut's box).
     std::vector<std::size_t> input(n, 0);
     for (const analysis::FaultTreeLayout::Leaf& leaf : l.leaves) {
-        const double rowTop = leaf.at.y - ch / 2;
-        const double diameter = std::min(ch * kCircleOfRow, cw * kCircleOfCell);
+        const double rowTop = leaf.at.y - l.cellHeight / 2;
+        const double diameter = std::min(l.cellHeight * kCircleOfRow, cw * kCircleOfCell);
         const QRectF circle(leaf.at.x - diameter / 2, rowTop + kPadPx, diameter, diameter);
         const bool failed = analysis::contains(state.failed, leaf.element);
-        const QString full = analysis_text::text(failed ? analysis_text::T::Failed : analysis_text::T::Working, lang);
-        const QString word = fitted(full, full.left(1), cw - 2 * kPadPx, true);
+        const QString word =
+            shortened(analysis_text::text(failed ? analysis_text::T::Failed : analysis_text::T::Working, lang), leafForm);
         // Half a pixel in from the cell's sides: neighbouring cells only touch.
         const QRectF text(leaf.at.x - cw / 2 + kCellInsetPx, circle.bottom(), cw - 2 * kCellInsetPx, d.fontPx * kLineSpacing + kPadPx);
         d.leaves.push_back({{circle, chart_text::text(C::Element, lang).arg(leaf.element), word, text, failed},
