@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 
 #include "Cases.h"
@@ -520,4 +521,49 @@ TEST(OverTimeTerms, IdenticalCurvesHaveNoPoints) {
         EXPECT_TRUE(m.identical);
         EXPECT_TRUE(m.points.empty());
     }
+}
+
+// Rates of every element drawn at random: every change of sign of a difference of two curves seen
+// on a fine grid has a crossing reported inside it, and every crossing reported changes the sign.
+TEST(OverTimeTerms, CrossingsAgreeWithSignChangesForRandomRates) {
+    std::mt19937 random(20240917);
+    std::uniform_real_distribution<double> rateOf(0.05, 3.0);
+    const Table tables[] = {tableOf(Scheme::Bridge), tableOf(Scheme::Shuttle), tableOf(Scheme::Plant)};
+    int crossings = 0;
+    for (int round = 0; round < 40; ++round) {
+        Rates rate;
+        for (double& r : rate) r = rateOf(random);
+        std::vector<Exponentials> curves;
+        for (Table t : tables) curves.push_back(reliabilityOverTime(t, rate));
+        curves.push_back(singleElementOverTime(rateOf(random)));
+        for (std::size_t a = 0; a < curves.size(); ++a)
+            for (std::size_t b = a + 1; b < curves.size(); ++b) {
+                SCOPED_TRACE(::testing::Message() << "round " << round << " curves " << a << ", " << b);
+                const Meetings m = meetings(curves[a], curves[b]);
+                std::vector<double> crossingsAt;
+                for (const Meeting& point : m.points)
+                    if (!point.touching) crossingsAt.push_back(point.at);
+                crossings += int(crossingsAt.size());
+                const auto diff = [&](double t) { return evaluate(curves[a], t) - evaluate(curves[b], t); };
+                // Past 40 / 0.05 every curve is below e^-40: no sign there is worth reading.
+                constexpr int kSteps = 20000;
+                constexpr double kEnd = 40 / 0.05;
+                double last = 0;
+                double lastT = 0;
+                for (int i = 1; i <= kSteps; ++i) {
+                    const double t = kEnd * i / kSteps, v = diff(t);
+                    if (std::abs(v) < 1e-12) continue;
+                    if (last != 0 && (v > 0) != (last > 0))
+                        EXPECT_TRUE(std::any_of(crossingsAt.begin(), crossingsAt.end(), [&](double x) { return lastT <= x && x <= t; }))
+                            << "a sign change between " << lastT << " and " << t;
+                    last = v;
+                    lastT = t;
+                }
+                for (double x : crossingsAt) {
+                    const double h = 1e-6 * std::max(1.0, x);
+                    EXPECT_LT(diff(x - h) * diff(x + h), 0) << "no sign change at " << x;
+                }
+            }
+    }
+    EXPECT_GT(crossings, 0);
 }

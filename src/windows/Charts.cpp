@@ -151,6 +151,25 @@ struct Mapping {
 
 TagText plainTag(const QString& words) { return {{{{words, Qt::black}}}, kTagBorder}; }
 
+// One curve's figure in its colour; a figure several curves share, then every curve's name in its
+// colour, on one line while that stays narrow, else one name to a line.
+TagText valueTag(const QString& value, const std::vector<int>& curves, double plotWidth, language::Language lang) {
+    if (curves.size() == 1) {
+        const QColor colour = lookOf(curves.front()).colour;
+        return {{{{value, colour}}}, colour};
+    }
+    TagText stacked = plainTag(value), oneLine = stacked;
+    TagLine names;
+    for (int curve : curves) {
+        const Run name{chart_text::curveName(curve, lang), lookOf(curve).colour};
+        if (!names.empty()) names.push_back({QStringLiteral(", "), Qt::black});
+        names.push_back(name);
+        stacked.lines.push_back({name});
+    }
+    oneLine.lines.push_back(names);
+    return tagSize(oneLine).width() <= plotWidth * kNamesLineShare ? oneLine : stacked;
+}
+
 // The tags of a guide line and of the curves' values on it, then of the meetings on the x axis.
 // Markers first, tags after: every tag keeps clear of every marker, those placed later included.
 TagPlan curveTags(const Mapping& map, double guideAt, const QString& guideWords, const std::array<double, kCurves>& values,
@@ -159,7 +178,7 @@ TagPlan curveTags(const Mapping& map, double guideAt, const QString& guideWords,
     TagPlan plan;
     for (int c = 0; c < kCurves; ++c)
         if (shows(shown, c)) plan.markers.push_back({map(guideAt, values[c]), kMarkReachPx, chart_text::reliability(values[c]), c});
-    const int values_ = int(plan.markers.size());
+    const int valueMarks = int(plan.markers.size());
     std::vector<const analysis::Crossing*> met;
     for (const analysis::Crossing& x : crossings)
         if (shows(shown, x.a) && shows(shown, x.b) && x.at <= end) {
@@ -172,35 +191,17 @@ TagPlan curveTags(const Mapping& map, double guideAt, const QString& guideWords,
 
     plan.tags.push_back({plainTag(guideWords), top, {}});
     // Values from the top of the plot down, so that neighbours take their places in turn.
-    std::vector<std::vector<int>> groups = tag_layout::shared(std::vector<tag_layout::Marker>(plan.markers.begin(), plan.markers.begin() + values_));
+    std::vector<std::vector<int>> groups =
+        tag_layout::shared(std::vector<tag_layout::Marker>(plan.markers.begin(), plan.markers.begin() + valueMarks));
     std::stable_sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
         return plan.markers[std::size_t(a.front())].at.y() < plan.markers[std::size_t(b.front())].at.y();
     });
     for (const std::vector<int>& g : groups) {
-        const tag_layout::Marker& first = plan.markers[std::size_t(g.front())];
-        TagText t;
-        if (g.size() == 1) {
-            t = {{{{first.value, lookOf(first.curve).colour}}}, lookOf(first.curve).colour};
-        } else {
-            // One figure for several curves: the figure, then every curve's name in its colour.
-            t = plainTag(first.value);
-            TagLine names;
-            for (std::size_t i = 0; i < g.size(); ++i) {
-                const int curve = plan.markers[std::size_t(g[i])].curve;
-                if (i > 0) names.push_back({QStringLiteral(", "), Qt::black});
-                names.push_back({chart_text::curveName(curve, lang), lookOf(curve).colour});
-            }
-            TagText oneLine = t;
-            oneLine.lines.push_back(names);
-            if (tagSize(oneLine).width() <= map.plot.width() * kNamesLineShare) {
-                t = oneLine;
-            } else {
-                for (int m : g) t.lines.push_back({{chart_text::curveName(plan.markers[std::size_t(m)].curve, lang), lookOf(plan.markers[std::size_t(m)].curve).colour}});
-            }
-        }
-        plan.tags.push_back({t, g.front(), {}});
+        std::vector<int> curves;
+        for (int m : g) curves.push_back(plan.markers[std::size_t(m)].curve);
+        plan.tags.push_back({valueTag(plan.markers[std::size_t(g.front())].value, curves, map.plot.width(), lang), g.front(), {}});
     }
-    for (std::size_t i = 0; i < met.size(); ++i) plan.tags.push_back({plainTag(meetingWords(*met[i])), values_ + int(i), {}});
+    for (std::size_t i = 0; i < met.size(); ++i) plan.tags.push_back({plainTag(meetingWords(*met[i])), valueMarks + int(i), {}});
 
     std::vector<tag_layout::Wanted> wanted;
     for (const TagPlan::Item& t : plan.tags) wanted.push_back({t.marker, tagSize(t.text)});
