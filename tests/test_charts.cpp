@@ -153,7 +153,9 @@ const QRectF kPlots[] = {QRectF(46, 38, 560, 360), QRectF(52, 12, 560, 300), QRe
 // at the ends all four curves meet in one corner and share one tag, at 1/2 the bridge and one
 // element share theirs.
 TEST(TagPlan, AgainstPSweptOverTheWholeAxis) {
-    const PSetting settings[] = {withOwn(0.5), withOwn(0.5, {{3, 0.0}}), withOwn(0.5, {{1, 0.9}})};
+    // Equal p; element 3 failed (the shuttle's and the plant's curves one); element 1 at 0.9 (the
+    // plant crosses one element twice); element 1 at 27/32 (the plant touches it at 2/3).
+    const PSetting settings[] = {withOwn(0.5), withOwn(0.5, {{3, 0.0}}), withOwn(0.5, {{1, 0.9}}), withOwn(0.5, {{1, 27.0 / 32}})};
     for (const QRectF& plot : kPlots)
         for (const PSetting& setting : settings) {
             TagCheck seen;
@@ -178,6 +180,10 @@ TEST(TagPlan, AgainstPSweptOverTheWholeAxis) {
     for (const auto& t : half.tags) texts << t.text.plain();
     EXPECT_TRUE(texts.contains(QStringLiteral("0.50000 Bridge scheme, One element"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("p = 0.5000")));
+    texts.clear();
+    for (const auto& t : charts::againstPTags(againstP(withOwn(0.2, {{1, 27.0 / 32}})), kAllSchemes, language::English, kPlots[0]).tags)
+        texts << t.text.plain();
+    EXPECT_TRUE(texts.contains(QStringLiteral("p = 0.6667, touch"))) << texts.join(QLatin1Char('|')).toStdString();
 }
 
 // The mission time swept over the axis and past it at three rates: curves bunched near 1, spread,
