@@ -15,9 +15,12 @@
 #include <QValueAxis>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <map>
 
 #include "ClosedForms.h"
+#include "Geometry.h"
 #include "analysis/Explain.h"
 #include "windows/AnalysisModels.h"
 #include "windows/Charts.h"
@@ -94,56 +97,139 @@ TEST(AgainstPChart, AnOwnValueMovesTheSchemeCurvesAndLeavesTheElementLine) {
     EXPECT_EQ(chart.meetings()->count(), 0);
 }
 
-// Values at the common p crowd together (the plant's 0.88209 next to the element's 0.9 at p = 0.9,
-// every curve near 0 or 1 at the ends): their tags stack without overlapping, inside the plot.
-TEST(AgainstPChart, TagsKeepClearOfEachOtherAndInsideThePlot) {
-    struct Case {
-        const char* name;
-        PSetting setting;
-        QSizeF size;
-    };
-    const Case cases[] = {
-        {"0.9", withOwn(0.9), {640, 420}},       {"0.5, at the crossing", withOwn(0.5), {640, 420}},
-        {"0.02", withOwn(0.02), {640, 420}},     {"0.99", withOwn(0.99), {640, 420}},
-        {"small", withOwn(0.9), {360, 260}},     {"plant's two meetings", withOwn(0.6, {{1, 0.9}}), {640, 420}},
-        {"touching", withOwn(0.1, {{1, 27.0 / 32}}), {480, 320}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Staged<charts::AgainstPChart> staged(c.size);
-        const AgainstP f = againstP(c.setting);
-        staged.chart->setFigures(f, kAllSchemes, language::Russian);
-        const QRectF plot = staged.chart->plotArea();
-        const std::vector<const charts::Tag*> tags = staged.chart->tags();
-        // The common p, four values and one tag per meeting.
-        ASSERT_EQ(tags.size(), 1 + kCurves + f.crossings.size());
-        QStringList texts;
-        for (std::size_t i = 0; i < tags.size(); ++i) {
-            texts << tags[i]->text();
-            EXPECT_TRUE(plot.adjusted(-0.5, -0.5, 0.5, 0.5).contains(tags[i]->box())) << tags[i]->text().toStdString();
-            for (std::size_t j = 0; j < i; ++j)
-                EXPECT_FALSE(tags[i]->box().intersects(tags[j]->box()))
-                    << tags[i]->text().toStdString() << " over " << tags[j]->text().toStdString();
-        }
-        for (int curve = 0; curve < kCurves; ++curve)
-            EXPECT_TRUE(texts.contains(QString::number(f.atP[curve], 'f', 5))) << curve;
-        for (const Crossing& x : f.crossings) {
-            const QString p = QStringLiteral("p = ") + QString::number(x.p, 'f', 4);
-            EXPECT_TRUE(texts.contains(x.touching ? p + QStringLiteral(", касание") : p)) << x.p;
+namespace {
+
+// What every plan of tags must keep: markers inside the plot; each tag inside the plot, near its
+// own marker, clear of every other tag and of every marker; one tag per figure at a point, naming
+// every curve that shares it, in the curve's colour when it is one curve's.
+struct TagCheck {
+    double farthest = 0;  // of a tag from its own marker
+    int shared = 0;       // tags that name several curves
+    int leaders = 0;
+};
+void expectTagsClear(const charts::TagPlan& plan, const QRectF& plot, language::Language lang, TagCheck& seen) {
+    const QRectF within = plot.adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
+    for (const tag_layout::Marker& m : plan.markers)
+        ASSERT_TRUE(m.at.x() - m.radius >= within.left() && m.at.x() + m.radius <= within.right() &&
+                    m.at.y() - m.radius >= within.top() && m.at.y() + m.radius <= within.bottom())
+            << "marker " << m.value.toStdString() << " at " << m.at.x() << "," << m.at.y();
+    std::map<QString, int> valueTags;
+    for (std::size_t i = 0; i < plan.tags.size(); ++i) {
+        const charts::TagPlan::Item& t = plan.tags[i];
+        const QRectF box = t.placed.box;
+        const std::string words = t.text.plain().toStdString();
+        ASSERT_TRUE(within.contains(box)) << words;
+        for (std::size_t j = 0; j < i; ++j) ASSERT_FALSE(box.intersects(plan.tags[j].placed.box)) << words << " over " << plan.tags[j].text.plain().toStdString();
+        for (const tag_layout::Marker& m : plan.markers) ASSERT_GE(geometry::distance(box, m.at), m.radius) << words << " on a marker";
+        // Next to its marker: no further off than all the plan's tags stacked beside it.
+        const tag_layout::Marker& own = plan.markers[std::size_t(t.marker)];
+        const double off = geometry::distance(box, own.at);
+        ASSERT_LE(off, double(plan.tags.size()) * (box.height() + tag_layout::kGapPx)) << words;
+        seen.farthest = std::max(seen.farthest, off);
+        seen.leaders += t.placed.leader;
+        if (own.value.isEmpty()) continue;
+        ++valueTags[own.value];
+        // The curves at this point with this figure, all named when more than one.
+        std::vector<int> curves;
+        for (const tag_layout::Marker& m : plan.markers)
+            if (m.value == own.value && QLineF(m.at, own.at).length() <= 1) curves.push_back(m.curve);
+        if (curves.size() == 1) {
+            ASSERT_EQ(t.text.lines.size(), 1u);
+            EXPECT_EQ(t.text.lines[0][0].colour, charts::lookOf(own.curve).colour) << words;
+        } else {
+            ++seen.shared;
+            for (int c : curves) EXPECT_TRUE(t.text.plain().contains(chart_text::curveName(c, lang))) << words;
         }
     }
+    for (const auto& [value, n] : valueTags) EXPECT_EQ(n, 1) << value.toStdString();
 }
 
-TEST(AgainstPChart, TagsFollowThePlotWhenTheChartIsResized) {
+// Plots as the analysis window, a picture of the report and a small window lay them out.
+const QRectF kPlots[] = {QRectF(46, 38, 560, 360), QRectF(52, 12, 560, 300), QRectF(40, 30, 300, 200)};
+
+}  // namespace
+
+// The common p swept from 0 to 1 in thousandths, with every curve's value tagged at the guide:
+// at the ends all four curves meet in one corner and share one tag, at 1/2 the bridge and one
+// element share theirs.
+TEST(TagPlan, AgainstPSweptOverTheWholeAxis) {
+    // Equal p; element 3 failed (the shuttle's and the plant's curves one); element 1 at 0.9 (the
+    // plant crosses one element twice); element 1 at 27/32 (the plant touches it at 2/3).
+    const PSetting settings[] = {withOwn(0.5), withOwn(0.5, {{3, 0.0}}), withOwn(0.5, {{1, 0.9}}), withOwn(0.5, {{1, 27.0 / 32}})};
+    for (const QRectF& plot : kPlots)
+        for (const PSetting& setting : settings) {
+            TagCheck seen;
+            for (int i = 0; i <= 1000; ++i) {
+                PSetting s = setting;
+                s.p = i / 1000.0;
+                SCOPED_TRACE(::testing::Message() << plot.width() << "x" << plot.height() << " p = " << s.p);
+                const charts::TagPlan plan = charts::againstPTags(againstP(s), kAllSchemes, language::English, plot);
+                ASSERT_NO_FATAL_FAILURE(expectTagsClear(plan, plot, language::English, seen));
+            }
+            EXPECT_GT(seen.shared, 0);
+            std::printf("[ figures  ] p swept on a %gx%g plot: farthest tag %.0f px from its marker, %d with a leader\n",
+                        plot.width(), plot.height(), seen.farthest, seen.leaders);
+        }
+    // Where the shares fall, worked out by hand.
+    const charts::TagPlan ends = charts::againstPTags(againstP(withOwn(0.0)), kAllSchemes, language::English, kPlots[0]);
+    ASSERT_EQ(ends.tags.size(), 3u);  // the guide, one tag for all four curves at R = 0, the crossing at 1/2
+    EXPECT_EQ(ends.tags[1].text.lines.front().front().text, QStringLiteral("0.00000"));
+    for (int c = 0; c < kCurves; ++c) EXPECT_TRUE(ends.tags[1].text.plain().contains(chart_text::curveName(c, language::English)));
+    const charts::TagPlan half = charts::againstPTags(againstP(withOwn(0.5)), kAllSchemes, language::English, kPlots[0]);
+    QStringList texts;
+    for (const auto& t : half.tags) texts << t.text.plain();
+    EXPECT_TRUE(texts.contains(QStringLiteral("0.50000 Bridge scheme, One element"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("p = 0.5000")));
+    texts.clear();
+    for (const auto& t : charts::againstPTags(againstP(withOwn(0.2, {{1, 27.0 / 32}})), kAllSchemes, language::English, kPlots[0]).tags)
+        texts << t.text.plain();
+    EXPECT_TRUE(texts.contains(QStringLiteral("p = 0.6667, touch"))) << texts.join(QLatin1Char('|')).toStdString();
+}
+
+// The mission time swept over the axis and past it at three rates: curves bunched near 1, spread,
+// and fallen near 0, with the bridge's crossing of one element on the axis or beyond it.
+TEST(TagPlan, OverTimeSweptAtThreeRates) {
+    for (double rate : {1e-4, 1e-3, 1e-2})
+        for (const QRectF& plot : kPlots) {
+            TagCheck seen;
+            for (int i = 0; i <= 400; ++i) {
+                const double mission = 3600.0 * i / 400;
+                SCOPED_TRACE(::testing::Message() << plot.width() << "x" << plot.height() << " rate " << rate << " t = " << mission);
+                const OverTime f = overTime({rate, {}}, mission);
+                const charts::TagPlan plan = charts::overTimeTags(f, 3000, kAllSchemes, language::Russian, plot);
+                ASSERT_NO_FATAL_FAILURE(expectTagsClear(plan, plot, language::Russian, seen));
+                // The crossing is marked while it lies on the axis, which reaches the mission time.
+                const bool onAxis = f.crossings[0].at <= std::max(3000.0, mission);
+                EXPECT_EQ(plan.markers.size(), std::size_t(kCurves + (onAxis ? 1 : 0) + 1));
+            }
+            std::printf("[ figures  ] t swept at rate %g on a %gx%g plot: farthest tag %.0f px from its marker\n", rate,
+                        plot.width(), plot.height(), seen.farthest);
+        }
+}
+
+// The chart shows what the plan says, its markers where the axes put the marks.
+TEST(AgainstPChart, TagsAreThePlanForThePlotAndFollowAResize) {
     Staged<charts::AgainstPChart> staged({640, 420});
-    staged.chart->setFigures(againstP(withOwn(0.5)), kAllSchemes, language::English);
-    const auto meetingTag = [&] {
-        for (const charts::Tag* t : staged.chart->tags())
-            if (t->text() == QStringLiteral("p = 0.5000")) return t->anchor();
-        return QPointF(-1, -1);
-    };
-    staged.chart->resize(900, 600);
-    EXPECT_EQ(meetingTag(), staged.chart->mapToPosition({0.5, 0.5}, staged.chart->meetings()));
+    const AgainstP f = againstP(withOwn(0.9));
+    staged.chart->setFigures(f, kAllSchemes, language::English);
+    for (QSizeF size : {QSizeF(640, 420), QSizeF(900, 600)}) {
+        staged.chart->resize(size);
+        const charts::TagPlan plan = charts::againstPTags(f, kAllSchemes, language::English, staged.chart->plotArea());
+        const std::vector<const charts::Tag*> tags = staged.chart->tags();
+        ASSERT_EQ(tags.size(), plan.tags.size());
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            EXPECT_EQ(tags[i]->box(), plan.tags[i].placed.box);
+            EXPECT_EQ(tags[i]->text(), plan.tags[i].text.plain());
+        }
+        for (int c = 0; c < kCurves; ++c) {
+            const QPointF mark = staged.chart->mapToPosition({0.9, f.atP[c]}, staged.chart->curve(c));
+            EXPECT_NEAR(mark.x(), plan.markers[std::size_t(c)].at.x(), 1e-6);
+            EXPECT_NEAR(mark.y(), plan.markers[std::size_t(c)].at.y(), 1e-6);
+        }
+        const QPointF meeting = staged.chart->mapToPosition({0.5, 0.5}, staged.chart->meetings());
+        EXPECT_NEAR(meeting.x(), plan.markers[kCurves].at.x(), 1e-6);
+        EXPECT_NEAR(meeting.y(), plan.markers[kCurves].at.y(), 1e-6);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,7 +244,7 @@ TEST(OverTimeChart, AnOwnRateMovesTheSchemeCurvesAndTheSpanSetsTheAxis) {
         expectCurve(chart.curve(schemes::indexOf(s)),
                     [s, rate](double t) { return closed::reliability(s, std::exp(-rate * t)); }, "equal rates");
     expectCurve(chart.curve(kElementCurve), [rate](double t) { return std::exp(-rate * t); }, "element");
-    EXPECT_DOUBLE_EQ(chart.timeAxis()->max(), span);
+    EXPECT_DOUBLE_EQ(chart.axisEnd(), span);
     EXPECT_DOUBLE_EQ(chart.curve(kBridge)->points().back().x(), span);
 
     // Element 3 at twice the rate: the shuttle is x² (1 - (1 - x3)(1 - x)²) with x3 = x².
@@ -172,15 +258,37 @@ TEST(OverTimeChart, AnOwnRateMovesTheSchemeCurvesAndTheSpanSetsTheAxis) {
     expectCurve(chart.curve(kElementCurve), [rate](double t) { return std::exp(-rate * t); }, "element unchanged");
 }
 
-TEST(OverTimeChart, TheMissionIsTaggedOnlyWhenOnTheAxis) {
+// A mission time past the span widens the axis to it and says so; the mark is never dropped.
+TEST(OverTimeChart, AMissionPastTheSpanWidensTheAxis) {
     Staged<charts::OverTimeChart> staged({640, 420});
     const RateSetting rate{1e-3, {}};
     staged.chart->setFigures(overTime(rate, 500), 3000, kAllSchemes, language::English);
-    const std::vector<const charts::Tag*> tags = staged.chart->tags();
-    ASSERT_EQ(tags.size(), 1u + kCurves);
-    EXPECT_EQ(tags[0]->text(), QStringLiteral("t = 500.0 h"));
+    EXPECT_DOUBLE_EQ(staged.chart->axisEnd(), 3000);
+    EXPECT_EQ(staged.chart->timeAxis()->titleText(), QStringLiteral("time t, h"));
+    ASSERT_EQ(staged.chart->tags().size(), 1u + kCurves + 1);  // the guide, four values, ln 2 / λ
+    EXPECT_EQ(staged.chart->tags()[0]->text(), QStringLiteral("t = 500.0 h"));
+    EXPECT_EQ(staged.chart->meetings()->count(), 1);
+    EXPECT_NEAR(staged.chart->meetings()->at(0).x(), std::log(2.0) * 1000, 1e-9);
+
     staged.chart->setFigures(overTime(rate, 5000), 3000, kAllSchemes, language::English);
-    EXPECT_TRUE(staged.chart->tags().empty());
+    EXPECT_DOUBLE_EQ(staged.chart->axisEnd(), 5000);
+    EXPECT_GE(staged.chart->timeAxis()->max(), 5000);
+    EXPECT_EQ(staged.chart->timeAxis()->titleText(), QStringLiteral("time t, h (axis widened to the mission time)"));
+    EXPECT_DOUBLE_EQ(staged.chart->curve(kBridge)->points().back().x(), 5000);
+    // The shuttle (x²(3x - 3x² + x³)) and the plant (x(2x - x²)²) are both below 1e-5 at
+    // x = e^-5: one figure at one point, one tag for both.
+    const std::vector<const charts::Tag*> tags = staged.chart->tags();
+    ASSERT_EQ(tags.size(), 1u + 3 + 1);
+    EXPECT_EQ(tags[0]->text(), QStringLiteral("t = 5000.0 h"));
+    QStringList texts;
+    for (const charts::Tag* t : tags) texts << t->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("0.00000 Shuttle scheme, Layout 3"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(staged.chart->plotArea().contains(tags[0]->box()));
+
+    // Back within the span: the axis returns to it and its title to its own words.
+    staged.chart->setFigures(overTime(rate, 800), 3000, kAllSchemes, language::English);
+    EXPECT_DOUBLE_EQ(staged.chart->axisEnd(), 3000);
+    EXPECT_EQ(staged.chart->timeAxis()->titleText(), QStringLiteral("time t, h"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -245,11 +353,23 @@ TEST(FaultTreeDrawing, OneEventAndGatePerHandWorkedCut) {
             EXPECT_EQ(d.gates[g].body.isNull(), c.single[g]) << g;
             inputs += int(std::count(c.cuts[g], c.cuts[g] + std::strlen(c.cuts[g]), ',')) + 1;
         }
-        // The top's wire, per cut its wire up and its gate's wire to the box, and one per input.
+        // The top's wire, per cut its wire up with the lead into the OR gate and its gate's wire
+        // to the box, and one per input.
         const int gateWires = int(std::count(c.single.begin(), c.single.end(), false));
-        EXPECT_EQ(int(d.wires.size()), 1 + int(c.cuts.size()) + gateWires + inputs);
-        EXPECT_EQ(d.top.name, QStringLiteral("No signal at the output"));
-        for (int e = 1; e <= kElements; ++e) EXPECT_EQ(d.events[e - 1].name, QStringLiteral("element %1").arg(e));
+        EXPECT_EQ(int(d.wires.size()), 1 + 2 * int(c.cuts.size()) + gateWires + inputs);
+        EXPECT_EQ(d.top.name, QStringLiteral("Event “no signal at the output”"));
+        // Under each gate its own elements, each element of several cuts marked as repeated:
+        // in the bridge every element, in the others none; the note under the tree only then.
+        ASSERT_EQ(int(d.leaves.size()), inputs);
+        std::size_t leaf = 0;
+        for (std::size_t g = 0; g < c.cuts.size(); ++g)
+            for (int e : members(analysisOf(c.scheme).cuts[g])) {
+                EXPECT_EQ(d.leaves[leaf].gate, g);
+                EXPECT_EQ(d.leaves[leaf].element, e);
+                EXPECT_EQ(d.leaves[leaf].event.name, QStringLiteral("element %1").arg(e));
+                EXPECT_EQ(d.leaves[leaf++].repeated, c.scheme == Scheme::Bridge) << e;
+            }
+        EXPECT_EQ(d.legend.isEmpty(), c.scheme != Scheme::Bridge);
         EXPECT_EQ(d.orWord, QStringLiteral("OR"));
         EXPECT_EQ(d.andWord, QStringLiteral("AND"));
     }
@@ -280,8 +400,8 @@ TEST(FaultTreeDrawing, WhatLightsUpForCombinations) {
             const bool en = lang == language::English;
             EXPECT_EQ(d.top.lit, top);
             EXPECT_EQ(d.orGate.lit, top);
-            EXPECT_EQ(d.top.state, top ? (en ? QStringLiteral("✘ happens") : QStringLiteral("✘ произошло"))
-                                       : (en ? QStringLiteral("✔ does not happen") : QStringLiteral("✔ не произошло")));
+            EXPECT_EQ(d.top.state, top ? (en ? QStringLiteral("✘ occurs") : QStringLiteral("✘ происходит"))
+                                       : (en ? QStringLiteral("✔ does not occur") : QStringLiteral("✔ не происходит")));
             for (std::size_t g = 0; g < c.firing.size(); ++g) {
                 EXPECT_EQ(d.cuts[g].lit, c.firing[g]) << g;
                 EXPECT_EQ(d.gates[g].lit, c.firing[g]) << g;
@@ -289,12 +409,12 @@ TEST(FaultTreeDrawing, WhatLightsUpForCombinations) {
                                                        : (en ? QStringLiteral("✔ does not fire") : QStringLiteral("✔ не сработал")))
                     << g;
             }
-            for (int e = 1; e <= kElements; ++e) {
-                const bool failed = !contains(working, e);
-                EXPECT_EQ(d.events[e - 1].lit, failed) << e;
-                EXPECT_EQ(d.events[e - 1].state, failed ? (en ? QStringLiteral("✘ failed") : QStringLiteral("✘ отказ"))
-                                                        : (en ? QStringLiteral("✔ working") : QStringLiteral("✔ работает")))
-                    << e;
+            for (const fault_view::Drawing::Leaf& leaf : d.leaves) {
+                const bool failed = !contains(working, leaf.element);
+                EXPECT_EQ(leaf.event.lit, failed) << leaf.element;
+                EXPECT_EQ(leaf.event.state, failed ? (en ? QStringLiteral("✘ failed") : QStringLiteral("✘ отказ"))
+                                                   : (en ? QStringLiteral("✔ working") : QStringLiteral("✔ работает")))
+                    << leaf.element;
             }
             // A wire is live exactly when what lies under it happened: a failed element, a firing
             // cut, the top.
@@ -304,7 +424,7 @@ TEST(FaultTreeDrawing, WhatLightsUpForCombinations) {
             const std::vector<ElementSet>& cuts = analysisOf(c.scheme).cuts;
             for (std::size_t g = 0; g < cuts.size(); ++g) {
                 const bool single = std::popcount(unsigned(cuts[g])) == 1;
-                expected += c.firing[g] ? (single ? 1 : 2) : 0;
+                expected += c.firing[g] ? (single ? 2 : 3) : 0;
                 for (int e : members(cuts[g])) expected += !contains(working, e);
             }
             EXPECT_EQ(live, expected);
@@ -330,10 +450,11 @@ TEST(FaultTreeDrawing, ShapesStayInsideTheBoxAndApart) {
             for (const auto& e : d.cuts) shapes.push_back(e.shape);
             for (const auto& g : d.gates)
                 if (!g.body.isNull()) shapes.push_back(g.body);
-            for (const auto& e : d.events) {
-                shapes.push_back(e.shape);
-                shapes.push_back(e.text);
+            for (const auto& leaf : d.leaves) {
+                shapes.push_back(leaf.event.shape);
+                shapes.push_back(leaf.event.text);
             }
+            if (!d.legend.isEmpty()) shapes.push_back(d.legendBox);
             // Every cut's words fit its box.
             const QFontMetricsF plain(readingFont(int(d.fontPx + 0.5)));
             for (const auto& e : d.cuts) EXPECT_LE(plain.horizontalAdvance(e.name), e.shape.width()) << e.name.toStdString();
@@ -357,10 +478,29 @@ TEST(FaultTreeDrawing, PaintedFillsFollowTheLights) {
     EXPECT_EQ(fill(d.top.shape), analysis_view::kBadFill);
     EXPECT_EQ(fill(d.cuts[2].shape), analysis_view::kBadFill);  // {1, 3, 5}
     EXPECT_EQ(fill(d.cuts[0].shape), analysis_view::kGoodFill);
-    EXPECT_EQ(img.pixelColor(d.events[0].shape.center().toPoint() + QPoint(0, int(d.events[0].shape.height() / 3))),
-              analysis_view::kBadFill);
-    EXPECT_EQ(img.pixelColor(d.events[1].shape.center().toPoint() + QPoint(0, int(d.events[1].shape.height() / 3))),
-              analysis_view::kGoodFill);
+    // Below the number in each circle: element 1 under the cut {1, 2} failed, element 2 beside it working.
+    const auto circle = [&](std::size_t i) {
+        const QRectF& r = d.leaves[i].event.shape;
+        return img.pixelColor(r.center().toPoint() + QPoint(0, int(r.height() / 3)));
+    };
+    EXPECT_EQ(d.leaves[0].element, 1);
+    EXPECT_EQ(circle(0), analysis_view::kBadFill);
+    EXPECT_EQ(circle(1), analysis_view::kGoodFill);
+}
+
+// For every scheme and every combination, no two wires of the drawn tree cross: each gate's wires
+// go down to its own leaves only, and the cuts' wires fan out from the OR gate in their order.
+TEST(FaultTreeDrawing, NoTwoWiresCross) {
+    for (Scheme s : kSchemes)
+        for (QSizeF size : {QSizeF(960, 340), QSizeF(640, 420), QSizeF(480, 240)})
+            for (int w = 0; w < kStates; ++w) {
+                SCOPED_TRACE(::testing::Message() << "scheme " << schemes::indexOf(s) << " working " << w << " " << size.width());
+                const fault_view::Drawing d = drawn(s, ElementSet(w), language::Russian, size);
+                for (std::size_t i = 0; i < d.wires.size(); ++i)
+                    for (std::size_t j = 0; j < i; ++j)
+                        ASSERT_FALSE(geometry::cross(QLineF(d.wires[i].from, d.wires[i].to), QLineF(d.wires[j].from, d.wires[j].to)))
+                            << "wires " << i << " and " << j;
+            }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -143,11 +143,20 @@ TEST_F(ChartsWindow, RatesSpanAndMissionTime) {
     EXPECT_TRUE(lines(charts->T.Figures).contains(QStringLiteral("One element: 1000.0 h")));
 
     charts->Span->setValue(8000);
-    EXPECT_DOUBLE_EQ(charts->TChart->timeAxis()->max(), 8000.0);
+    EXPECT_DOUBLE_EQ(charts->TChart->axisEnd(), 8000.0);
     charts->Mission->setValue(250);
     const double x = std::exp(-0.25);  // the element alone at 250 h
     EXPECT_TRUE(lines(charts->T.Figures).contains(QStringLiteral("One element: R = ") + QString::number(x, 'f', 5)));
     EXPECT_NEAR(charts->overTime().atMission[3], x, 1e-15);
+
+    // A mission time past the axis widens it, and the axis says so; a shorter one puts it back.
+    charts->Mission->setValue(9000);
+    EXPECT_DOUBLE_EQ(charts->TChart->axisEnd(), 9000.0);
+    EXPECT_EQ(charts->TChart->timeAxis()->titleText(), QStringLiteral("time t, h (axis widened to the mission time)"));
+    EXPECT_TRUE(lines(charts->T.Figures).contains(QStringLiteral("At t = 9000.0 h:")));
+    charts->Mission->setValue(500);
+    EXPECT_DOUBLE_EQ(charts->TChart->axisEnd(), 8000.0);
+    EXPECT_EQ(charts->TChart->timeAxis()->titleText(), QStringLiteral("time t, h"));
 }
 
 TEST_F(ChartsWindow, EachPictureSavesFromItsButtonAndItsContextMenu) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 
 #include "Cases.h"
@@ -217,7 +218,7 @@ TEST(Meetings, RootsOfTheDifferenceInsideTheOpenInterval) {
         EXPECT_FALSE(m.identical);
         ASSERT_EQ(m.points.size(), c.expected.size()) << show(c.difference);
         for (std::size_t i = 0; i < m.points.size(); ++i) {
-            EXPECT_NEAR(m.points[i].p, c.expected[i].p, c.tolerance) << "point " << i;
+            EXPECT_NEAR(m.points[i].at, c.expected[i].p, c.tolerance) << "point " << i;
             EXPECT_EQ(m.points[i].touching, c.expected[i].touching) << "point " << i;
         }
     }
@@ -277,7 +278,7 @@ TEST(Meetings, CurvesOfTheSchemes) {
             EXPECT_FALSE(m.identical);
             ASSERT_EQ(m.points.size(), c.crossings.size());
             for (std::size_t i = 0; i < m.points.size(); ++i) {
-                EXPECT_NEAR(m.points[i].p, c.crossings[i], 1e-12);
+                EXPECT_NEAR(m.points[i].at, c.crossings[i], 1e-12);
                 EXPECT_FALSE(m.points[i].touching);
             }
         }
@@ -290,17 +291,17 @@ TEST(Meetings, ThePlantTouchesTheElementLineAtOneValueOfElement1) {
     const Table plant = tableOf(Scheme::Plant);
     const Meetings touch = meetings(reliabilityAgainstP(plant, fix({{1, 27.0 / 32}})), singleElement());
     ASSERT_EQ(touch.points.size(), 1u);
-    EXPECT_NEAR(touch.points[0].p, 2.0 / 3, 1e-12);
+    EXPECT_NEAR(touch.points[0].at, 2.0 / 3, 1e-12);
     EXPECT_TRUE(touch.points[0].touching);
 
     const Meetings cross = meetings(reliabilityAgainstP(plant, fix({{1, 0.9}})), singleElement());
     ASSERT_EQ(cross.points.size(), 2u);
     for (const Meeting& m : cross.points) {
         EXPECT_FALSE(m.touching);
-        EXPECT_NEAR(0.9 * m.p * (2 - m.p) * (2 - m.p), 1.0, 1e-13) << m.p;
+        EXPECT_NEAR(0.9 * m.at * (2 - m.at) * (2 - m.at), 1.0, 1e-13) << m.at;
     }
-    EXPECT_LT(cross.points[0].p, 2.0 / 3);
-    EXPECT_GT(cross.points[1].p, 2.0 / 3);
+    EXPECT_LT(cross.points[0].at, 2.0 / 3);
+    EXPECT_GT(cross.points[1].at, 2.0 / 3);
 }
 
 TEST(Meetings, WhereOneCurveIsAbove) {
@@ -427,4 +428,142 @@ TEST(OverTime, SingleElementAndBadRates) {
         EXPECT_TRUE(std::isnan(meanTimeToFailure(r))) << r;
         EXPECT_TRUE(std::isnan(meanTimeToFailure(tableOf(Scheme::Bridge), {1, 1, r, 1, 1}))) << r;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reliability over time as a sum of exponentials, and where two such curves meet
+
+TEST(OverTimeTerms, TermsWorkedOutByHand) {
+    const double l = 0.3;
+    struct Case {
+        const char* name;
+        Table table;
+        Rates rate;
+        Exponentials expected;
+    };
+    const Case cases[] = {
+        // 2x² + 2x³ - 5x⁴ + 2x⁵ with x = e^-lt.
+        {"bridge, equal rates", tableOf(Scheme::Bridge), {l, l, l, l, l}, {{2, 2 * l}, {2, 3 * l}, {-5, 4 * l}, {2, 5 * l}}},
+        // Element 3 at rate 2 among rates 1: e^-2t (x3 + 2x - 2 x3 x - x² + x3 x²) with x = e^-t,
+        // x3 = e^-2t, which is 2e^-3t - 2e^-5t + e^-6t: the two e^-4t terms cancel.
+        {"shuttle, element 3 faster", tableOf(Scheme::Shuttle), {1, 1, 2, 1, 1}, {{2, 3}, {-2, 5}, {1, 6}}},
+        // Elements 1 and 4 ageless: the path 14 holds, so the rest adds nothing: R = 1.
+        {"bridge, 1 and 4 ageless", tableOf(Scheme::Bridge), {0, l, l, 0, l}, {{1, 0}}},
+        {"never conducts", 0, {l, l, l, l, l}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Exponentials got = reliabilityOverTime(c.table, c.rate);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].weight, c.expected[i].weight, 1e-14) << i;
+            EXPECT_NEAR(got[i].rate, c.expected[i].rate, 1e-15) << i;
+        }
+        for (double t : {0.0, 0.4, 3.0})
+            EXPECT_NEAR(evaluate(got, t), reliabilityAt(c.table, c.rate, t), 1e-14) << "t=" << t;
+    }
+    EXPECT_DOUBLE_EQ(evaluate(singleElementOverTime(l), 2.0), std::exp(-2 * l));
+}
+
+TEST(OverTimeTerms, WhereTwoCurvesMeet) {
+    const double ln2 = std::log(2.0);
+    const double golden = (1 + kRoot5) / 2;
+    const Table bridge = tableOf(Scheme::Bridge), shuttle = tableOf(Scheme::Shuttle);
+    struct Point {
+        double t;
+        bool touching;
+    };
+    struct Case {
+        const char* name;
+        Exponentials a, b;
+        std::vector<Point> expected;
+    };
+    std::vector<Case> cases;
+    // The bridge meets one element where x = e^-lt = 1/2 (its p curve meets p at 1/2): t = ln 2 / l.
+    for (double l : {1e-3, 1.0, 7.0})
+        cases.push_back({"bridge vs element", reliabilityOverTime(bridge, {l, l, l, l, l}), singleElementOverTime(l), {{ln2 / l, false}}});
+    cases.push_back({"shuttle vs element", reliabilityOverTime(shuttle, {1, 1, 1, 1, 1}), singleElementOverTime(1), {}});
+    // Element 3 ageless: (2x - x²)² = x where x² - 3x + 1 = 0, x = 1/φ², so t = 2 ln φ / l.
+    cases.push_back({"bridge with 3 ageless vs element", reliabilityOverTime(bridge, {0.5, 0.5, 0, 0.5, 0.5}),
+                     singleElementOverTime(0.5), {{2 * std::log(golden) / 0.5, false}}});
+    // (e^-t - 1/2)² = e^-2t - e^-t + 1/4 touches zero at ln 2; its cube crosses there.
+    cases.push_back({"a touch", {{0.25, 0}, {1, 2}}, {{1, 1}}, {{ln2, true}}});
+    cases.push_back({"a triple crossing", {{0.75, 1}, {1, 3}}, {{0.125, 0}, {1.5, 2}}, {{ln2, false}}});
+    // e^-t = 1e-6 long after the start.
+    cases.push_back({"late", {{1, 1}}, {{1e-6, 0}}, {{std::log(1e6), false}}});
+    // e^-t against (e^-t + e^-2t) / 2 - ...: two crossings, at x = 1/3 and x = 2/3 of
+    // 3x² - x³ ... written as x(x - 1/3)(x - 2/3) = x³ - x² + 2x/9.
+    cases.push_back({"two crossings", {{1, 3}, {2.0 / 9, 1}}, {{1, 2}}, {{std::log(1.5), false}, {std::log(3.0), false}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Meetings& m : {meetings(c.a, c.b), meetings(c.b, c.a)}) {
+            EXPECT_FALSE(m.identical);
+            ASSERT_EQ(m.points.size(), c.expected.size());
+            for (std::size_t i = 0; i < m.points.size(); ++i) {
+                EXPECT_NEAR(m.points[i].at, c.expected[i].t, 1e-12 * c.expected[i].t) << i;
+                EXPECT_EQ(m.points[i].touching, c.expected[i].touching) << i;
+            }
+        }
+    }
+}
+
+TEST(OverTimeTerms, IdenticalCurvesHaveNoPoints) {
+    const Table bridge = tableOf(Scheme::Bridge);
+    const std::pair<Exponentials, Exponentials> cases[] = {
+        {reliabilityOverTime(bridge, {1, 2, 3, 4, 5}), reliabilityOverTime(bridge, {1, 2, 3, 4, 5})},
+        // Every element ageless: every scheme that conducts with all working stays at 1.
+        {reliabilityOverTime(bridge, {0, 0, 0, 0, 0}), singleElementOverTime(0)},
+        {{{0.5, 0.1 + 0.2}, {0.5, 0.3}}, {{1, 0.3}}},  // rates equal but for rounding are one term
+        {{}, {}},
+    };
+    for (const auto& [a, b] : cases) {
+        const Meetings m = meetings(a, b);
+        EXPECT_TRUE(m.identical);
+        EXPECT_TRUE(m.points.empty());
+    }
+}
+
+// Rates of every element drawn at random: every change of sign of a difference of two curves seen
+// on a fine grid has a crossing reported inside it, and every crossing reported changes the sign.
+TEST(OverTimeTerms, CrossingsAgreeWithSignChangesForRandomRates) {
+    std::mt19937 random(20240917);
+    std::uniform_real_distribution<double> rateOf(0.05, 3.0);
+    const Table tables[] = {tableOf(Scheme::Bridge), tableOf(Scheme::Shuttle), tableOf(Scheme::Plant)};
+    int crossings = 0;
+    for (int round = 0; round < 40; ++round) {
+        Rates rate;
+        for (double& r : rate) r = rateOf(random);
+        std::vector<Exponentials> curves;
+        for (Table t : tables) curves.push_back(reliabilityOverTime(t, rate));
+        curves.push_back(singleElementOverTime(rateOf(random)));
+        for (std::size_t a = 0; a < curves.size(); ++a)
+            for (std::size_t b = a + 1; b < curves.size(); ++b) {
+                SCOPED_TRACE(::testing::Message() << "round " << round << " curves " << a << ", " << b);
+                const Meetings m = meetings(curves[a], curves[b]);
+                std::vector<double> crossingsAt;
+                for (const Meeting& point : m.points)
+                    if (!point.touching) crossingsAt.push_back(point.at);
+                crossings += int(crossingsAt.size());
+                const auto diff = [&](double t) { return evaluate(curves[a], t) - evaluate(curves[b], t); };
+                // Past 40 / 0.05 every curve is below e^-40: no sign there is worth reading.
+                constexpr int kSteps = 20000;
+                constexpr double kEnd = 40 / 0.05;
+                double last = 0;
+                double lastT = 0;
+                for (int i = 1; i <= kSteps; ++i) {
+                    const double t = kEnd * i / kSteps, v = diff(t);
+                    if (std::abs(v) < 1e-12) continue;
+                    if (last != 0 && (v > 0) != (last > 0))
+                        EXPECT_TRUE(std::any_of(crossingsAt.begin(), crossingsAt.end(), [&](double x) { return lastT <= x && x <= t; }))
+                            << "a sign change between " << lastT << " and " << t;
+                    last = v;
+                    lastT = t;
+                }
+                for (double x : crossingsAt) {
+                    const double h = 1e-6 * std::max(1.0, x);
+                    EXPECT_LT(diff(x - h) * diff(x + h), 0) << "no sign change at " << x;
+                }
+            }
+    }
+    EXPECT_GT(crossings, 0);
 }

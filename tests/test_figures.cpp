@@ -48,7 +48,7 @@ TEST(AgainstPFigures, EqualPGivesTheClosedFormsAndOneCrossingAtOneHalf) {
         ASSERT_EQ(f.crossings.size(), 1u);
         EXPECT_EQ(f.crossings[0].a, kBridge);
         EXPECT_EQ(f.crossings[0].b, kElementCurve);
-        EXPECT_NEAR(f.crossings[0].p, 0.5, 1e-12);
+        EXPECT_NEAR(f.crossings[0].at, 0.5, 1e-12);
         EXPECT_NEAR(f.crossings[0].r, 0.5, 1e-12);
         EXPECT_FALSE(f.crossings[0].touching);
         EXPECT_TRUE(f.identical.empty());
@@ -74,7 +74,7 @@ TEST(AgainstPFigures, AnElementOfItsOwnMovesTheSchemesAndTheirMeetings) {
     ASSERT_EQ(f.crossings.size(), 1u);
     EXPECT_EQ(f.crossings[0].a, kBridge);
     EXPECT_EQ(f.crossings[0].b, kElementCurve);
-    EXPECT_NEAR(f.crossings[0].p, (kRoot5 - 1) / 2, 1e-12);
+    EXPECT_NEAR(f.crossings[0].at, (kRoot5 - 1) / 2, 1e-12);
     EXPECT_EQ(f.identical, (std::vector<std::pair<int, int>>{{kShuttle, kPlant}}));
     ASSERT_EQ(f.better[kBridge].size(), 1u);
     EXPECT_NEAR(f.better[kBridge][0].from, (kRoot5 - 1) / 2, 1e-12);
@@ -90,13 +90,13 @@ TEST(AgainstPFigures, MeetingsOfEveryPairInOrderOfP) {
         SCOPED_TRACE(i);
         EXPECT_LT(x.a, x.b);
         if (i > 0) {
-            EXPECT_LE(f.crossings[i - 1].p, x.p);
+            EXPECT_LE(f.crossings[i - 1].at, x.at);
         }
-        EXPECT_NEAR(evaluate(f.curve[x.a], x.p), evaluate(f.curve[x.b], x.p), 1e-12);
+        EXPECT_NEAR(evaluate(f.curve[x.a], x.at), evaluate(f.curve[x.b], x.at), 1e-12);
         if (x.a == kPlant && x.b == kElementCurve) {
             ++plantMeetings;
-            EXPECT_NEAR(0.9 * x.p * (2 - x.p) * (2 - x.p), 1.0, 1e-12);
-            EXPECT_NEAR(x.r, x.p, 1e-12);
+            EXPECT_NEAR(0.9 * x.at * (2 - x.at) * (2 - x.at), 1.0, 1e-12);
+            EXPECT_NEAR(x.r, x.at, 1e-12);
         }
     }
     EXPECT_EQ(plantMeetings, 2);
@@ -109,7 +109,7 @@ TEST(AgainstPFigures, MeetingsOfEveryPairInOrderOfP) {
     for (const Crossing& x : touch.crossings)
         if (x.a == kPlant && x.b == kElementCurve) {
             EXPECT_TRUE(x.touching);
-            EXPECT_NEAR(x.p, 2.0 / 3, 1e-9);
+            EXPECT_NEAR(x.at, 2.0 / 3, 1e-9);
             touched = true;
         }
     EXPECT_TRUE(touched);
@@ -160,6 +160,34 @@ TEST(OverTimeFigures, AgelessElementsAndZeroTime) {
     EXPECT_FALSE(std::isinf(f.mttf[kShuttle]));
     for (int c = 0; c < kCurves; ++c) EXPECT_DOUBLE_EQ(f.atMission[c], 1.0) << c;
     EXPECT_TRUE(std::isinf(overTime(equalRate(0.0), 1.0).mttf[kElementCurve]));
+}
+
+// The curves over time are the curves against p with p = e^-lt when every rate is equal, so the
+// bridge meets one element where e^-lt = 1/2: at t = ln 2 / l, worked by hand, with R = 1/2 there.
+TEST(OverTimeFigures, CrossingsOverTimeWorkedByHand) {
+    for (double rate : {1e-4, 1e-3, 1e-2}) {
+        SCOPED_TRACE(rate);
+        const OverTime f = overTime(equalRate(rate), 500);
+        ASSERT_EQ(f.crossings.size(), 1u);
+        EXPECT_EQ(f.crossings[0].a, kBridge);
+        EXPECT_EQ(f.crossings[0].b, kElementCurve);
+        EXPECT_NEAR(f.crossings[0].at, std::log(2.0) / rate, 1e-12 / rate);
+        EXPECT_NEAR(f.crossings[0].r, 0.5, 1e-12);
+        EXPECT_FALSE(f.crossings[0].touching);
+        EXPECT_TRUE(f.identical.empty());
+    }
+    // Element 3 ageless: the bridge is (2x - x²)², meeting x where x² - 3x + 1 = 0: x = (3 - √5)/2.
+    RateSetting ageless3 = equalRate(1e-3);
+    ageless3.own[2] = 0.0;
+    const OverTime g = overTime(ageless3, 500);
+    ASSERT_EQ(g.crossings.size(), 1u);
+    const double x = (3 - kRoot5) / 2;
+    EXPECT_NEAR(g.crossings[0].at, -std::log(x) / 1e-3, 1e-8);
+    EXPECT_NEAR(g.crossings[0].r, x, 1e-12);
+    // Nothing ever fails: every curve is 1 for ever, every pair coincides and none crosses.
+    const OverTime still = overTime(equalRate(0.0), 500);
+    EXPECT_TRUE(still.crossings.empty());
+    EXPECT_EQ(still.identical.size(), std::size_t(kCurves * (kCurves - 1) / 2));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,6 +294,64 @@ TEST(ChartTexts, FiguresBesideTheChartAgainstP) {
     const QStringList bridgeOnly = lines(chart_text::againstPText(againstP(equalP(0.9)), 1u << kBridge, language::Russian));
     EXPECT_FALSE(bridgeOnly.join(QLatin1Char('\n')).contains(QStringLiteral("Челночная")));
     EXPECT_TRUE(bridgeOnly.contains(QStringLiteral("Мостиковая схема и один элемент: p = 0.5000")));
+}
+
+// The verdict lines hold when every curve is equal (the ends of the p axis) or every life infinite.
+TEST(ChartTexts, VerdictsWhenCurvesAreEqualOrLivesInfinite) {
+    struct Case {
+        const char* name;
+        PSetting setting;
+        const char *russian, *english;
+    };
+    const Case cases[] = {
+        {"p = 0", equalP(0.0), "При p = 0.00 все кривые дают R = 0.00000: ни одна не надёжнее другой.",
+         "At p = 0.00 every curve gives R = 0.00000: none is more reliable than another."},
+        {"p = 1", equalP(1.0), "При p = 1.00 все кривые дают R = 1.00000: ни одна не надёжнее другой.",
+         "At p = 1.00 every curve gives R = 1.00000: none is more reliable than another."},
+        // At the crossing the bridge and one element tie, and lead.
+        {"p = 0.5", equalP(0.5), "Надёжнее всех при p = 0.50: Мостиковая схема, один элемент.",
+         "Most reliable at p = 0.50: Bridge scheme, one element."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AgainstP f = againstP(c.setting);
+        EXPECT_TRUE(lines(chart_text::againstPText(f, kAllSchemes, language::Russian)).contains(QString::fromUtf8(c.russian)));
+        EXPECT_TRUE(lines(chart_text::againstPText(f, kAllSchemes, language::English)).contains(QString::fromUtf8(c.english)));
+    }
+    // Only one element and the bridge shown, equal at p = 0: both named as equal.
+    EXPECT_TRUE(lines(chart_text::againstPText(againstP(equalP(0.0)), 1u << kBridge, language::English))
+                    .contains(QStringLiteral("At p = 0.00 every curve gives R = 0.00000: none is more reliable than another.")));
+
+    struct LifeCase {
+        const char* name;
+        RateSetting setting;
+        std::vector<const char*> english;
+        std::vector<const char*> absent;
+    };
+    // Elements 1, 3, 4, 5 ageless: the bridge's path 14 and the plant's 1, 3 or 4, 5 last for
+    // ever; the shuttle is element 2 alone, as long as one element.
+    RateSetting one2 = equalRate(1e-3);
+    one2.own = {0.0, std::nullopt, 0.0, 0.0, 0.0};
+    const LifeCase lives[] = {
+        {"nothing fails", equalRate(0.0), {"Every scheme lasts as long on average as one element: ∞ (never fails).",
+                                           "Bridge scheme and Shuttle scheme coincide at every t"},
+         {"No scheme lasts longer on average than one element."}},
+        {"one scheme as long", one2, {"Lasts longer on average than one element: Bridge scheme, Layout 3.",
+                                      "Lasts as long on average as one element (1000.0 h): Shuttle scheme."},
+         {"No scheme lasts longer on average than one element."}},
+        {"equal rates", equalRate(1e-3), {"No scheme lasts longer on average than one element.",
+                                          "Bridge scheme and one element: t = 693.1 h"},
+         {"Every scheme lasts as long"}},
+    };
+    for (const LifeCase& c : lives) {
+        SCOPED_TRACE(c.name);
+        const QStringList text = lines(chart_text::overTimeText(overTime(c.setting, 500), kAllSchemes, language::English));
+        for (const char* line : c.english) EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << str(text.join(QLatin1Char('\n')));
+        for (const char* line : c.absent) EXPECT_FALSE(text.join(QLatin1Char('\n')).contains(QString::fromUtf8(line))) << line;
+    }
+    const QStringList ru = lines(chart_text::overTimeText(overTime(equalRate(0.0), 500), kAllSchemes, language::Russian));
+    EXPECT_TRUE(ru.contains(QStringLiteral("Каждая схема в среднем работает столько же, сколько один элемент: ∞ (не отказывает).")));
+    EXPECT_TRUE(ru.contains(QStringLiteral("Мостиковая схема и Челночная схема совпадают при любом t")));
 }
 
 TEST(ChartTexts, MeanLivesAndImportanceInBothLanguages) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Cases.h"
+#include "Geometry.h"
 #include "analysis/Logic.h"
 
 using namespace analysis;
@@ -141,34 +142,74 @@ TEST(FaultTree, WithoutCutsOrWithAnEmptyCut) {
     }
 }
 
-TEST(FaultTree, LayoutKeepsRowsApartAndCellsFromOverlapping) {
-    for (Scheme s : kSchemes) {
-        SCOPED_TRACE(name(s));
+// Each gate stands over its own leaves, one per element of its cut; an element of several cuts
+// stands under each and is marked repeated: in the bridge every element, in the others none.
+TEST(FaultTree, LayoutGivesEveryGateItsOwnLeavesAndKeepsCellsApart) {
+    struct Case {
+        Scheme scheme;
+        std::vector<int> leaves;  // gate by gate
+        bool repeated;
+    };
+    const Case cases[] = {
+        {Scheme::Bridge, {1, 2, 4, 5, 1, 3, 5, 2, 3, 4}, true},
+        {Scheme::Shuttle, {1, 2, 3, 4, 5}, false},
+        {Scheme::Plant, {1, 2, 5, 3, 4}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(name(c.scheme));
         const double width = 600, height = 240;
-        const FaultTree tree = faultTree(analyse(graphOf(s)));
+        const FaultTree tree = faultTree(analyse(graphOf(c.scheme)));
         const FaultTreeLayout l = layOut(tree, width, height);
         ASSERT_EQ(l.gates.size(), tree.gates.size());
-
-        std::vector<std::vector<Point>> rows{{l.top}, l.gates, {l.events.begin(), l.events.end()}};
+        ASSERT_EQ(l.leaves.size(), c.leaves.size());
         EXPECT_DOUBLE_EQ(l.top.x, width / 2);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            for (std::size_t i = 0; i < rows[r].size(); ++i) {
-                const Point p = rows[r][i];
-                // Inside the box with its whole cell, on one line per row, rows in order downwards.
-                EXPECT_GE(p.x - l.cellWidth / 2, 0.0);
-                EXPECT_LE(p.x + l.cellWidth / 2, width);
-                EXPECT_GE(p.y - l.cellHeight / 2, 0.0);
-                EXPECT_LE(p.y + l.cellHeight / 2, height);
-                EXPECT_DOUBLE_EQ(p.y, rows[r][0].y);
-                if (r > 0) {
-                    EXPECT_GE(p.y - rows[r - 1][0].y, l.cellHeight);
-                }
-                if (i > 0) {
-                    EXPECT_GE(p.x - rows[r][i - 1].x, l.cellWidth - 1e-9);
-                }
+        EXPECT_DOUBLE_EQ(l.cellWidth, width / double(c.leaves.size()));
+        for (std::size_t i = 0; i < l.leaves.size(); ++i) {
+            const FaultTreeLayout::Leaf& leaf = l.leaves[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(leaf.element, c.leaves[i]);
+            EXPECT_TRUE(contains(tree.gates[leaf.gate], leaf.element));
+            EXPECT_EQ(leaf.repeated, c.repeated);
+            // Inside the box with its whole cell, left to right without overlapping.
+            EXPECT_GE(leaf.at.x - l.cellWidth / 2, -1e-9);
+            EXPECT_LE(leaf.at.x + l.cellWidth / 2, width + 1e-9);
+            EXPECT_LE(leaf.at.y + l.cellHeight / 2, height + 1e-9);
+            if (i > 0) {
+                EXPECT_GE(leaf.at.x - l.leaves[i - 1].at.x, l.cellWidth - 1e-9);
+                EXPECT_GE(leaf.gate, l.leaves[i - 1].gate);
             }
+            EXPECT_GE(leaf.at.y - l.gates[leaf.gate].y, l.cellHeight);
         }
-        EXPECT_GT(l.cellWidth, 0.0);
-        EXPECT_GT(l.cellHeight, 0.0);
+        // A gate over the middle of its leaves, below the top.
+        for (std::size_t g = 0; g < l.gates.size(); ++g) {
+            double sum = 0;
+            int n = 0;
+            for (const auto& leaf : l.leaves)
+                if (leaf.gate == g) {
+                    sum += leaf.at.x;
+                    ++n;
+                }
+            EXPECT_DOUBLE_EQ(l.gates[g].x, sum / n) << g;
+            EXPECT_GE(l.gates[g].y - l.top.y, l.cellHeight);
+        }
     }
+}
+
+// Drawn from centre to centre, no two wires of any scheme's tree cross, whatever the box.
+TEST(FaultTree, NoTwoWiresOfTheLayoutCross) {
+    std::vector<FaultTree> trees;
+    for (Scheme s : kSchemes) trees.push_back(faultTree(analyse(graphOf(s))));
+    trees.push_back(faultTree(sets({{1}, {2}, {3, 4}, {3, 5}, {4, 5}, {1, 5}, {2, 3, 4}})));
+    // The check itself: crossing wires are seen, wires that only share a gate are not.
+    ASSERT_TRUE(geometry::cross(QLineF(0, 0, 10, 10), QLineF(0, 10, 10, 0)));
+    ASSERT_FALSE(geometry::cross(QLineF(0, 0, 10, 10), QLineF(10, 10, 20, 0)));
+    ASSERT_TRUE(geometry::cross(QLineF(0, 0, 10, 10), QLineF(10, 10, 5, 5)));
+    for (const FaultTree& tree : trees)
+        for (auto [w, h] : {std::pair{960.0, 340.0}, {480.0, 240.0}, {300.0, 600.0}}) {
+            const std::vector<FaultTreeLayout::Segment> wires = layOut(tree, w, h).wires();
+            const auto line = [](const FaultTreeLayout::Segment& s) { return QLineF(s.from.x, s.from.y, s.to.x, s.to.y); };
+            for (std::size_t i = 0; i < wires.size(); ++i)
+                for (std::size_t j = 0; j < i; ++j)
+                    EXPECT_FALSE(geometry::cross(line(wires[i]), line(wires[j]))) << w << "x" << h << " wires " << i << ", " << j;
+        }
 }

@@ -10,9 +10,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest/QTest>
 #include <csignal>
 #include <functional>
@@ -26,6 +29,7 @@
 #include "app/Report.h"
 #include "exercise/Results.h"
 #include "report/Report.h"
+#include "report/Document.h"
 #include "report/Texts.h"
 #include "report/View.h"
 #include "schemes/Wiring.h"
@@ -265,7 +269,7 @@ TEST_F(ReportTest, TheChartsAndTheLogicViewComeWithTheirFiguresAsTheWindowSetsTh
     EXPECT_TRUE(text.contains(QStringLiteral("The AND gate of cut {1, 3, 5} fires: no signal at the output.")));
     EXPECT_EQ(text.count(QStringLiteral("The AND gate of cut {1} fires")), 2);
     // The fault trees' own words, painted by the window's code.
-    EXPECT_EQ(text.count(QStringLiteral("Fault tree: no signal at the output")), 3);
+    EXPECT_EQ(text.count(QStringLiteral("Fault tree of the event “no signal at the output”")), 3);
     EXPECT_GE(text.count(QStringLiteral("✘ fires")), 3);
 
     QJsonObject js = jsonOf(s);
@@ -364,6 +368,123 @@ TEST_F(ReportTest, AnExerciseSeriesGoesIntoTheReportWithItsAnswersMarksAndScore)
     EXPECT_TRUE(text.contains(QStringLiteral("1. ") + analysis_text::schemeName(Scheme::Plant, language::English) +
                               QStringLiteral(": ✘ wrong: fails {5}.")));
     EXPECT_TRUE(QString::fromUtf8(report::bytes(s, report::Format::Html)).contains(QStringLiteral("<h2>Exercise</h2>")));
+    EXPECT_TRUE(errors.empty());
+}
+
+// ---- the pages ----
+
+namespace {
+
+struct Word {
+    int page;
+    QRectF box;
+    QString text;
+};
+// Every word of a PDF with its box in points, as poppler finds them. Words of a line set on its
+// side (an axis's title) are turned upright, so that a box's height is always the letters' size.
+std::vector<Word> pdfWords(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), path, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60'000) && p.exitCode() == 0) << "pdftotext (poppler-utils) failed";
+    std::vector<Word> words, line;
+    int page = 0;
+    bool sideways = false;
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    const auto number = [&](const char* name) { return xml.attributes().value(QLatin1String(name)).toDouble(); };
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("page")) ++page;
+        if (xml.isStartElement() && xml.name() == QLatin1String("line")) {
+            line.clear();
+            sideways = false;
+        }
+        if (xml.isStartElement() && xml.name() == QLatin1String("word")) {
+            const QRectF box(QPointF(number("xMin"), number("yMin")), QPointF(number("xMax"), number("yMax")));
+            const QString text = xml.readElementText();
+            sideways = sideways || (text.size() >= 5 && box.width() < box.height());
+            line.push_back({page, box, text});
+        }
+        if (xml.isEndElement() && xml.name() == QLatin1String("line"))
+            for (Word w : line) {
+                if (sideways) w.box = QRectF(w.box.topLeft(), w.box.size().transposed());
+                words.push_back(w);
+            }
+    }
+    return words;
+}
+
+}  // namespace
+
+// The PDF reads as a lab report: the overview, a page for each scheme, a page for each chart,
+// the appendix; no heading twice on a page (a chart's title is its heading); every word at least
+// as large as the running head's 8 pt; every chart page filled; no figure drawn past its box.
+TEST_F(ReportTest, ThePdfReadsLikeALabReport) {
+    Form4->RadioButton4->setChecked(true);
+    Form1->applyButton(3)->click();
+    Form1->Analysis1->trigger();
+    const report::State s = app::reportState();
+    const QString file = path(QStringLiteral("lab.pdf"));
+    ASSERT_TRUE(report::writeFile(s, file).isEmpty());
+    const report::Document d = report::document(s);
+
+    const QStringList firstHeading = {QStringLiteral("Report: failed elements in three schemes"),
+                                      QStringLiteral("1. Bridge scheme"),
+                                      QStringLiteral("2. Shuttle scheme"),
+                                      QStringLiteral("3. Layout 3"),
+                                      QStringLiteral("Scheme reliability R against element reliability p"),
+                                      QStringLiteral("Reliability over time R(t) with exponential lifetimes"),
+                                      QStringLiteral("Birnbaum importance of the elements at p = 0.90"),
+                                      QStringLiteral("Appendix. Structure table")};
+    const int pages = int(firstHeading.size());
+    EXPECT_TRUE(report_check::pdfText(file).contains(QStringLiteral("Page %1 of %1").arg(pages)));
+    std::vector<QString> headings;
+    for (const report::Section& sec : d.sections)
+        for (const report::Block& b : sec.blocks)
+            if (const auto* h = std::get_if<report::Heading>(&b)) headings.push_back(h->text);
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        const QString text = report_check::pdfText(file, page);
+        EXPECT_TRUE(text.contains(firstHeading[page - 1])) << text.left(300).toStdString();
+        for (const QString& h : headings) EXPECT_LE(text.count(h), 1) << h.toStdString();
+    }
+
+    const std::vector<Word> words = pdfWords(file);
+    ASSERT_FALSE(words.empty());
+    const auto head = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == QStringLiteral("KORVIDAN"); });
+    ASSERT_NE(head, words.end());
+    const double eightPoints = head->box.height();
+    std::vector<double> lowest(std::size_t(pages) + 1, 0.0);
+    for (const Word& w : words) {
+        EXPECT_GE(w.box.height(), eightPoints * 0.99) << w.text.toStdString() << " on page " << w.page;
+        if (!w.text.startsWith(QStringLiteral("Page")) && !QRegularExpression(QStringLiteral("^\\d+$")).match(w.text).hasMatch() &&
+            w.text != QStringLiteral("of"))
+            lowest[std::size_t(w.page)] = std::max(lowest[std::size_t(w.page)], w.box.bottom());
+    }
+    // A4 is 842 points high: the chart pages are written down past two thirds of it.
+    for (int page = 5; page <= 7; ++page) EXPECT_GT(lowest[std::size_t(page)], 842.0 * 2 / 3) << page;
+
+    // Each figure painted alone on a larger sheet leaves the sheet's margin white.
+    constexpr int kMargin = 12;
+    for (const report::Section& sec : d.sections)
+        for (const report::Block& b : sec.blocks) {
+            const auto* f = std::get_if<report::Figure>(&b);
+            if (!f) continue;
+            for (double height : {f->size.height(), std::max(f->size.height(), f->tallest)}) {
+                SCOPED_TRACE(f->title.toStdString() + " at height " + std::to_string(height));
+                const QSizeF size(f->size.width(), height);
+                QImage sheet((size + QSizeF(2 * kMargin, 2 * kMargin)).toSize(), QImage::Format_RGB32);
+                sheet.fill(Qt::white);
+                QPainter painter(&sheet);
+                painter.translate(kMargin, kMargin);
+                f->paint(painter, size);
+                painter.end();
+                const QRect inside = QRect(QPoint(kMargin, kMargin), size.toSize()).adjusted(-1, -1, 1, 1);
+                int outside = 0;
+                for (int y = 0; y < sheet.height(); ++y)
+                    for (int x = 0; x < sheet.width(); ++x) outside += !inside.contains(x, y) && sheet.pixel(x, y) != qRgb(255, 255, 255);
+                EXPECT_EQ(outside, 0);
+            }
+        }
     EXPECT_TRUE(errors.empty());
 }
 

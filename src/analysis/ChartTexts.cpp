@@ -56,9 +56,9 @@ constexpr Text kTexts[] = {
     {C::OwnP, "свои p: %1", "own p: %1"},
     {C::AtP, "При p = %1", "At p = %1"},
     {C::Crossings, "Пересечения кривых внутри (0, 1):", "Where curves cross inside (0, 1):"},
-    {C::Crossing, "%1 и %2: p = %3", "%1 and %2: p = %3"},
-    {C::Touch, "%1 и %2 касаются: p = %3", "%1 and %2 touch: p = %3"},
-    {C::Identical, "%1 и %2 совпадают при любом p", "%1 and %2 coincide at every p"},
+    {C::Crossing, "%1 и %2: %3", "%1 and %2: %3"},
+    {C::Touch, "%1 и %2 касаются: %3", "%1 and %2 touch: %3"},
+    {C::Identical, "%1 и %2 совпадают при любом %3", "%1 and %2 coincide at every %3"},
     {C::NoCrossings, "нет", "none"},
     {C::Meaning, "Что это значит:", "What this means:"},
     {C::BetterNever, "%1 ни при каком p не надёжнее одного элемента.", "%1 is at no p more reliable than one element."},
@@ -90,16 +90,26 @@ constexpr Text kTexts[] = {
      "The AND gates of cuts %1 fire: no signal at the output."},
     {C::NotFiring, "Ни один вентиль И не сработал: сигнал доходит до выхода.",
      "No AND gate fires: the signal reaches the output."},
-    {C::TopEvent, "Нет сигнала на выходе", "No signal at the output"},
-    {C::Happens, "✘ произошло", "✘ happens"},
-    {C::NotHappens, "✔ не произошло", "✔ does not happen"},
+    {C::TopEvent, "Событие «нет сигнала на выходе»", "Event “no signal at the output”"},
+    {C::Happens, "✘ происходит", "✘ occurs"},
+    {C::NotHappens, "✔ не происходит", "✔ does not occur"},
     {C::OrGate, "ИЛИ", "OR"},
     {C::AndGate, "И", "AND"},
     {C::Cut, "разрез %1", "cut %1"},
     {C::Fires, "✘ сработал", "✘ fires"},
     {C::Quiet, "✔ не сработал", "✔ does not fire"},
     {C::Element, "элемент %1", "element %1"},
-    {C::TreeName, "Дерево отказов: нет сигнала на выходе", "Fault tree: no signal at the output"},
+    {C::TreeName, "Дерево отказов события «нет сигнала на выходе»", "Fault tree of the event “no signal at the output”"},
+    {C::TCrossings, "Пересечения кривых при t > 0:", "Where curves cross for t > 0:"},
+    {C::AllEqual, "При p = %1 все кривые дают R = %2: ни одна не надёжнее другой.",
+     "At p = %1 every curve gives R = %2: none is more reliable than another."},
+    {C::SameLife, "Столько же, сколько один элемент (%1), в среднем работает: %2.",
+     "Lasts as long on average as one element (%1): %2."},
+    {C::AllSameLife, "Каждая схема в среднем работает столько же, сколько один элемент: %1.",
+     "Every scheme lasts as long on average as one element: %1."},
+    {C::AxisWidened, "время t, ч (шкала расширена до заданного времени)", "time t, h (axis widened to the mission time)"},
+    {C::Repeated, "▲ — повторяющееся событие: элемент входит в несколько разрезов",
+     "▲ repeated event: the element belongs to several cuts"},
 };
 constexpr bool inKeyOrder() {
     for (std::size_t i = 0; i < std::size(kTexts); ++i)
@@ -169,6 +179,20 @@ QString names(const std::vector<int>& curves, language::Language lang) {
     return parts.join(QStringLiteral(", "));
 }
 
+// The crossings of the curves shown, then the pairs that coincide; "none" for neither.
+template <class Where>
+QStringList meetingLines(const std::vector<analysis::Crossing>& crossings, const std::vector<std::pair<int, int>>& identical,
+                         analysis::SchemeSet shown, const QString& axis, Where where, language::Language lang) {
+    QStringList out;
+    for (const analysis::Crossing& x : crossings)
+        if (shows(shown, x.a) && shows(shown, x.b))
+            out << text(x.touching ? C::Touch : C::Crossing, lang).arg(curveName(x.a, lang), inline_(x.b, lang), where(x.at));
+    for (auto [a, b] : identical)
+        if (shows(shown, a) && shows(shown, b)) out << text(C::Identical, lang).arg(curveName(a, lang), inline_(b, lang), axis);
+    if (out.isEmpty()) out << text(C::NoCrossings, lang);
+    return out;
+}
+
 }  // namespace
 
 QString text(C key, language::Language lang) {
@@ -187,6 +211,9 @@ QString settingP(double p) { return number(p, kSettingDecimals); }
 QString rate(double perThousandHours) { return number(perThousandHours, kRateDecimals); }
 QString importance(double i) { return number(i, kImportanceDecimals); }
 
+QString meetingAtP(double p) { return QStringLiteral("p = ") + meetingP(p); }
+QString meetingAtT(double t, language::Language lang) { return QStringLiteral("t = ") + hours(t, lang); }
+
 QString hours(double h, language::Language lang) {
     if (std::isinf(h)) return text(C::Never, lang);
     return text(C::Hours, lang).arg(number(h, kHourDecimals));
@@ -197,30 +224,22 @@ QString againstPText(const analysis::AgainstP& f, analysis::SchemeSet shown, lan
     const QString p = settingP(f.setting.p);
     out << withOwn(text(C::AtP, lang).arg(p), f.setting.own, settingP, C::OwnP, lang) + QLatin1Char(':');
     double top = -1;
+    int curves = 0;
     for (int c = 0; c < kCurves; ++c)
         if (shows(shown, c)) {
             out << curveName(c, lang) + QStringLiteral(": R = ") + reliability(f.atP[c]);
             top = std::max(top, f.atP[c]);
+            ++curves;
         }
     // Equal as the reader sees them: the same printed figure.
     std::vector<int> best;
     for (int c = 0; c < kCurves; ++c)
         if (shows(shown, c) && reliability(f.atP[c]) == reliability(top)) best.push_back(c);
-    out << text(C::Best, lang).arg(p, names(best, lang));
+    out << (int(best.size()) == curves ? text(C::AllEqual, lang).arg(p, reliability(top))
+                                       : text(C::Best, lang).arg(p, names(best, lang)));
 
     out << QString() << text(C::Crossings, lang);
-    int listed = 0;
-    for (const analysis::Crossing& x : f.crossings) {
-        if (!shows(shown, x.a) || !shows(shown, x.b)) continue;
-        out << text(x.touching ? C::Touch : C::Crossing, lang).arg(curveName(x.a, lang), inline_(x.b, lang), meetingP(x.p));
-        ++listed;
-    }
-    for (auto [a, b] : f.identical) {
-        if (!shows(shown, a) || !shows(shown, b)) continue;
-        out << text(C::Identical, lang).arg(curveName(a, lang), inline_(b, lang));
-        ++listed;
-    }
-    if (listed == 0) out << text(C::NoCrossings, lang);
+    out << meetingLines(f.crossings, f.identical, shown, QStringLiteral("p"), [](double at) { return meetingAtP(at); }, lang);
 
     out << QString() << text(C::Meaning, lang);
     for (int c = 0; c < kSchemeCount; ++c) {
@@ -239,13 +258,33 @@ QString overTimeText(const analysis::OverTime& f, analysis::SchemeSet shown, lan
     for (int c = 0; c < kCurves; ++c)
         if (shows(shown, c)) out << curveName(c, lang) + QStringLiteral(": R = ") + reliability(f.atMission[c]);
 
+    out << QString() << text(C::TCrossings, lang);
+    out << meetingLines(f.crossings, f.identical, shown, QStringLiteral("t"), [lang](double at) { return meetingAtT(at, lang); },
+                        lang);
+
     out << QString() << text(C::MeanLife, lang);
     for (int c = 0; c < kCurves; ++c)
         if (shows(shown, c)) out << curveName(c, lang) + QStringLiteral(": ") + hours(f.mttf[c], lang);
-    std::vector<int> longer;
-    for (int c = 0; c < kSchemeCount; ++c)
-        if (shows(shown, c) && f.mttf[c] > f.mttf[kElementCurve]) longer.push_back(c);
-    out << QString() << (longer.empty() ? text(C::NoneLonger, lang) : text(C::Longer, lang).arg(names(longer, lang)));
+    // Compared as printed, so that two lives that read the same (two infinite ones too) are equal.
+    const QString single = hours(f.mttf[kElementCurve], lang);
+    std::vector<int> longer, same;
+    int schemes = 0;
+    for (int c = 0; c < kSchemeCount; ++c) {
+        if (!shows(shown, c)) continue;
+        ++schemes;
+        if (hours(f.mttf[c], lang) == single)
+            same.push_back(c);
+        else if (f.mttf[c] > f.mttf[kElementCurve])
+            longer.push_back(c);
+    }
+    out << QString();
+    if (schemes > 0 && int(same.size()) == schemes) {
+        out << text(C::AllSameLife, lang).arg(single);
+    } else {
+        if (!longer.empty()) out << text(C::Longer, lang).arg(names(longer, lang));
+        if (!same.empty()) out << text(C::SameLife, lang).arg(single, names(same, lang));
+        if (longer.empty() && same.empty()) out << text(C::NoneLonger, lang);
+    }
     return keepTogether(out.join(QLatin1Char('\n')));
 }
 

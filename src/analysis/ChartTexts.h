@@ -19,7 +19,7 @@ enum class C {
     BetterNever, BetterWhere, BetterEvery, Above, Below, Between, And, Best, RateLine, OwnRates,
     AtMission, MeanLife, Never, Longer, NoneLonger, ImportanceAt, MostOne, MostMany, NoneMatters,
     Notation, Firing, FiringMany, NotFiring, TopEvent, Happens, NotHappens, OrGate, AndGate, Cut, Fires,
-    Quiet, Element, TreeName,
+    Quiet, Element, TreeName, TCrossings, AllEqual, SameLife, AllSameLife, AxisWidened, Repeated,
     Count
 };
 
@@ -35,6 +35,9 @@ QString settingP(double p);     // 0.90, as the controls show it
 QString rate(double perThousandHours);
 QString hours(double h, language::Language lang);  // "816.7 h", "∞"
 QString importance(double i);   // 0.1062
+// Where two curves meet, as a tag and the text beside the chart say it: "p = 0.5000", "t = 693.1 h".
+QString meetingAtP(double p);
+QString meetingAtT(double t, language::Language lang);
 
 // The three formulas of a scheme and their notation: nothing of the current combination.
 QString formulaText(const analysis::Analysis& a, language::Language lang);

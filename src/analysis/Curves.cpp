@@ -40,7 +40,67 @@ struct Bounded {
         }
         return d;
     }
+    // A constant has no roots to look for.
+    bool flat() const { return degree() <= 0; }
 };
+
+// A sum of exponentials with, per term, the size of the numbers its weight came from; rates
+// ascending and apart, no zero weights. As for a polynomial, the sizes at t bound the rounding.
+struct BoundedSum {
+    std::vector<Exponential> terms;
+    std::vector<double> size;
+
+    double at(double t) const { return evaluate(terms, t); }
+    bool zeroAt(double t, double value) const {
+        double bound = 0.0;
+        for (std::size_t i = 0; i < terms.size(); ++i) bound += size[i] * std::exp(-terms[i].rate * t);
+        return std::abs(value) <= kSlack * kEps * bound;
+    }
+    // d/dt (exp(r t) f(t)) with r the slowest rate: one term fewer, and between two of its roots
+    // exp(r t) f(t), and so the sign of f, changes at most once.
+    BoundedSum derivative() const {
+        BoundedSum d;
+        const double slowest = terms.front().rate;
+        for (std::size_t i = 1; i < terms.size(); ++i) {
+            const double gap = terms[i].rate - slowest;
+            d.terms.push_back({-gap * terms[i].weight, gap});
+            d.size.push_back(gap * size[i]);
+        }
+        return d;
+    }
+    bool flat() const { return terms.size() <= 1; }
+    // Past this time the slowest term outweighs all the others together, so f keeps its sign.
+    double horizon() const {
+        double t = 0.0;
+        const double lead = std::abs(terms.front().weight), others = double(terms.size() - 1);
+        for (std::size_t i = 1; i < terms.size(); ++i)
+            t = std::max(t, std::log(others * std::abs(terms[i].weight) / lead) / (terms[i].rate - terms.front().rate));
+        return t;
+    }
+};
+
+// Terms in any order, each with the size of its weight, as a sum: terms of rates equal to within
+// rounding joined, weights that cancel to within rounding dropped.
+BoundedSum gathered(std::vector<std::pair<Exponential, double>> raw) {
+    std::sort(raw.begin(), raw.end(), [](const auto& x, const auto& y) { return x.first.rate < y.first.rate; });
+    BoundedSum s;
+    for (const auto& [term, size] : raw) {
+        if (!s.terms.empty() && term.rate - s.terms.back().rate <= kSlack * kEps * term.rate) {
+            s.terms.back().weight += term.weight;
+            s.size.back() += size;
+        } else {
+            s.terms.push_back(term);
+            s.size.push_back(size);
+        }
+    }
+    BoundedSum kept;
+    for (std::size_t i = 0; i < s.terms.size(); ++i)
+        if (std::abs(s.terms[i].weight) > kSlack * kEps * s.size[i]) {
+            kept.terms.push_back(s.terms[i]);
+            kept.size.push_back(s.size[i]);
+        }
+    return kept;
+}
 
 // a - b with differences that vanish within rounding set to exact zeros.
 Bounded difference(const Polynomial& a, const Polynomial& b) {
@@ -64,9 +124,10 @@ struct Root {
     bool signChange;
 };
 
-// The sign change inside [lo, hi], where the polynomial is monotone and has opposite signs at the
-// ends, narrowed down until no double lies between the ends.
-double bisect(const Bounded& p, double lo, double hi, int signLo) {
+// The sign change inside [lo, hi], where the function changes sign once and has opposite signs at
+// the ends, narrowed down until no double lies between the ends.
+template <class Fn>
+double bisect(const Fn& p, double lo, double hi, int signLo) {
     for (;;) {
         const double mid = lo + (hi - lo) / 2;
         if (mid <= lo || mid >= hi) break;
@@ -78,10 +139,12 @@ double bisect(const Bounded& p, double lo, double hi, int signLo) {
 }
 
 // Every root of p strictly inside (lo, hi), ascending, each once whatever its multiplicity.
-// Between neighbouring roots of p' the polynomial is monotone, so each such piece holds at most
-// one root: either at a turning point where p is zero within rounding, or a sign change inside.
-std::vector<Root> rootsIn(const Bounded& p, double lo, double hi) {
-    if (p.degree() <= 0) return {};
+// Between neighbouring roots of p's derivative (for a sum of exponentials, the derivative above)
+// the sign of p changes at most once, so each such piece holds at most one root: either at a
+// turning point where p is zero within rounding, or a sign change inside.
+template <class Fn>
+std::vector<Root> rootsIn(const Fn& p, double lo, double hi) {
+    if (p.flat()) return {};
     struct Knot {
         double x, v;
         bool zero;
@@ -175,11 +238,27 @@ Meetings meetings(const Polynomial& a, const Polynomial& b) {
     return m;
 }
 
+Meetings meetings(const Exponentials& a, const Exponentials& b) {
+    std::vector<std::pair<Exponential, double>> raw;
+    for (const Exponential& e : a) raw.push_back({e, std::abs(e.weight)});
+    for (const Exponential& e : b) raw.push_back({{-e.weight, e.rate}, std::abs(e.weight)});
+    const BoundedSum d = gathered(std::move(raw));
+    Meetings m;
+    if (d.terms.empty()) {
+        m.identical = true;
+        return m;
+    }
+    if (d.flat() || !(d.horizon() > 0)) return m;
+    // Doubled: at the horizon itself the slowest term may only just outweigh the rest.
+    for (const Root& r : rootsIn(d, 0.0, 2 * d.horizon())) m.points.push_back({r.x, !r.signChange});
+    return m;
+}
+
 std::vector<Interval> whereAbove(const Polynomial& a, const Polynomial& b) {
     const Meetings m = meetings(a, b);
     if (m.identical) return {};
     std::vector<double> ends{0.0};
-    for (const Meeting& point : m.points) ends.push_back(point.p);
+    for (const Meeting& point : m.points) ends.push_back(point.at);
     ends.push_back(1.0);
     // No meeting inside a piece, so one value in it tells the side for the whole piece.
     std::vector<Interval> out;
@@ -220,6 +299,27 @@ double meanTimeToFailure(Table t, const Rates& rate) {
 double meanTimeToFailure(double rate) {
     if (!std::isfinite(rate) || rate < 0) return std::numeric_limits<double>::quiet_NaN();
     return rate == 0 ? std::numeric_limits<double>::infinity() : 1.0 / rate;
+}
+
+Exponentials reliabilityOverTime(Table t, const Rates& rate) {
+    const Multilinear form = multilinearForm(t);
+    std::vector<std::pair<Exponential, double>> raw;
+    for (int s = 0; s < kStates; ++s) {
+        if (form[s] == 0) continue;
+        double sum = 0.0;
+        for (int e = 1; e <= kElements; ++e)
+            if (contains(ElementSet(s), e)) sum += rate[e - 1];
+        raw.push_back({{double(form[s]), sum}, double(std::abs(form[s]))});
+    }
+    return gathered(std::move(raw)).terms;
+}
+
+Exponentials singleElementOverTime(double rate) { return {{1.0, rate}}; }
+
+double evaluate(const Exponentials& curve, double time) {
+    double v = 0.0;
+    for (const Exponential& e : curve) v += e.weight * std::exp(-e.rate * time);
+    return v;
 }
 
 }  // namespace analysis

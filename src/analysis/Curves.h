@@ -1,7 +1,8 @@
 #pragma once
 // The mathematics behind the reliability charts: the multilinear form of a structure, the
-// reliability as a polynomial in a common p (some elements may keep their own p), the points
-// where two such curves meet, and the reliability over time with exponential lifetimes.
+// reliability as a polynomial in a common p (some elements may keep their own p), the reliability
+// over time with exponential lifetimes as a sum of exponentials, and the points where two curves
+// of either kind meet.
 // No widgets here: a chart samples what these functions give.
 #include <array>
 #include <optional>
@@ -35,7 +36,7 @@ Polynomial reliabilityAgainstP(Table t, const Overrides& fixed = {});
 // Where two curves meet strictly inside (0, 1). Meetings at p = 0 or p = 1 are left out: every
 // scheme starts at 0 and ends at 1 together with a single element, which says nothing.
 struct Meeting {
-    double p;
+    double at;  // p, or t for curves over time
     // The curves touch there without changing sides (a root of even multiplicity of the
     // difference). A root of odd multiplicity, even a triple one, is a crossing.
     bool touching;
@@ -77,5 +78,22 @@ double reliabilityAt(Table t, const Rates& rate, double time);
 double meanTimeToFailure(Table t, const Rates& rate);
 // One element alone: 1 / rate, +infinity for rate zero.
 double meanTimeToFailure(double rate);
+
+// R(t) written out: the sum of weight * exp(-rate * t) over its terms, rates ascending and apart
+// (rates equal to within rounding are one term), no zero weights. Each subset S of the
+// multilinear form gives a term of the rate sum over S.
+struct Exponential {
+    double weight, rate;
+};
+using Exponentials = std::vector<Exponential>;
+Exponentials reliabilityOverTime(Table t, const Rates& rate);
+// One element alone: exp(-rate * t).
+Exponentials singleElementOverTime(double rate);
+double evaluate(const Exponentials& curve, double time);
+// Where two curves over time meet at t > 0 (t = 0 is left out: every curve starts at 1 there).
+// A difference of n terms has at most n - 1 roots; they are isolated between the roots of
+// d/dt (exp(r t) (a - b)), r its slowest rate, which has one term less, and refined by bisection
+// to the last representable double. Rates must be finite and non-negative.
+Meetings meetings(const Exponentials& a, const Exponentials& b);
 
 }  // namespace analysis

@@ -15,6 +15,20 @@ constexpr double kSameImportance = 1e-12;
 
 Table tableOf(int scheme) { return analysisOf(kSchemes[std::size_t(scheme)]).table; }
 
+// Every pair's meetings, ascending along the axis, and the pairs that agree everywhere.
+template <class Curve>
+void meetAll(const std::array<Curve, kCurves>& curve, std::vector<Crossing>& crossings,
+             std::vector<std::pair<int, int>>& identical) {
+    for (int a = 0; a < kCurves; ++a)
+        for (int b = a + 1; b < kCurves; ++b) {
+            const Meetings m = meetings(curve[a], curve[b]);
+            if (m.identical) identical.push_back({a, b});
+            for (const Meeting& point : m.points)
+                crossings.push_back({a, b, point.at, evaluate(curve[a], point.at), point.touching});
+        }
+    std::stable_sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) { return x.at < y.at; });
+}
+
 }  // namespace
 
 Reliabilities PSetting::each() const {
@@ -30,14 +44,7 @@ AgainstP againstP(const PSetting& s) {
     for (int c = 0; c < kSchemeCount; ++c) f.curve[c] = reliabilityAgainstP(tableOf(c), s.own);
     f.curve[kElementCurve] = singleElement();
     for (int c = 0; c < kCurves; ++c) f.atP[c] = evaluate(f.curve[c], s.p);
-    for (int a = 0; a < kCurves; ++a)
-        for (int b = a + 1; b < kCurves; ++b) {
-            const Meetings m = meetings(f.curve[a], f.curve[b]);
-            if (m.identical) f.identical.push_back({a, b});
-            for (const Meeting& point : m.points)
-                f.crossings.push_back({a, b, point.p, evaluate(f.curve[a], point.p), point.touching});
-        }
-    std::stable_sort(f.crossings.begin(), f.crossings.end(), [](const Crossing& x, const Crossing& y) { return x.p < y.p; });
+    meetAll(f.curve, f.crossings, f.identical);
     for (int c = 0; c < kSchemeCount; ++c) f.better[c] = betterThanSingleElement(f.curve[c]);
     return f;
 }
@@ -58,8 +65,13 @@ OverTime overTime(const RateSetting& s, double mission) {
     f.setting = s;
     f.mission = mission;
     for (int c = 0; c < kCurves; ++c) f.atMission[c] = reliabilityAt(s, c, mission);
-    for (int c = 0; c < kSchemeCount; ++c) f.mttf[c] = meanTimeToFailure(tableOf(c), s.each());
+    for (int c = 0; c < kSchemeCount; ++c) {
+        f.mttf[c] = meanTimeToFailure(tableOf(c), s.each());
+        f.curve[c] = reliabilityOverTime(tableOf(c), s.each());
+    }
     f.mttf[kElementCurve] = meanTimeToFailure(s.rate);
+    f.curve[kElementCurve] = singleElementOverTime(s.rate);
+    meetAll(f.curve, f.crossings, f.identical);
     return f;
 }
 

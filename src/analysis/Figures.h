@@ -29,10 +29,10 @@ struct PSetting {
     bool operator==(const PSetting&) const = default;
 };
 
-// Two curves meeting inside (0, 1): curves a < b, at p where both equal r.
+// Two curves meeting: curves a < b, at p inside (0, 1) or at t > 0, where both equal r.
 struct Crossing {
     int a, b;
-    double p, r;
+    double at, r;
     bool touching;
 };
 
@@ -64,8 +64,11 @@ constexpr double kDefaultSpan = 3000.0;
 struct OverTime {
     RateSetting setting;
     double mission;
+    std::array<Exponentials, kCurves> curve;  // R(t), the element alone at the common rate
     std::array<double, kCurves> atMission;
     std::array<double, kCurves> mttf;  // exact; +infinity for a curve that never falls to 0
+    std::vector<Crossing> crossings;   // every pair's meetings at t > 0, ascending in t
+    std::vector<std::pair<int, int>> identical;  // pairs of curves that agree at every t
 };
 OverTime overTime(const RateSetting& s, double mission);
 // A curve of the chart at time t: a scheme with the elements' rates, one element with the common one.

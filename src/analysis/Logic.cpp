@@ -1,6 +1,7 @@
 #include "analysis/Logic.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace analysis {
@@ -90,19 +91,38 @@ FaultState evaluate(const FaultTree& tree, ElementSet working) {
 }
 
 FaultTreeLayout layOut(const FaultTree& tree, double width, double height) {
-    // Three equal bands; the wider of the two lower rows sets the cell width for both.
-    const int gates = int(tree.gates.size());
-    const int columns = std::max(gates, kElements);
+    std::array<int, kElements + 1> uses{};
+    int columns = 0;
+    for (ElementSet gate : tree.gates) {
+        for (int e : members(gate)) ++uses[std::size_t(e)];
+        columns += std::max(1, int(members(gate).size()));
+    }
+    // Two rows of a box over a gate, then the leaves' lower row; every leaf an equal share of the width.
+    constexpr double kLeafRow = 0.6;  // of the others' height: a circle and a line of words
     FaultTreeLayout l;
-    l.cellWidth = width / columns;
-    l.cellHeight = height / 3;
-    const double rowY[3] = {l.cellHeight / 2, l.cellHeight * 1.5, l.cellHeight * 2.5};
-    // n items over the width, each in the middle of its own n-th.
-    const auto spread = [width](int i, int n) { return width * (2 * i + 1) / (2 * n); };
+    l.rowHeight = height / (2 + kLeafRow);
+    l.cellWidth = width / std::max(1, columns);
+    l.cellHeight = l.rowHeight * kLeafRow;
+    const double rowY[3] = {l.rowHeight / 2, l.rowHeight * 1.5, l.rowHeight * 2 + l.cellHeight / 2};
     l.top = {width / 2, rowY[0]};
-    for (int g = 0; g < gates; ++g) l.gates.push_back({spread(g, gates), rowY[1]});
-    for (int e = 0; e < kElements; ++e) l.events[e] = {spread(e, kElements), rowY[2]};
+    double left = 0;
+    for (std::size_t g = 0; g < tree.gates.size(); ++g) {
+        const std::vector<int> inputs = members(tree.gates[g]);
+        const double span = l.cellWidth * std::max<std::size_t>(1, inputs.size());
+        l.gates.push_back({left + span / 2, rowY[1]});
+        l.gateWidths.push_back(span);
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            l.leaves.push_back({inputs[i], g, uses[std::size_t(inputs[i])] > 1, {left + l.cellWidth * (double(i) + 0.5), rowY[2]}});
+        left += span;
+    }
     return l;
+}
+
+std::vector<FaultTreeLayout::Segment> FaultTreeLayout::wires() const {
+    std::vector<Segment> out;
+    for (const Point& g : gates) out.push_back({g, top});
+    for (const Leaf& leaf : leaves) out.push_back({leaf.at, gates[leaf.gate]});
+    return out;
 }
 
 }  // namespace analysis

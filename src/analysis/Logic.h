@@ -48,18 +48,35 @@ struct FaultState {
 // With no gates the top never fires; a gate without inputs always fires (empty conjunction).
 FaultState evaluate(const FaultTree& tree, ElementSet working);
 
-// Where a view draws the tree in a box of the given size, y growing downwards: the top gate in
-// the upper row, the AND gates spread over the middle row, the five basic events in element order
-// along the bottom row. Each item gets a cell of cellWidth x cellHeight centred on its point;
-// neighbouring cells touch but never overlap.
+// Where a view draws the tree in a box of the given size, y growing downwards: the top event in
+// the upper row, one AND gate per cut spread over the middle row, and under each gate its own
+// basic events along the bottom row. An element in several cuts is drawn under each of them as
+// one repeated event, so every gate's wires go straight down to its own leaves and no two wires
+// cross (a shared row of five events cannot do that for the bridge). The top's and the gates'
+// rows are rowHeight high, each with its event and gate; each leaf has a lower cell of
+// cellWidth x cellHeight centred on its point, for its circle and state. A gate stands over the
+// middle of its leaves' cells (a cut without elements still gets a cell). Neighbouring cells
+// touch but never overlap.
 struct Point {
     double x, y;
 };
 struct FaultTreeLayout {
+    struct Leaf {
+        int element;
+        std::size_t gate;
+        bool repeated;  // the element stands under more than one gate
+        Point at;
+    };
+    struct Segment {
+        Point from, to;  // from the lower end to the upper
+    };
     Point top;
     std::vector<Point> gates;
-    std::array<Point, kElements> events;  // events[e - 1] for element e
-    double cellWidth, cellHeight;
+    std::vector<double> gateWidths;  // the cells a gate stands over, side by side
+    std::vector<Leaf> leaves;        // gate by gate, each gate's elements in ascending order
+    double rowHeight, cellWidth, cellHeight;
+    // Centre to centre: the top to each gate, each gate to each of its leaves.
+    std::vector<Segment> wires() const;
 };
 FaultTreeLayout layOut(const FaultTree& tree, double width, double height);
 

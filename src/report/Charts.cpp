@@ -21,15 +21,20 @@ Paint bound(const Painter& painter, Args... args) {
 
 // A picture as a figure of the report; its text, what it shows, is its description.
 Figure figure(QSizeF size, Paint paint, const QString& title, const QString& text) {
-    return Figure{size, [size, paint = std::move(paint)](QPainter& p) { paint(p, QRectF(QPointF(0, 0), size)); }, title,
+    return Figure{size, [paint = std::move(paint)](QPainter& p, QSizeF at) { paint(p, QRectF(QPointF(0, 0), at)); }, title,
                   QString(), text};
 }
 
-// A chart under its title, and its figures as the window writes them beside it.
+// A chart under its title, which the picture leaves to the heading, and its figures as the window
+// writes them beside it. The chart grows to fill what its page has left.
 void addChart(Section& sec, const QString& title, const QString& text, Paint paint) {
     sec.blocks.reserve(sec.blocks.size() + 3);
     sec.blocks.push_back(Heading{title, 3});
-    if (paint) sec.blocks.push_back(figure(kChartSize, std::move(paint), title, text));
+    if (paint) {
+        Figure f = figure(kChartSize, std::move(paint), title, text);
+        f.tallest = kChartTallest;
+        sec.blocks.push_back(std::move(f));
+    }
     sec.blocks.push_back(Paragraph{text});
 }
 
@@ -57,8 +62,8 @@ std::vector<Section> chartSections(const State& s) {
     const analysis::Importance i = analysis::importance(s.p);
     const Painters& paint = s.painters;
     std::vector<Section> out(3);
-    // The charts start a page under a heading of their own.
-    out[0].newPage = true;
+    // The charts start a page under a heading of their own, each chart on a page of its own.
+    for (Section& sec : out) sec.newPage = true;
     out[0].blocks.push_back(Heading{text(W::ChartsTitle, L), 2});
     addChart(out[0], chart_text::text(C::PTitle, L), chart_text::againstPText(p, analysis::kAllSchemes, L),
              bound(paint.againstP, p, L));

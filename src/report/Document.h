@@ -39,13 +39,16 @@ struct Table {
     std::vector<std::vector<Cell>> rows;
     bool compact = false;
 };
-// A vector drawing in its own units, painted on whatever device the writer has.
+// A vector drawing in its own units, painted on whatever device the writer has, at the size the
+// writer gives: its own, or for a figure that may grow (a chart, laid out afresh at any size) as
+// tall as its page has room for, up to the tallest it allows.
 struct Figure {
     QSizeF size;
-    std::function<void(QPainter&)> paint;
+    std::function<void(QPainter&, QSizeF)> paint;
     QString title;
     QString caption;      // under it; may be empty
     QString description;  // what it shows, for readers who cannot see it
+    double tallest = 0;   // in its own units; 0 for a figure of one size
 };
 using Block = std::variant<Heading, Paragraph, Table, Figure>;
 

@@ -25,7 +25,7 @@ constexpr int kCaptionBandPx = 30;
 constexpr int kGapPx = 12;            // between panels
 constexpr qreal kPanelRadiusPx = 6;
 constexpr int kDigitPx = 26;          // the element number in its square
-constexpr int kMarkPx = 11;           // the state mark in a square's corner
+constexpr int kMarkPx = 14;           // the state mark in a square's corner: 8 pt on the page
 constexpr int kMarkInsetPx = 3;
 constexpr int kLegendTextPx = 14;
 constexpr int kLegendSwatchPx = 22;
@@ -231,7 +231,7 @@ Figure drawingFigure(const State& s) {
     for (Scheme scheme : kPanelOrder)
         said << panelCaption(s, scheme) + QStringLiteral(", ") +
                     failedPhrase(schemes::complement(s.working[schemes::indexOf(scheme)]), s.lang);
-    return Figure{drawingSize(), [&s](QPainter& p) { paintDrawing(p, s); }, text(W::SchemesTitle, s.lang),
+    return Figure{drawingSize(), [&s](QPainter& p, QSizeF) { paintDrawing(p, s); }, text(W::SchemesTitle, s.lang),
                   text(W::FigureCaption, s.lang), said.join(QStringLiteral("; ")) + QStringLiteral(". ") + appliedText(s)};
 }
 

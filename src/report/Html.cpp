@@ -101,7 +101,7 @@ QByteArray svg(const Figure& f) {
     gen.setTitle(f.title);
     gen.setDescription(f.description);
     QPainter p(&gen);
-    f.paint(p);
+    f.paint(p, f.size);
     p.end();
     return buffer.data();
 }

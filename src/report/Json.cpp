@@ -118,7 +118,7 @@ QJsonObject charts(const State& s) {
     QJsonArray crossings, identical, mttf;
     QJsonObject better, values, most;
     for (const analysis::Crossing& c : p.crossings)
-        crossings.append(QJsonObject{{"curves", curvePair(c.a, c.b)}, {"p", c.p}, {"r", c.r}, {"touching", c.touching}});
+        crossings.append(QJsonObject{{"curves", curvePair(c.a, c.b)}, {"p", c.at}, {"r", c.r}, {"touching", c.touching}});
     for (auto [a, b] : p.identical) identical.append(curvePair(a, b));
     for (Scheme scheme : schemes::kSchemes) {
         const int i = schemes::indexOf(scheme);

@@ -77,6 +77,8 @@ public:
         double need = 0;
         for (const Block& b : s.blocks) need += std::visit([&](const auto& x) { return height(x); }, b);
         if (need > left() && need <= body_.height()) breakPage();
+        // What the page has left under the section goes to the figures that may grow.
+        spare_ = std::max(0.0, left() - need);
         for (const Block& b : s.blocks) std::visit([&](const auto& x) { place(x); }, b);
     }
 
@@ -232,21 +234,31 @@ private:
 
     // ---- figures ----
     double figureHeight(const Figure& f) const { return body_.width() * f.size.height() / f.size.width(); }
+    // The figure's own size, taller by what the page has spare when it may grow.
+    QSizeF grownSize(const Figure& f) const {
+        const double scale = body_.width() / f.size.width();
+        const double grow = std::clamp(spare_ / scale, 0.0, std::max(0.0, f.tallest - f.size.height()));
+        return {f.size.width(), f.size.height() + grow};
+    }
     // The caption and the gap above it; nothing for a figure without one.
     double captionBand(const Figure& f) const {
         return f.caption.isEmpty() ? 0 : mm(kCaptionGapMm) + textHeight(font(kSmallPt, false, true), body_.width(), f.caption);
     }
     double height(const Figure& f) const { return figureHeight(f) + captionBand(f) + mm(kAfterBlockMm); }
     void place(const Figure& f) {
-        const double h = figureHeight(f), band = captionBand(f);
+        const QSizeF size = grownSize(f);
+        const double h = body_.width() * size.height() / size.width(), band = captionBand(f);
+        spare_ -= h - figureHeight(f);
         ensure(h + band);
         const QRectF box(body_.left(), y_, body_.width(), h);
         const QRectF under(body_.left(), y_ + h + mm(kCaptionGapMm), body_.width(), band - mm(kCaptionGapMm));
-        add([f, box, under](QPainter& p) {
+        add([f, size, box, under](QPainter& p) {
             p.save();
             p.translate(box.topLeft());
-            p.scale(box.width() / f.size.width(), box.height() / f.size.height());
-            f.paint(p);
+            p.scale(box.width() / size.width(), box.height() / size.height());
+            // Nothing of the figure reaches past its own box.
+            p.setClipRect(QRectF(QPointF(0, 0), size));
+            f.paint(p, size);
             p.restore();
             if (f.caption.isEmpty()) return;
             p.setFont(font(kSmallPt, false, true));
@@ -259,6 +271,7 @@ private:
     const QPagedPaintDevice& device_;
     QRectF page_, body_;
     double y_ = 0;
+    double spare_ = 0;  // of the page, under the section being placed
     std::vector<std::vector<Op>> pages_;
 };
 

@@ -18,8 +18,11 @@ std::vector<Section> chartSections(const State& s);
 // The series given last, its answers, marks and score; none without a series.
 std::optional<Section> exerciseSection(const State& s);
 
-// The sizes the windows paint at: a chart's words keep about the size they have on screen.
-inline constexpr QSizeF kChartSize(760, 420);
-inline constexpr QSizeF kTreeSize(760, 300);
+// The sizes the windows paint at, in their pixels. A page's width takes about 600 of them, which
+// prints the smallest words the windows draw (11 pixels on a chart, 10 in a fault tree) at 8 pt or
+// more. A chart may grow taller to fill its page.
+inline constexpr QSizeF kChartSize(600, 380);
+inline constexpr double kChartTallest = 540;
+inline constexpr QSizeF kTreeSize(600, 290);
 
 }  // namespace report

@@ -3,6 +3,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
@@ -12,6 +13,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 #include "analysis/Explain.h"
@@ -44,12 +46,20 @@ constexpr double kElementPenPx = 1.8;
 constexpr double kGuidePenPx = 1.2;
 constexpr double kMarkPx = 11;
 constexpr double kMeetingPx = 12;
-constexpr double kTagGapPx = 2;     // between stacked tags
-constexpr double kTagOffsetPx = 10;  // from the point a tag names
+// How far a marker's drawing reaches from its point: a square's corner, and its border.
+constexpr double kMarkReachPx = kMarkPx * 0.71 + 1;
+constexpr double kMeetingReachPx = kMeetingPx / 2 + 1.5;
 constexpr double kTagPadPx = 3;
+constexpr double kTagLineGapPx = 1;
+// Of an axis's range, beyond each end: a marker's reach on a plot of 200 pixels and more. A range
+// fitted to the plot's pixels instead would change the axis's labels, which change the plot.
+constexpr double kAxisPad = 0.05;
+// A shared tag writes its curves' names on one line while that stays this narrow, of the plot's width.
+constexpr double kNamesLineShare = 0.45;
 constexpr double kBarRoomFactor = 1.15;  // the value axis reaches past the longest bar, for its figure
 constexpr int kBarLabelRoomPx = 48;
 constexpr double kBarTicks = 8;  // about as many steps on the value axis
+constexpr double kPTick = 0.1;
 const QColor kGuideColour(0x55, 0x55, 0x55);
 const QColor kTagBorder(0x88, 0x88, 0x88);
 
@@ -121,62 +131,83 @@ QByteArray tickFormat(double step) {
     return QByteArray("%.") + QByteArray::number(decimals) + "f";
 }
 
-// Tags along one vertical line: each as near its wanted top as it can be without overlapping the
-// next, and all within [top, bottom] when they fit there.
-struct Slot {
-    Tag* tag;
-    QPointF anchor;
-    double y, height;
-    bool leader;
+// An axis with a tick every step from 0.
+void setTicks(QValueAxis* axis, double step) {
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QString::fromLatin1(tickFormat(step)));
+}
+
+// Maps figures to the plot's pixels as the chart's padded axes do.
+struct Mapping {
+    QRectF plot;
+    Range x, y;
+    QPointF operator()(double vx, double vy) const {
+        return {plot.left() + (vx - x.from) / (x.to - x.from) * plot.width(),
+                plot.bottom() - (vy - y.from) / (y.to - y.from) * plot.height()};
+    }
 };
-void stack(std::vector<Slot>& lined, double top, double bottom) {
-    std::stable_sort(lined.begin(), lined.end(), [](const Slot& a, const Slot& b) { return a.y < b.y; });
-    for (std::size_t i = 0; i < lined.size(); ++i) {
-        const double floor = i == 0 ? top : lined[i - 1].y + lined[i - 1].height + kTagGapPx;
-        lined[i].y = std::max(lined[i].y, floor);
+
+TagText plainTag(const QString& words) { return {{{{words, Qt::black}}}, kTagBorder}; }
+
+// One curve's figure in its colour; a figure several curves share, then every curve's name in its
+// colour, on one line while that stays narrow, else one name to a line.
+TagText valueTag(const QString& value, const std::vector<int>& curves, double plotWidth, language::Language lang) {
+    if (curves.size() == 1) {
+        const QColor colour = lookOf(curves.front()).colour;
+        return {{{{value, colour}}}, colour};
     }
-    for (std::size_t i = lined.size(); i-- > 0;) {
-        const double ceiling = i + 1 == lined.size() ? bottom - lined[i].height : lined[i + 1].y - lined[i].height - kTagGapPx;
-        lined[i].y = std::min(lined[i].y, ceiling);
+    TagText stacked = plainTag(value), oneLine = stacked;
+    TagLine names;
+    for (int curve : curves) {
+        const Run name{chart_text::curveName(curve, lang), lookOf(curve).colour};
+        if (!names.empty()) names.push_back({QStringLiteral(", "), Qt::black});
+        names.push_back(name);
+        stacked.lines.push_back({name});
     }
+    oneLine.lines.push_back(names);
+    return tagSize(oneLine).width() <= plotWidth * kNamesLineShare ? oneLine : stacked;
 }
 
-// Tags stacked beside a vertical line at x: to its right when there is more room there.
-void placeBeside(std::vector<Slot>& lined, double x, const QRectF& plot) {
-    stack(lined, plot.top(), plot.bottom());
-    const bool right = x - plot.left() < plot.right() - x;
-    for (Slot& s : lined) {
-        const QSizeF size = s.tag->boxSize();
-        const double left = right ? x + kTagOffsetPx : x - kTagOffsetPx - size.width();
-        s.tag->place(QRectF(QPointF(left, s.y), size), s.anchor, s.leader);
-    }
-}
-
-bool clear(const QRectF& box, const QRectF& plot, const std::vector<QRectF>& taken) {
-    if (!plot.contains(box)) return false;
-    const QRectF grown = box.adjusted(-kTagGapPx, -kTagGapPx, kTagGapPx, kTagGapPx);
-    return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(grown); });
-}
-
-// A tag near its point: below, above, right or left of it, and further away in the same order
-// when all of those are taken.
-QRectF freePlace(QSizeF size, QPointF at, const QRectF& plot, const std::vector<QRectF>& taken) {
-    QRectF first;
-    for (int ring = 0; ring < 6; ++ring) {
-        const double d = kTagOffsetPx + ring * (size.height() + kTagGapPx);
-        const QPointF corners[] = {
-            {at.x() - size.width() / 2, at.y() + d},
-            {at.x() - size.width() / 2, at.y() - d - size.height()},
-            {at.x() + d, at.y() - size.height() / 2},
-            {at.x() - d - size.width(), at.y() - size.height() / 2},
-        };
-        for (const QPointF& c : corners) {
-            const QRectF box(c, size);
-            if (first.isNull()) first = box;
-            if (clear(box, plot, taken)) return box;
+// The tags of a guide line and of the curves' values on it, then of the meetings on the x axis.
+// Markers first, tags after: every tag keeps clear of every marker, those placed later included.
+TagPlan curveTags(const Mapping& map, double guideAt, const QString& guideWords, const std::array<double, kCurves>& values,
+                  analysis::SchemeSet shown, const std::vector<analysis::Crossing>& crossings, double end,
+                  const std::function<QString(const analysis::Crossing&)>& meetingWords, language::Language lang) {
+    TagPlan plan;
+    for (int c = 0; c < kCurves; ++c)
+        if (shows(shown, c)) plan.markers.push_back({map(guideAt, values[c]), kMarkReachPx, chart_text::reliability(values[c]), c});
+    const int valueMarks = int(plan.markers.size());
+    std::vector<const analysis::Crossing*> met;
+    for (const analysis::Crossing& x : crossings)
+        if (shows(shown, x.a) && shows(shown, x.b) && x.at <= end) {
+            plan.markers.push_back({map(x.at, x.r), kMeetingReachPx, QString(), -1});
+            met.push_back(&x);
         }
+    // The guide's tag names the top of the line, where nothing is drawn.
+    const int top = int(plan.markers.size());
+    plan.markers.push_back({QPointF(map(guideAt, 0).x(), map.plot.top()), 0, QString(), -1});
+
+    plan.tags.push_back({plainTag(guideWords), top, {}});
+    // Values from the top of the plot down, so that neighbours take their places in turn.
+    std::vector<std::vector<int>> groups =
+        tag_layout::shared(std::vector<tag_layout::Marker>(plan.markers.begin(), plan.markers.begin() + valueMarks));
+    std::stable_sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
+        return plan.markers[std::size_t(a.front())].at.y() < plan.markers[std::size_t(b.front())].at.y();
+    });
+    for (const std::vector<int>& g : groups) {
+        std::vector<int> curves;
+        for (int m : g) curves.push_back(plan.markers[std::size_t(m)].curve);
+        plan.tags.push_back({valueTag(plan.markers[std::size_t(g.front())].value, curves, map.plot.width(), lang), g.front(), {}});
     }
-    return first;
+    for (std::size_t i = 0; i < met.size(); ++i) plan.tags.push_back({plainTag(meetingWords(*met[i])), valueMarks + int(i), {}});
+
+    std::vector<tag_layout::Wanted> wanted;
+    for (const TagPlan::Item& t : plan.tags) wanted.push_back({t.marker, tagSize(t.text)});
+    const std::vector<tag_layout::Placed> placed = tag_layout::place(plan.markers, wanted, map.plot);
+    for (std::size_t i = 0; i < placed.size(); ++i) plan.tags[i].placed = placed[i];
+    return plan;
 }
 
 }  // namespace
@@ -185,20 +216,67 @@ const CurveLook& lookOf(int curve) { return kLooks[curve]; }
 
 // ---- tags ----
 
+QString TagText::plain() const {
+    QStringList out;
+    for (const TagLine& line : lines) {
+        QString words;
+        for (const Run& r : line) words += r.text;
+        out << words;
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+QSizeF tagSize(const TagText& text) {
+    const QFontMetricsF m(face(kTagPx));
+    double width = 0;
+    for (const TagLine& line : text.lines) {
+        double w = 0;
+        for (const Run& r : line) w += m.horizontalAdvance(r.text);
+        width = std::max(width, w);
+    }
+    const double lines = double(text.lines.size());
+    return {width + 2 * kTagPadPx, lines * m.height() + (lines - 1) * kTagLineGapPx + kTagPadPx};
+}
+
+Range padded(double from, double to) {
+    const double pad = (to - from) * kAxisPad;
+    return {from - pad, to + pad};
+}
+
+double timeAxisEnd(double span, double mission) { return std::max(span, mission); }
+
+TagPlan againstPTags(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang, const QRectF& plot) {
+    const Mapping map{plot, padded(0, 1), padded(0, 1)};
+    return curveTags(map, f.setting.p, QStringLiteral("p = ") + chart_text::settingP(f.setting.p),
+                     f.atP, shown, f.crossings, 1.0,
+                     [lang](const analysis::Crossing& x) {
+                         const QString p = chart_text::meetingAtP(x.at);
+                         return x.touching ? chart_text::text(C::TouchTag, lang).arg(p) : p;
+                     },
+                     lang);
+}
+
+TagPlan overTimeTags(const analysis::OverTime& f, double span, analysis::SchemeSet shown, language::Language lang,
+                     const QRectF& plot) {
+    const double end = timeAxisEnd(span, f.mission);
+    const Mapping map{plot, padded(0, end), padded(0, 1)};
+    return curveTags(map, f.mission, QStringLiteral("t = ") + chart_text::hours(f.mission, lang), f.atMission, shown,
+                     f.crossings, end,
+                     [lang](const analysis::Crossing& x) {
+                         const QString t = chart_text::meetingAtT(x.at, lang);
+                         return x.touching ? chart_text::text(C::TouchTag, lang).arg(t) : t;
+                     },
+                     lang);
+}
+
 Tag::Tag(QGraphicsItem* parent) : QGraphicsItem(parent) { setZValue(100); }
 
-void Tag::setText(const QString& text) {
-    if (text == text_) return;
+void Tag::setText(const TagText& text) {
     prepareGeometryChange();
     text_ = text;
 }
 
-QSizeF Tag::boxSize() const {
-    const QFontMetricsF m(face(kTagPx));
-    return {m.horizontalAdvance(text_) + 2 * kTagPadPx, m.height() + kTagPadPx};
-}
-
-void Tag::place(const QRectF& box, const QPointF& anchor, bool leader) {
+void Tag::place(const QRectF& box, const tag_layout::Marker& anchor, bool leader) {
     prepareGeometryChange();
     box_ = box;
     anchor_ = anchor;
@@ -206,7 +284,7 @@ void Tag::place(const QRectF& box, const QPointF& anchor, bool leader) {
 }
 
 QRectF Tag::boundingRect() const {
-    const QRectF r = leader_ ? box_.united(QRectF(anchor_, QSizeF(0, 0))) : box_;
+    const QRectF r = leader_ ? box_.united(QRectF(anchor_.at, QSizeF(0, 0))) : box_;
     return r.adjusted(-2, -2, 2, 2);
 }
 
@@ -214,17 +292,32 @@ void Tag::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (leader_) {
-        // To the nearest point of the box's edge.
-        const QPointF to(std::clamp(anchor_.x(), box_.left(), box_.right()), std::clamp(anchor_.y(), box_.top(), box_.bottom()));
-        painter->setPen(QPen(kTagBorder, 1));
-        painter->drawLine(anchor_, to);
+        // From the marker's edge to the nearest point of the box's edge.
+        const QPointF to(std::clamp(anchor_.at.x(), box_.left(), box_.right()), std::clamp(anchor_.at.y(), box_.top(), box_.bottom()));
+        const QLineF line(anchor_.at, to);
+        if (line.length() > anchor_.radius) {
+            painter->setPen(QPen(text_.border, 1));
+            painter->drawLine(line.pointAt(anchor_.radius / line.length()), to);
+        }
     }
-    painter->setPen(QPen(kTagBorder, 0.8));
+    painter->setPen(QPen(text_.border, 1));
     painter->setBrush(QColor(255, 255, 255, 235));
     painter->drawRoundedRect(box_, 2, 2);
-    painter->setPen(Qt::black);
-    painter->setFont(face(kTagPx));
-    painter->drawText(box_, Qt::AlignCenter, text_);
+    const QFont f = face(kTagPx);
+    const QFontMetricsF m(f);
+    painter->setFont(f);
+    double y = box_.top() + kTagPadPx / 2;
+    for (const TagLine& line : text_.lines) {
+        double width = 0;
+        for (const Run& r : line) width += m.horizontalAdvance(r.text);
+        double x = box_.center().x() - width / 2;
+        for (const Run& r : line) {
+            painter->setPen(r.colour);
+            painter->drawText(QPointF(x, y + m.ascent()), r.text);
+            x += m.horizontalAdvance(r.text);
+        }
+        y += m.height() + kTagLineGapPx;
+    }
     painter->restore();
 }
 
@@ -275,7 +368,7 @@ QValueAxis* Chart::valueAxis(Qt::Alignment side, double from, double to, int tic
     return a;
 }
 
-// ---- R against p ----
+// ---- the curve charts ----
 
 void CurveChart::addCurves() {
     for (int c = 0; c < kCurves; ++c) curves_[c] = addCurve(this, c, x_, y_);
@@ -285,22 +378,6 @@ void CurveChart::addCurves() {
         marks_[c] = addMark(this, c, x_, y_);
         unlisted(marks_[c]);
     }
-}
-
-void CurveChart::dressCurves(C title, C xTitle, analysis::SchemeSet shown, language::Language lang) {
-    setTitle(chart_text::text(title, lang));
-    x_->setTitleText(chart_text::text(xTitle, lang));
-    y_->setTitleText(chart_text::text(C::RAxis, lang));
-    for (int c = 0; c < kCurves; ++c) {
-        curves_[c]->setName(chart_text::curveName(c, lang));
-        curves_[c]->setVisible(shows(shown, c));
-    }
-}
-
-AgainstPChart::AgainstPChart(QGraphicsItem* parent) : CurveChart(parent) {
-    x_ = valueAxis(Qt::AlignBottom, 0, 1, 11, "%.1f");
-    y_ = valueAxis(Qt::AlignLeft, 0, 1, 11, "%.1f");
-    addCurves();
     meetings_ = new QScatterSeries(this);
     addSeries(meetings_);
     meetings_->attachAxis(x_);
@@ -312,6 +389,56 @@ AgainstPChart::AgainstPChart(QGraphicsItem* parent) : CurveChart(parent) {
     unlisted(meetings_);
 }
 
+void CurveChart::dressCurves(C title, C xTitle, analysis::SchemeSet shown, language::Language lang) {
+    setTitle(chart_text::text(title, lang));
+    x_->setTitleText(chart_text::text(xTitle, lang));
+    y_->setTitleText(chart_text::text(C::RAxis, lang));
+    for (int c = 0; c < kCurves; ++c) {
+        curves_[c]->setName(chart_text::curveName(c, lang));
+        curves_[c]->setVisible(shows(shown, c));
+        marks_[c]->setVisible(shows(shown, c));
+        unlisted(marks_[c]);
+    }
+}
+
+void CurveChart::markMeetings(const std::vector<analysis::Crossing>& crossings, double end) {
+    QList<QPointF> points;
+    for (const analysis::Crossing& x : crossings)
+        if (shows(shown_, x.a) && shows(shown_, x.b) && x.at <= end) points.append({x.at, x.r});
+    meetings_->replace(points);
+}
+
+void CurveChart::drawGuide(double x) {
+    // From edge to edge of the plot, where the guide's tag names its top.
+    const Range y = padded(0, 1);
+    guide_->replace(QList<QPointF>{{x, y.from}, {x, y.to}});
+}
+
+void CurveChart::fitAxes(double xEnd) {
+    const Range x = padded(0, xEnd), y = padded(0, 1);
+    x_->setRange(x.from, x.to);
+    y_->setRange(y.from, y.to);
+}
+
+void CurveChart::showTags(const TagPlan& plan) {
+    std::size_t n = 0;
+    for (const TagPlan::Item& item : plan.tags) {
+        Tag* t = tag(n++);
+        t->setText(item.text);
+        t->place(item.placed.box, plan.markers[std::size_t(item.marker)], item.placed.leader);
+    }
+    hideTagsFrom(n);
+}
+
+AgainstPChart::AgainstPChart(QGraphicsItem* parent) : CurveChart(parent) {
+    x_ = valueAxis(Qt::AlignBottom, 0, 1, 11, "%.1f");
+    y_ = valueAxis(Qt::AlignLeft, 0, 1, 11, "%.1f");
+    setTicks(x_, kPTick);
+    setTicks(y_, kPTick);
+    fitAxes(1);
+    addCurves();
+}
+
 void AgainstPChart::setFigures(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang) {
     // Words and visibility lay the whole chart out again, and the curves are the most points to
     // draw: each is touched only when it changed. A new common p moves only marks and tags.
@@ -321,13 +448,7 @@ void AgainstPChart::setFigures(const analysis::AgainstP& f, analysis::SchemeSet 
     f_ = f;
     shown_ = shown;
     lang_ = lang;
-    if (dress) {
-        dressCurves(C::PTitle, C::PAxis, shown, lang);
-        for (int c = 0; c < kCurves; ++c) {
-            marks_[c]->setVisible(shows(shown, c));
-            unlisted(marks_[c]);
-        }
-    }
+    if (dress) dressCurves(C::PTitle, C::PAxis, shown, lang);
     if (curvesMoved)
         for (int c = 0; c < kCurves; ++c) {
             QList<QPointF> points;
@@ -339,13 +460,8 @@ void AgainstPChart::setFigures(const analysis::AgainstP& f, analysis::SchemeSet 
             curves_[c]->replace(points);
         }
     for (int c = 0; c < kCurves; ++c) marks_[c]->replace(QList<QPointF>{{f.setting.p, f.atP[c]}});
-    guide_->replace(QList<QPointF>{{f.setting.p, 0.0}, {f.setting.p, 1.0}});
-    if (meetingsMoved) {
-        QList<QPointF> meetings;
-        for (const analysis::Crossing& x : f.crossings)
-            if (shows(shown, x.a) && shows(shown, x.b)) meetings.append({x.p, x.r});
-        meetings_->replace(meetings);
-    }
+    drawGuide(f.setting.p);
+    if (meetingsMoved) markMeetings(f.crossings, 1.0);
     figured_ = true;
     placeTags();
 }
@@ -353,92 +469,50 @@ void AgainstPChart::setFigures(const analysis::AgainstP& f, analysis::SchemeSet 
 void AgainstPChart::placeTags() {
     const QRectF plot = plotArea();
     if (!figured_ || plot.isEmpty()) return;
-    std::size_t n = 0;
-    std::vector<Slot> lined;
-    Tag* guide = tag(n++);
-    guide->setText(QStringLiteral("p = ") + chart_text::settingP(f_.setting.p));
-    const QPointF top = mapToPosition({f_.setting.p, 1.0}, guide_);
-    // Wanted above every value's tag, so the line's own tag heads the stack.
-    lined.push_back({guide, top, plot.top() - guide->boxSize().height(), guide->boxSize().height(), false});
-    for (int c = 0; c < kCurves; ++c) {
-        if (!shows(shown_, c)) continue;
-        Tag* t = tag(n++);
-        t->setText(chart_text::reliability(f_.atP[c]));
-        const QPointF at = mapToPosition({f_.setting.p, f_.atP[c]}, curves_[c]);
-        lined.push_back({t, at, at.y() - t->boxSize().height() / 2, t->boxSize().height(), true});
-    }
-    placeBeside(lined, top.x(), plot);
-
-    std::vector<QRectF> taken;
-    for (const Slot& s : lined) taken.push_back(s.tag->box());
-    for (const analysis::Crossing& x : f_.crossings) {
-        if (!shows(shown_, x.a) || !shows(shown_, x.b)) continue;
-        Tag* t = tag(n++);
-        const QString p = QStringLiteral("p = ") + chart_text::meetingP(x.p);
-        t->setText(x.touching ? chart_text::text(C::TouchTag, lang_).arg(p) : p);
-        const QPointF at = mapToPosition({x.p, x.r}, meetings_);
-        const QRectF box = freePlace(t->boxSize(), at, plot, taken);
-        t->place(box, at, true);
-        taken.push_back(box);
-    }
-    hideTagsFrom(n);
+    showTags(againstPTags(f_, shown_, lang_, plot));
 }
-
-// ---- R over time ----
 
 OverTimeChart::OverTimeChart(QGraphicsItem* parent) : CurveChart(parent) {
     x_ = valueAxis(Qt::AlignBottom, 0, 1, 7, "%.0f");
-    x_->setTickType(QValueAxis::TicksDynamic);
-    x_->setTickAnchor(0);
     y_ = valueAxis(Qt::AlignLeft, 0, 1, 11, "%.1f");
+    setTicks(y_, kPTick);
+    fitAxes(1);
     addCurves();
 }
 
 void OverTimeChart::setFigures(const analysis::OverTime& f, double span, analysis::SchemeSet shown, language::Language lang) {
-    // As against p: words, axis and curves only when they change; a new mission time moves only
-    // marks and tags.
-    const bool dress = !figured_ || lang != lang_ || shown != shown_;
-    const bool rescaled = !figured_ || span != span_;
+    // As against p: words, axis and curves only when they change; a new mission time within the
+    // span moves only marks and tags.
+    const double end = timeAxisEnd(span, f.mission);
+    const bool widened = end > span;
+    const bool dress = !figured_ || lang != lang_ || shown != shown_ || widened != (axisEnd() > span_);
+    const bool rescaled = !figured_ || end != axisEnd();
     const bool curvesMoved = rescaled || !(f.setting == f_.setting);
-    const bool missionShown = f.mission <= span;
-    const bool guideToggled = !figured_ || missionShown != guide_->isVisible();
     f_ = f;
     span_ = span;
     shown_ = shown;
     lang_ = lang;
-    if (dress) dressCurves(C::TTitle, C::TAxis, shown, lang);
+    if (dress) dressCurves(C::TTitle, widened ? C::AxisWidened : C::TAxis, shown, lang);
     if (rescaled) {
-        const double step = niceStep(span / 6);
-        x_->setRange(0, span);
-        x_->setTickInterval(step);
-        x_->setLabelFormat(QString::fromLatin1(tickFormat(step)));
+        setTicks(x_, niceStep(end / 6));
+        fitAxes(end);
     }
     if (curvesMoved) {
-        // Each scheme's multilinear form once, then exp(-rate t) per element at every sample.
-        std::array<analysis::Multilinear, kSchemeCount> forms;
-        for (int c = 0; c < kSchemeCount; ++c)
-            forms[c] = analysis::multilinearForm(analysis::analysisOf(analysis::kSchemes[c]).table);
-        const analysis::Rates rates = f.setting.each();
-        std::array<QList<QPointF>, kCurves> points;
-        for (int i = 0; i <= kSamples; ++i) {
-            const double t = span * i / kSamples;
-            analysis::Reliabilities p;
-            for (int e = 0; e < kElements; ++e) p[e] = std::exp(-rates[e] * t);
-            for (int c = 0; c < kSchemeCount; ++c) points[c].append({t, analysis::evaluate(forms[c], p)});
-            points[kElementCurve].append({t, std::exp(-f.setting.rate * t)});
-        }
-        for (int c = 0; c < kCurves; ++c) curves_[c]->replace(points[c]);
-    }
-    if (dress || guideToggled) {
-        guide_->setVisible(missionShown);
-        unlisted(guide_);
         for (int c = 0; c < kCurves; ++c) {
-            marks_[c]->setVisible(missionShown && shows(shown, c));
-            unlisted(marks_[c]);
+            QList<QPointF> points;
+            points.reserve(kSamples + 1);
+            for (int i = 0; i <= kSamples; ++i) {
+                const double t = end * i / kSamples;
+                points.append({t, analysis::evaluate(f.curve[c], t)});
+            }
+            curves_[c]->replace(points);
         }
+        markMeetings(f.crossings, end);
+    } else if (dress) {
+        markMeetings(f.crossings, end);
     }
     for (int c = 0; c < kCurves; ++c) marks_[c]->replace(QList<QPointF>{{f.mission, f.atMission[c]}});
-    guide_->replace(QList<QPointF>{{f.mission, 0.0}, {f.mission, 1.0}});
+    drawGuide(f.mission);
     figured_ = true;
     placeTags();
 }
@@ -446,24 +520,7 @@ void OverTimeChart::setFigures(const analysis::OverTime& f, double span, analysi
 void OverTimeChart::placeTags() {
     const QRectF plot = plotArea();
     if (!figured_ || plot.isEmpty()) return;
-    std::size_t n = 0;
-    if (guide_->isVisible()) {
-        std::vector<Slot> lined;
-        Tag* guide = tag(n++);
-        guide->setText(QStringLiteral("t = ") + chart_text::hours(f_.mission, lang_));
-        const QPointF top = mapToPosition({f_.mission, 1.0}, guide_);
-        // Wanted above every value's tag, so the line's own tag heads the stack.
-    lined.push_back({guide, top, plot.top() - guide->boxSize().height(), guide->boxSize().height(), false});
-        for (int c = 0; c < kCurves; ++c) {
-            if (!shows(shown_, c)) continue;
-            Tag* t = tag(n++);
-            t->setText(chart_text::reliability(f_.atMission[c]));
-            const QPointF at = mapToPosition({f_.mission, f_.atMission[c]}, curves_[c]);
-            lined.push_back({t, at, at.y() - t->boxSize().height() / 2, t->boxSize().height(), true});
-        }
-        placeBeside(lined, top.x(), plot);
-    }
-    hideTagsFrom(n);
+    showTags(overTimeTags(f_, span_, shown_, lang_, plot));
 }
 
 // ---- importance ----
@@ -571,35 +628,39 @@ void render(QChart& chart, QPainter& painter, const QRectF& target) {
     scene.removeItem(&chart);
 }
 
-exporting::Picture againstPPicture(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang,
-                                   QSizeF size) {
+namespace {
+
+// A picture of a chart made afresh at the size it is drawn at.
+template <class ChartType, class Fill>
+exporting::Picture chartPicture(Fill fill, Titled titled, QSizeF size, const QString& title, const QString& fileName) {
     return {[=](QPainter& p, const QRectF& r) {
-                AgainstPChart chart;
-                chart.setFigures(f, shown, lang);
+                ChartType chart;
+                fill(chart);
+                if (titled == Titled::No) chart.setTitle(QString());
                 render(chart, p, r);
             },
-            size, chart_text::text(C::PTitle, lang), QStringLiteral("reliability-against-p")};
+            size, title, fileName};
+}
+
+}  // namespace
+
+exporting::Picture againstPPicture(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang,
+                                   QSizeF size, Titled titled) {
+    return chartPicture<AgainstPChart>([=](AgainstPChart& c) { c.setFigures(f, shown, lang); }, titled, size,
+                                       chart_text::text(C::PTitle, lang), QStringLiteral("reliability-against-p"));
 }
 
 exporting::Picture overTimePicture(const analysis::OverTime& f, double span, analysis::SchemeSet shown,
-                                   language::Language lang, QSizeF size) {
-    return {[=](QPainter& p, const QRectF& r) {
-                OverTimeChart chart;
-                chart.setFigures(f, span, shown, lang);
-                render(chart, p, r);
-            },
-            size, chart_text::text(C::TTitle, lang), QStringLiteral("reliability-over-time")};
+                                   language::Language lang, QSizeF size, Titled titled) {
+    return chartPicture<OverTimeChart>([=](OverTimeChart& c) { c.setFigures(f, span, shown, lang); }, titled, size,
+                                       chart_text::text(C::TTitle, lang), QStringLiteral("reliability-over-time"));
 }
 
 exporting::Picture importancePicture(const analysis::Importance& f, analysis::SchemeSet shown,
-                                     language::Language lang, QSizeF size) {
-    return {[=](QPainter& p, const QRectF& r) {
-                ImportanceChart chart;
-                chart.setFigures(f, shown, lang);
-                render(chart, p, r);
-            },
-            size, chart_text::text(C::ImportanceTitle, lang).arg(chart_text::settingP(f.setting.p)),
-            QStringLiteral("importance")};
+                                     language::Language lang, QSizeF size, Titled titled) {
+    return chartPicture<ImportanceChart>([=](ImportanceChart& c) { c.setFigures(f, shown, lang); }, titled, size,
+                                         chart_text::text(C::ImportanceTitle, lang).arg(chart_text::settingP(f.setting.p)),
+                                         QStringLiteral("importance"));
 }
 
 }  // namespace charts

@@ -11,6 +11,7 @@
 
 #include "analysis/ChartTexts.h"
 #include "analysis/Figures.h"
+#include "analysis/TagLayout.h"
 #include "windows/Export.h"
 #include "windows/Language.h"
 
@@ -30,26 +31,65 @@ struct CurveLook {
 };
 const CurveLook& lookOf(int curve);
 
+// A tag's words as lines of runs, each run in its own colour: a curve's figure in the curve's
+// colour, the names of curves that share a figure each in its own.
+struct Run {
+    QString text;
+    QColor colour;
+};
+using TagLine = std::vector<Run>;
+struct TagText {
+    std::vector<TagLine> lines;
+    QColor border;
+    QString plain() const;  // the lines one after another, as a reader hears them
+};
+QSizeF tagSize(const TagText& text);
+
+// What a curve chart writes on itself, worked out without a chart: the markers where the chart's
+// axes put them in a plot of the given rectangle (value marks, then the meeting marks, then the
+// point at the guide's top that the guide's tag names), and the tags placed by tag_layout.
+struct TagPlan {
+    struct Item {
+        TagText text;
+        int marker;
+        tag_layout::Placed placed;
+    };
+    std::vector<tag_layout::Marker> markers;
+    std::vector<Item> tags;
+};
+TagPlan againstPTags(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang, const QRectF& plot);
+TagPlan overTimeTags(const analysis::OverTime& f, double span, analysis::SchemeSet shown, language::Language lang,
+                     const QRectF& plot);
+
+// The axes reach a little past the figures' range, so that a marker at either end stays inside.
+struct Range {
+    double from, to;
+};
+Range padded(double from, double to);
+// Where the time axis ends: at the span, or further out to show a later mission time.
+double timeAxisEnd(double span, double mission);
+
 // A figure written on a chart next to the point it belongs to, joined to it by a leader line
-// when it had to move away to keep clear of the others.
+// when it had to stand off to keep clear of the others.
 class Tag : public QGraphicsItem {
 public:
     explicit Tag(QGraphicsItem* parent);
-    void setText(const QString& text);
-    QString text() const { return text_; }
-    QSizeF boxSize() const;
-    // The box's place and the point it names, in the chart's coordinates.
-    void place(const QRectF& box, const QPointF& anchor, bool leader);
+    void setText(const TagText& text);
+    QString text() const { return text_.plain(); }
+    const TagText& words() const { return text_; }
+    // The box's place and the marker it names, in the chart's coordinates.
+    void place(const QRectF& box, const tag_layout::Marker& anchor, bool leader);
     QRectF box() const { return box_; }
-    QPointF anchor() const { return anchor_; }
+    QPointF anchor() const { return anchor_.at; }
+    bool leader() const { return leader_; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
 private:
-    QString text_;
+    TagText text_;
     QRectF box_;
-    QPointF anchor_;
+    tag_layout::Marker anchor_{};
     bool leader_ = false;
 };
 
@@ -83,16 +123,26 @@ class CurveChart : public Chart {
 public:
     using Chart::Chart;
     QLineSeries* curve(int c) const { return curves_[std::size_t(c)]; }
+    // The marks where two curves meet.
+    QScatterSeries* meetings() const { return meetings_; }
 
 protected:
     // Once the axes x_ and y_ are made.
     void addCurves();
+    // The marks of the meetings of the curves shown that lie on the x axis up to its end.
+    void markMeetings(const std::vector<analysis::Crossing>& crossings, double end);
+    // The axes' padded ranges, the x axis running to xEnd.
+    void fitAxes(double xEnd);
+    void drawGuide(double x);
+    // Tags as a plan says.
+    void showTags(const TagPlan& plan);
     // The chart's words in a language, and which curves show.
     void dressCurves(chart_text::C title, chart_text::C xTitle, analysis::SchemeSet shown, language::Language lang);
     analysis::SchemeSet shown_ = analysis::kAllSchemes;
     language::Language lang_ = language::Russian;
     std::array<QLineSeries*, analysis::kCurves> curves_{};
     std::array<QScatterSeries*, analysis::kCurves> marks_{};
+    QScatterSeries* meetings_ = nullptr;
     QLineSeries* guide_ = nullptr;
     QValueAxis* x_ = nullptr;
     QValueAxis* y_ = nullptr;
@@ -105,30 +155,32 @@ class AgainstPChart : public CurveChart {
 public:
     explicit AgainstPChart(QGraphicsItem* parent = nullptr);
     void setFigures(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang);
-    QScatterSeries* meetings() const { return meetings_; }
 
 protected:
     void placeTags() override;
 
 private:
     analysis::AgainstP f_;
-    QScatterSeries* meetings_ = nullptr;
 };
 
 // R(t) of the three schemes and of one element over a time axis of the given span, the mission
-// time as a vertical line with every curve's value there. Times in hours.
+// time as a vertical line with every curve's value there, every meeting of two curves on the axis
+// marked with its t. A mission time past the span widens the axis to it, and the axis says so.
+// Times in hours.
 class OverTimeChart : public CurveChart {
     Q_OBJECT
 public:
     explicit OverTimeChart(QGraphicsItem* parent = nullptr);
     void setFigures(const analysis::OverTime& f, double span, analysis::SchemeSet shown, language::Language lang);
     QValueAxis* timeAxis() const { return x_; }
+    // Where the time axis ends (its range reaches a little further, see padded()).
+    double axisEnd() const { return timeAxisEnd(span_, f_.mission); }
 
 protected:
     void placeTags() override;
 
 private:
-    analysis::OverTime f_;
+    analysis::OverTime f_{};
     double span_ = 1;
 };
 
@@ -154,12 +206,14 @@ private:
 // target's size first; a chart shown in a view is drawn as it looks there, scaled.
 void render(QChart& chart, QPainter& painter, const QRectF& target);
 
-// The charts as pictures of a given size, for an export or a report.
+// The charts as pictures of a given size, for an export or a report. A report prints the title
+// as its heading above the picture, so its pictures are drawn untitled.
+enum class Titled { Yes, No };
 exporting::Picture againstPPicture(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang,
-                                   QSizeF size);
+                                   QSizeF size, Titled titled = Titled::Yes);
 exporting::Picture overTimePicture(const analysis::OverTime& f, double span, analysis::SchemeSet shown,
-                                   language::Language lang, QSizeF size);
+                                   language::Language lang, QSizeF size, Titled titled = Titled::Yes);
 exporting::Picture importancePicture(const analysis::Importance& f, analysis::SchemeSet shown,
-                                     language::Language lang, QSizeF size);
+                                     language::Language lang, QSizeF size, Titled titled = Titled::Yes);
 
 }  // namespace charts

@@ -90,7 +90,7 @@ inline void expectChartFigures(const QJsonObject& charts, const analysis::PSetti
     ASSERT_EQ(crossings.size(), qsizetype(against.crossings.size()));
     for (std::size_t k = 0; k < against.crossings.size(); ++k) {
         const QJsonObject x = crossings[qsizetype(k)].toObject();
-        EXPECT_EQ(x["p"].toDouble(), against.crossings[k].p);
+        EXPECT_EQ(x["p"].toDouble(), against.crossings[k].at);
         EXPECT_EQ(x["r"].toDouble(), against.crossings[k].r);
         EXPECT_EQ(x["touching"].toBool(), against.crossings[k].touching);
     }
@@ -106,9 +106,12 @@ inline void expectChartFigures(const QJsonObject& charts, const analysis::PSetti
 
 // The text of a PDF with every run of white space made one space, and the letters the face
 // joins ("ﬁ") apart again, as a reader searching it types them.
-inline QString pdfText(const QString& path) {
+// Page 0 for the whole file, else that page alone.
+inline QString pdfText(const QString& path, int page = 0) {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    QStringList args{QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    p.start(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
     if (!p.waitForFinished(60'000) || p.exitCode() != 0) {
         ADD_FAILURE() << "pdftotext (poppler-utils) failed on " << path.toStdString();
         return {};
