@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest/QTest>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -278,6 +279,12 @@ TEST_F(ReportTest, TheChartsAndTheLogicViewComeWithTheirFiguresAsTheWindowSetsTh
     ASSERT_EQ(against["crossings"].toArray().size(), 1);
     EXPECT_EQ(against["crossings"][0][u"curves"].toArray(), QJsonArray({"bridge", "element"}));
     EXPECT_NEAR(against["crossings"][0][u"p"].toDouble(), 0.5, 1e-12);
+    // Over time with equal rates the bridge meets one element where e^(-λt) = 1/2.
+    const QJsonArray overTime = js["charts"][u"overTime"][u"crossings"].toArray();
+    ASSERT_EQ(overTime.size(), 1);
+    EXPECT_EQ(overTime[0][u"curves"].toArray(), QJsonArray({"bridge", "element"}));
+    EXPECT_NEAR(overTime[0][u"t"].toDouble(), std::log(2.0) / rate, 1e-6);
+    EXPECT_NEAR(overTime[0][u"r"].toDouble(), 0.5, 1e-9);
     for (Scheme scheme : schemes::kSchemes)
         EXPECT_NEAR(js["charts"][u"overTime"][u"mttf"][schemes::indexOf(scheme)].toDouble(),
                     closed::meanTimeToFailure(scheme, rate), 1e-9);

@@ -115,11 +115,20 @@ QJsonObject charts(const State& s) {
     const analysis::Importance im = analysis::importance(s.p);
     const auto curvePair = [](int a, int b) { return QJsonArray{curveKey(a), curveKey(b)}; };
 
-    QJsonArray crossings, identical, mttf;
+    // The meetings of two curves, against p or over time: `at` is the key the axis is named by.
+    const auto meetings = [&](const std::vector<analysis::Crossing>& list, const char* at) {
+        QJsonArray out;
+        for (const analysis::Crossing& c : list)
+            out.append(QJsonObject{{"curves", curvePair(c.a, c.b)}, {at, c.at}, {"r", c.r}, {"touching", c.touching}});
+        return out;
+    };
+    const auto pairs = [&](const std::vector<std::pair<int, int>>& list) {
+        QJsonArray out;
+        for (auto [a, b] : list) out.append(curvePair(a, b));
+        return out;
+    };
+    QJsonArray mttf;
     QJsonObject better, values, most;
-    for (const analysis::Crossing& c : p.crossings)
-        crossings.append(QJsonObject{{"curves", curvePair(c.a, c.b)}, {"p", c.at}, {"r", c.r}, {"touching", c.touching}});
-    for (auto [a, b] : p.identical) identical.append(curvePair(a, b));
     for (Scheme scheme : schemes::kSchemes) {
         const int i = schemes::indexOf(scheme);
         QJsonArray intervals;
@@ -136,8 +145,8 @@ QJsonObject charts(const State& s) {
          QJsonObject{{"p", p.setting.p},
                      {"own", own(p.setting.own)},
                      {"atP", numbers(p.atP)},
-                     {"crossings", crossings},
-                     {"identical", identical},
+                     {"crossings", meetings(p.crossings, "p")},
+                     {"identical", pairs(p.identical)},
                      {"better", better},
                      {"text", chart_text::againstPText(p, analysis::kAllSchemes, L)}}},
         {"overTime",
@@ -146,6 +155,8 @@ QJsonObject charts(const State& s) {
                      {"mission", t.mission},
                      {"span", s.time.span},
                      {"atMission", numbers(t.atMission)},
+                     {"crossings", meetings(t.crossings, "t")},
+                     {"identical", pairs(t.identical)},
                      {"mttf", mttf},
                      {"text", chart_text::overTimeText(t, analysis::kAllSchemes, L)}}},
         {"importance",
