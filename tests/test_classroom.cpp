@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -245,12 +246,15 @@ TEST_F(Classroom, TheAnalysisAndExerciseWindowsKeepEveryControlWithinReachOnASma
         EXPECT_LT(w->minimumWidth(), w->maximumWidth()) << "resizable";
         EXPECT_LT(w->minimumHeight(), smallScreen.height() / 2) << "what does not fit scrolls";
         QScrollArea* scroll = w == Form5 ? Form5->Scroll : Form6->Scroll;
-        for (const QSize size : {toolkit::fittedSize(w->size(), frame, smallScreen, w->minimumSize()), w->minimumSize()}) {
+        for (const QSize size : {toolkit::fittedSize(w->designSize(), frame, smallScreen, w->minimumSize()), w->minimumSize()}) {
             SCOPED_TRACE(size.width());
             w->resize(size);
             QApplication::processEvents();
             EXPECT_LE(w->width() + frame.width(), smallScreen.width());
             EXPECT_LE(w->height() + frame.height(), smallScreen.height());
+            // At the size it is designed for, nothing needs to scroll.
+            if (w->size() == w->designSize())
+                EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible() || scroll->verticalScrollBar()->isVisible());
             for (QWidget* c : w->findChildren<QWidget*>()) {
                 if (c->focusPolicy() == Qt::NoFocus || !c->isVisibleTo(w) || scroll->isAncestorOf(c)) continue;
                 const QRect inWindow(c->mapTo(w, QPoint(0, 0)), c->size());

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     clock.advance(8000);
     Form1->Analysis1->trigger();
     atDesignSize(Form5);
-    ok &= save(Form5, dir, "analysis-ru.png");
+    ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-ru.png"));
     ok &= saveCharts(dir, "ru");
 
     Form1->N1->trigger();

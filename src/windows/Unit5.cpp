@@ -17,6 +17,7 @@
 #include "windows/ChartPages.h"
 #include "analysis/ChartTexts.h"
 #include "windows/Look.h"
+#include "windows/ScrollingBody.h"
 
 using analysis::ElementSet;
 using analysis::kElements;
@@ -78,19 +79,10 @@ void TForm5::ensureBuilt() {
     if (built_) return;
     built_ = true;
     setFont(bodyFont());
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 10);
-    outer->setSpacing(8);
-    // Everything but the buttons scrolls when the window is made smaller than its contents, so
-    // every control stays within reach on a small screen; the buttons stay in view below.
-    Scroll = new QScrollArea(this);
-    Scroll->setObjectName(QStringLiteral("Scroll"));
-    Scroll->setFrameShape(QFrame::NoFrame);
-    Scroll->setWidgetResizable(true);
-    auto* body = new QWidget(Scroll);
-    auto* root = new QVBoxLayout(body);
-    root->setContentsMargins(12, 10, 12, 0);
-    root->setSpacing(8);
+    const ScrollingBody layout = scrollingBody(this, 10, 8);
+    Scroll = layout.scroll;
+    QVBoxLayout* root = layout.body;
+    QWidget* body = Scroll->widget();
 
     auto* reliabilityBox = new QWidget(body);
     buildReliabilityControls(reliabilityBox);
@@ -117,8 +109,6 @@ void TForm5::ensureBuilt() {
     Charts = new ChartPages();
     Tabs->addTab(Charts, QString());
     root->addWidget(Tabs, 1);
-    Scroll->setWidget(body);
-    outer->addWidget(Scroll, 1);
 
     auto button = [this](const char* name) {
         auto* b = new QPushButton(this);
@@ -138,7 +128,7 @@ void TForm5::ensureBuilt() {
     bottom->addWidget(PrintButton);
     bottom->addStretch(1);
     bottom->addWidget(CloseButton);
-    outer->addLayout(bottom);
+    layout.outer->addLayout(bottom);
 
     retranslate(lang_);
 }

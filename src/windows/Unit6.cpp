@@ -15,6 +15,7 @@
 #include "analysis/AnalysisTexts.h"
 #include "exercise/Texts.h"
 #include "windows/Look.h"
+#include "windows/ScrollingBody.h"
 
 using analysis::Scheme;
 using exercise_text::text;
@@ -86,18 +87,9 @@ void TForm6::ensureBuilt() {
     connect(OpenButton, &QPushButton::clicked, this, [this] { openClick(); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { Close(); });
 
-    // All but the buttons scrolls when the window is smaller than its contents; the buttons stay.
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 10);
-    outer->setSpacing(6);
-    Scroll = new QScrollArea(this);
-    Scroll->setObjectName(QStringLiteral("Scroll"));
-    Scroll->setFrameShape(QFrame::NoFrame);
-    Scroll->setWidgetResizable(true);
-    auto* body = new QWidget(Scroll);
-    auto* root = new QVBoxLayout(body);
-    root->setContentsMargins(12, 8, 12, 0);
-    root->setSpacing(6);
+    const ScrollingBody layout = scrollingBody(this, 8, 6);
+    Scroll = layout.scroll;
+    QVBoxLayout* root = layout.body;
     root->addWidget(SeriesBox);
     root->addWidget(TaskArea);
     root->addWidget(ScoreText);
@@ -107,8 +99,6 @@ void TForm6::ensureBuilt() {
     heading->addWidget(ResultsNote, 1);
     root->addLayout(heading);
     root->addWidget(ResultsTable, 1);  // the one part that gives way when the answers need room
-    Scroll->setWidget(body);
-    outer->addWidget(Scroll, 1);
     auto* bottom = new QHBoxLayout();
     bottom->setContentsMargins(12, 0, 12, 0);
     bottom->addWidget(CheckButton);
@@ -117,7 +107,7 @@ void TForm6::ensureBuilt() {
     bottom->addWidget(SaveButton);
     bottom->addWidget(OpenButton);
     bottom->addWidget(CloseButton);
-    outer->addLayout(bottom);
+    layout.outer->addLayout(bottom);
     for (QWidget* w : std::initializer_list<QWidget*>{SeriesBox, TaskArea, ScoreText})
         w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     resetInputs();
