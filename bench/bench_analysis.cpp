@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Forms.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 #include "windows/Unit1.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"

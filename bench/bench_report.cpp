@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Forms.h"
-#include "app/Report.h"
+#include "app/ReportState.h"
 #include "report/Report.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"

@@ -9,7 +9,7 @@
 
 #include "Fixture.h"
 #include "windows/ChartPages.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 #include "windows/Unit5.h"
 
 using analysis::ElementSet;

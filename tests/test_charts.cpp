@@ -20,10 +20,10 @@
 #include <map>
 
 #include "ClosedForms.h"
-#include "Geometry.h"
+#include "PlaneChecks.h"
 #include "analysis/Explain.h"
 #include "windows/AnalysisModels.h"
-#include "windows/Charts.h"
+#include "windows/ReliabilityCharts.h"
 #include "windows/FaultTreeView.h"
 #include "windows/Look.h"
 

@@ -10,8 +10,8 @@
 
 #include "Fixture.h"
 #include "analysis/AnalysisTexts.h"
-#include "app/Report.h"
-#include "exercise/Texts.h"
+#include "app/ReportState.h"
+#include "exercise/ExerciseTexts.h"
 #include "report/Report.h"
 
 using analysis::Scheme;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Cases.h"
-#include "Geometry.h"
+#include "PlaneChecks.h"
 #include "analysis/Logic.h"
 
 using namespace analysis;

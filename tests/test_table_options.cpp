@@ -5,7 +5,7 @@
 
 #include "Cases.h"
 #include "Fixture.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 
 namespace {
 

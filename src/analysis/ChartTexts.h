@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "analysis/Figures.h"
-#include "analysis/Language.h"
+#include "analysis/Bilingual.h"
 #include "analysis/Logic.h"
 
 namespace chart_text {

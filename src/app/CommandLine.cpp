@@ -13,7 +13,7 @@
 #include <set>
 
 #include "app/Forms.h"
-#include "app/Report.h"
+#include "app/ReportState.h"
 #include "files/Shown.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"

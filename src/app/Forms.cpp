@@ -8,7 +8,7 @@
 
 #include "app/Icon.h"
 #include "app/Prefetch.h"
-#include "app/Report.h"
+#include "app/ReportState.h"
 #include "app/StartLanguage.h"
 #include "app/StartupProbe.h"
 #include "app/Translations.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/Language.h"
+#include "analysis/Bilingual.h"
 #include "analysis/Structure.h"
 
 namespace exercise {

@@ -19,7 +19,7 @@
 #include <QString>
 #include <optional>
 
-#include "analysis/Language.h"
+#include "analysis/Bilingual.h"
 
 namespace files {
 

@@ -9,7 +9,7 @@
 #include "analysis/Text.h"
 #include "report/Drawing.h"
 #include "report/Parts.h"
-#include "report/Texts.h"
+#include "report/ReportTexts.h"
 
 namespace report {
 

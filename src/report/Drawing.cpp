@@ -10,7 +10,7 @@
 #include "analysis/Palette.h"
 #include "analysis/Text.h"
 #include "report/Document.h"
-#include "report/Texts.h"
+#include "report/ReportTexts.h"
 #include "schemes/Wiring.h"
 
 namespace report {

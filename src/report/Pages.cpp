@@ -10,7 +10,7 @@
 #include "analysis/Palette.h"
 #include "report/Document.h"
 #include "report/Drawing.h"
-#include "report/Texts.h"
+#include "report/ReportTexts.h"
 
 namespace report {
 

@@ -9,7 +9,7 @@
 #include "report/Document.h"
 #include "report/Drawing.h"
 #include "report/Json.h"
-#include "report/Texts.h"
+#include "report/ReportTexts.h"
 
 namespace report {
 

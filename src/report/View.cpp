@@ -7,7 +7,7 @@
 #include <QPrinter>
 #include <QStandardPaths>
 
-#include "report/Texts.h"
+#include "report/ReportTexts.h"
 #include "toolkit/Form.h"
 
 namespace report {

@@ -8,7 +8,7 @@
 
 #include "analysis/Explain.h"
 #include "analysis/Palette.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 
 namespace analysis_view {
 

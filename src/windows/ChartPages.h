@@ -16,10 +16,10 @@
 
 #include "analysis/Figures.h"
 #include "schemes/Schemes.h"
-#include "windows/Charts.h"
+#include "windows/ReliabilityCharts.h"
 #include "windows/Export.h"
 #include "windows/FaultTreeView.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 #include "windows/NumberField.h"
 
 class ChartPages : public QTabWidget {

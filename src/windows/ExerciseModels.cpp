@@ -2,7 +2,7 @@
 
 #include "windows/AnalysisModels.h"
 #include "analysis/AnalysisTexts.h"
-#include "exercise/Texts.h"
+#include "exercise/ExerciseTexts.h"
 
 namespace exercise_view {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "exercise/Exercise.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 
 namespace exercise_view {
 

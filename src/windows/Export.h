@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "analysis/Language.h"
+#include "analysis/Bilingual.h"
 
 class QWidget;
 

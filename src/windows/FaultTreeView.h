@@ -13,7 +13,7 @@
 
 #include "analysis/Logic.h"
 #include "windows/Export.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 
 namespace fault_view {
 

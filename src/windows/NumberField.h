@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "analysis/Language.h"
+#include "analysis/Bilingual.h"
 
 namespace field {
 

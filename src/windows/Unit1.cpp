@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QPainter>
 
-#include "report/Texts.h"
+#include "report/ReportTexts.h"
 #include "schemes/Wiring.h"
 #include "toolkit/Keyboard.h"
 

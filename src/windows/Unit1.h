@@ -17,7 +17,7 @@
 #include "toolkit/Timer.h"
 #include "toolkit/Widgets.h"
 #include "tracks/Tracks.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 #include "windows/Look.h"
 
 class TForm1 : public toolkit::Form {

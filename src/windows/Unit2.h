@@ -6,7 +6,7 @@
 
 #include "toolkit/Form.h"
 #include "toolkit/Widgets.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 
 // A picture control: draws its picture unscaled from the top-left corner on the face colour
 // and reports a left click.

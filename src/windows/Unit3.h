@@ -4,7 +4,7 @@
 
 #include "toolkit/Form.h"
 #include "toolkit/Widgets.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 
 class TForm3 : public toolkit::Form {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QRadioButton>
 
 #include "toolkit/Form.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 #include "toolkit/Widgets.h"
 
 class TForm4 : public toolkit::Form {

@@ -13,7 +13,7 @@
 
 #include "analysis/AnalysisTexts.h"
 #include "analysis/Text.h"
-#include "report/Texts.h"
+#include "report/ReportTexts.h"
 #include "windows/ChartPages.h"
 #include "analysis/ChartTexts.h"
 #include "windows/Look.h"

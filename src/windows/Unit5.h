@@ -17,7 +17,7 @@
 #include "schemes/Schemes.h"
 #include "toolkit/Form.h"
 #include "windows/AnalysisModels.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 #include "windows/NumberField.h"
 
 class ChartPages;

@@ -13,7 +13,7 @@
 #include "exercise/Results.h"
 #include "windows/AnalysisModels.h"
 #include "analysis/AnalysisTexts.h"
-#include "exercise/Texts.h"
+#include "exercise/ExerciseTexts.h"
 #include "windows/Look.h"
 #include "windows/ScrollingBody.h"
 

@@ -22,7 +22,7 @@
 #include "toolkit/Form.h"
 #include "windows/NumberField.h"
 #include "windows/ExerciseModels.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 
 class TForm6 : public toolkit::Form {
     Q_OBJECT

@@ -12,7 +12,7 @@
 #include "windows/Unit4.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 #include "windows/Unit5.h"
 #include "windows/Unit6.h"
 

@@ -3,7 +3,7 @@
 #include "analysis/AnalysisTexts.h"
 #include "analysis/ChartTexts.h"
 #include "report/Parts.h"
-#include "report/Texts.h"
+#include "report/ReportTexts.h"
 
 namespace report {
 

@@ -3,7 +3,7 @@
 // paths, cuts, element heads) the report takes from there.
 #include <QString>
 
-#include "analysis/Language.h"
+#include "analysis/Bilingual.h"
 
 namespace report {
 

@@ -3,7 +3,7 @@
 // scores that the window and the report print alike.
 #include <QString>
 
-#include "analysis/Language.h"
+#include "analysis/Bilingual.h"
 #include "exercise/Exercise.h"
 
 namespace exercise_text {

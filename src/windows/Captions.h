@@ -4,7 +4,7 @@
 #include <QString>
 #include <array>
 
-#include "analysis/Language.h"
+#include "analysis/Bilingual.h"
 
 namespace language {
 

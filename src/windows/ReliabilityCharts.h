@@ -13,7 +13,7 @@
 #include "analysis/Figures.h"
 #include "analysis/TagLayout.h"
 #include "windows/Export.h"
-#include "windows/Language.h"
+#include "windows/Captions.h"
 
 class QHorizontalBarSeries;
 class QBarCategoryAxis;

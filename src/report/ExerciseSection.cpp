@@ -1,9 +1,9 @@
 // The exercise results in the report: the series, the score, every task with the learner's
 // answers and marks, and why each wrong answer is wrong, in the exercise window's own words.
 #include "analysis/AnalysisTexts.h"
-#include "exercise/Texts.h"
+#include "exercise/ExerciseTexts.h"
 #include "report/Parts.h"
-#include "report/Texts.h"
+#include "report/ReportTexts.h"
 
 namespace report {
 

@@ -1,4 +1,4 @@
-#include "windows/Language.h"
+#include "windows/Captions.h"
 
 #include <QAbstractButton>
 #include <QAction>

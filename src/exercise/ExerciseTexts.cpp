@@ -1,4 +1,4 @@
-#include "exercise/Texts.h"
+#include "exercise/ExerciseTexts.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "report/Texts.h"
+#include "report/ReportTexts.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "windows/Charts.h"
+#include "windows/ReliabilityCharts.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>

@@ -1,8 +1,8 @@
-#include "app/Report.h"
+#include "app/ReportState.h"
 
 #include "app/Forms.h"
 #include "windows/ChartPages.h"
-#include "windows/Charts.h"
+#include "windows/ReliabilityCharts.h"
 #include "windows/FaultTreeView.h"
 #include "windows/Unit1.h"
 #include "windows/Unit5.h"
