@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <algorithm>
 #include <cstdio>
 
 #include "app/Forms.h"
@@ -44,8 +43,7 @@ bool saveSmallScreen(const QString& dir, const QString& name) {
     Form6->resize(exercise);
     for (int level = 0; level < 4; ++level) QApplication::processEvents();
     const QRect main(QPoint((screen.width() - Form1->width()) / 2, (screen.height() - Form1->height()) / 2), Form1->size());
-    const QPoint at(std::min(main.left() + Form1->GroupBox1->x(), screen.right() + 1 - exercise.width()),
-                    std::min(main.top(), screen.bottom() + 1 - exercise.height()));
+    const QPoint at = toolkit::keptOnScreen(main.topLeft() + QPoint(Form1->GroupBox1->x(), 0), exercise, screen);
     QImage desktop(screen.size(), QImage::Format_RGB32);
     desktop.fill(QColor(58, 110, 165));
     QPainter p(&desktop);

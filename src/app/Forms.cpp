@@ -4,7 +4,6 @@
 #include <QIcon>
 #include <QScreen>
 #include <QSessionManager>
-#include <algorithm>
 
 #include "app/Icon.h"
 #include "app/Prefetch.h"
@@ -81,11 +80,8 @@ void connectForms() {
     // kept on the main window's screen.
     Form6->Placement = [] {
         const QRect main = Form1->frameGeometry();
-        const QRect screen = Form1->screen()->availableGeometry();
-        const QSize size = Form6->frameGeometry().size();
-        const int x = std::min(main.left() + Form1->GroupBox1->x(), screen.right() + 1 - size.width());
-        const int y = std::min(main.top(), screen.bottom() + 1 - size.height());
-        return QPoint(std::max(x, screen.left()), std::max(y, screen.top()));
+        return toolkit::keptOnScreen(main.topLeft() + QPoint(Form1->GroupBox1->x(), 0), Form6->frameGeometry().size(),
+                                     Form1->screen()->availableGeometry());
     };
 
     // The report of what both windows show, saved or printed from either. It shows the verdicts,

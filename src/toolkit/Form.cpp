@@ -71,6 +71,12 @@ QSize fittedSize(QSize wanted, QSize frame, const QRect& available, QSize minimu
     return wanted.boundedTo(room).expandedTo(minimum);
 }
 
+QPoint keptOnScreen(QPoint wanted, QSize size, const QRect& screen) {
+    const int x = std::min(wanted.x(), screen.right() + 1 - size.width());
+    const int y = std::min(wanted.y(), screen.bottom() + 1 - size.height());
+    return {std::max(x, screen.left()), std::max(y, screen.top())};
+}
+
 QPoint besideOf(const QRect& main, QSize size, const QRect& screen) {
     const int roomRight = screen.right() - main.right(), roomLeft = main.left() - screen.left();
     int x = 0;
@@ -80,8 +86,7 @@ QPoint besideOf(const QRect& main, QSize size, const QRect& screen) {
         x = main.left() - size.width();
     else
         x = roomRight >= roomLeft ? screen.right() + 1 - size.width() : screen.left();
-    const int y = std::min(std::max(main.top(), screen.top()), screen.bottom() + 1 - size.height());
-    return {std::max(x, screen.left()), std::max(y, screen.top())};
+    return keptOnScreen({x, std::max(main.top(), screen.top())}, size, screen);
 }
 
 void Form::place() {

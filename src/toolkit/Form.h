@@ -56,6 +56,10 @@ private:
 // A window of `wanted` size within `available` (frame included), keeping `frame` around it.
 QSize fittedSize(QSize wanted, QSize frame, const QRect& available, QSize minimum);
 
+// A window of `size` wanted at `wanted`, moved up and left as far as it must to stay on the screen
+// (and never past its top-left corner).
+QPoint keptOnScreen(QPoint wanted, QSize size, const QRect& screen);
+
 // Where a window of `size` goes beside the window at `main`: right of it where the screen has
 // room, else left of it, else against the screen's edge on the side with more room, so it covers
 // as little of the main window as the screen allows. Top-aligned with it, within the screen.

@@ -64,7 +64,6 @@ TForm6::TForm6() : toolkit::Form(QStringLiteral("Упражнение"), kClient
 void TForm6::setVisible(bool visible) {
     if (visible) ensureBuilt();
     toolkit::Form::setVisible(visible);
-    updateAnswering();
 }
 
 void TForm6::ensureBuilt() {
