@@ -488,3 +488,37 @@ TEST_F(CommandLine, WithTheDateFixedThePdfIsTheSameFileInEveryTimeZone) {
 }
 
 }  // namespace
+
+// ---- kept byte for byte ----
+
+// Reports written by the program before the state moved out of the windows: the same command line
+// must give the same file, so a rework below the windows shows up here as the first differing byte.
+TEST_F(CommandLine, TheReportOfAStateIsTheFileItWasBeforeTheStateLeftTheWindows) {
+    struct Case {
+        const char* name;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"default", {}},
+        {"failed135-en", {QStringLiteral("--failed"), QStringLiteral("1,3,5"), QStringLiteral("--language"), QStringLiteral("en")}},
+        {"B2-p095", {QStringLiteral("--combination"), QStringLiteral("B2"), QStringLiteral("-p"), QStringLiteral("0,95")}},
+        {"failed24-p05-en",
+         {QStringLiteral("--failed"), QStringLiteral("2,4"), QStringLiteral("-p"), QStringLiteral("0.5"), QStringLiteral("--language"), QStringLiteral("en")}},
+    };
+    const QString epoch = QStringLiteral("1760000000");
+    for (const Case& c : cases) {
+        for (const char* suffix : {"json", "pdf"}) {
+            const QString name = QStringLiteral("%1.%2").arg(QLatin1String(c.name), QLatin1String(suffix));
+            SCOPED_TRACE(name.toStdString());
+            const Outcome o = run(QStringList{QStringLiteral("--report"), name} + c.args, epoch);
+            ASSERT_EQ(o.code, 0) << o.err.toStdString();
+            QFile before(QStringLiteral(KORVIDAN_SOURCE_DIR "/tests/data/report-before/") + name);
+            ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+            const QByteArray expected = before.readAll(), written = contents(name);
+            qsizetype at = 0;
+            while (at < expected.size() && at < written.size() && expected[at] == written[at]) ++at;
+            EXPECT_TRUE(at == expected.size() && at == written.size())
+                << "first difference at byte " << at << " of " << expected.size() << " (written " << written.size() << ")";
+        }
+    }
+}
