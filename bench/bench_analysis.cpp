@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         (Form4->RadioButton3->isChecked() ? Form4->RadioButton4 : Form4->RadioButton3)->setChecked(true);
     });
 
-    QObject::disconnect(Form1, &TForm1::elementsChanged, Form5, nullptr);
+    QObject::disconnect(&app::programSession(), &session::Session::statesChanged, Form5, nullptr);
     std::printf("without the analysis window:\n");
     const double bare = measure("element click", kRounds, click);
 

@@ -784,18 +784,20 @@ TEST_F(ExerciseWindow, TabReachesEveryControlInTheOrderOfWork) {
     EXPECT_EQ(at(Form6->box(Scheme::Shuttle).Cut[0]), std::ptrdiff_t(chain.size())) << "closed until it is said to fail";
 }
 
-// Built alone, the window asks for everything through its signals.
-TEST(ExerciseWindowAlone, OffersTheTaskTheRunAndTheConcealmentAsSignals) {
+// Built alone, the window sends its tasks, runs and series to a session of its own.
+TEST(ExerciseWindowAlone, PutsTheTaskTheRunAndTheConcealmentOnItsSession) {
     toolkit::VirtualClock clock;
     toolkit::Clock::setCurrent(&clock);
     toolkit::Application::setTerminateHook([] {});  // alone, it is the first window and so the main one
     {
         TForm6 window;
-        QSignalSpy apply(&window, &TForm6::applyRequested), build(&window, &TForm6::buildRequested),
-            answering(&window, &TForm6::answeringChanged), changed(&window, &TForm6::resultsChanged);
+        session::Session& s = window.session();
+        s.toggle(Scheme::Bridge, 4);  // the task's states replace the learner's
+        QSignalSpy apply(&s, &session::Session::statesChanged), build(&s, &session::Session::runBuiltFor),
+            answering(&s, &session::Session::seriesOpenChanged), changed(&window, &TForm6::resultsChanged);
         window.startStored();
         ASSERT_EQ(apply.count(), 1);
-        EXPECT_EQ(apply[0][0].value<schemes::ElementSet>(), ElementSet(0));  // B0
+        EXPECT_EQ(s.working(), schemes::kAllWorking);  // B0: nothing failed
         // The series asks for concealment, shown or not.
         ASSERT_EQ(answering.count(), 1);
         EXPECT_TRUE(answering[0][0].toBool());
@@ -804,13 +806,16 @@ TEST(ExerciseWindowAlone, OffersTheTaskTheRunAndTheConcealmentAsSignals) {
         window.noteSeen();
         EXPECT_TRUE(window.results()->tasks[0].seen);
         for (TForm6::SchemeBox& b : window.Boxes) b.Conducts->click();
+        s.toggle(Scheme::Plant, 2);
         window.check();
-        EXPECT_EQ(build.count(), 1);
-        EXPECT_EQ(apply.count(), 2);
-        EXPECT_EQ(apply[1][0].value<schemes::ElementSet>(), ElementSet(0));
+        ASSERT_EQ(build.count(), 1);
+        EXPECT_EQ(build[0][0].value<session::Reason>(), session::Reason::Check);
+        EXPECT_EQ(s.working(), schemes::kAllWorking) << "Check puts the task back before the run";
+        EXPECT_EQ(s.runStates(), schemes::kAllWorking);
+        EXPECT_TRUE(s.exercise()->tasks[0].answer.has_value());
         EXPECT_EQ(answering.count(), 1) << "five tasks are still to be answered";
         window.next();
-        EXPECT_EQ(apply.last()[0].value<schemes::ElementSet>(), setOf({1}));  // B1
+        for (ElementSet w : s.working()) EXPECT_EQ(w, cases::workingOf({1}));  // B1
         window.Close();
         EXPECT_EQ(answering.count(), 1) << "closing the window does not end the series";
         window.ConfirmAbandon = [] { return true; };

@@ -246,23 +246,27 @@ TEST_F(Foundation, StartStateOfTheMainWindow) {
 
 TEST_F(Foundation, ElementClickToggles) {
     goToMain();
-    struct Case {
-        QColor before, after;
-    };
-    const Case cases[] = {{clLime, clRed}, {clRed, clLime}, {QColor(Qt::blue), clLime}, {QColor(0, 128, 0), clLime}};
-    for (int n : {1, 41, 37}) {
-        for (const Case& c : cases) {
-            Form1->Panel(n)->setColor(c.before);
+    // A square of each scheme: lime to red and back, its element with it, the other schemes' alone.
+    const std::pair<int, schemes::Scheme> squares[] = {
+        {1, schemes::Scheme::Bridge}, {41, schemes::Scheme::Shuttle}, {37, schemes::Scheme::Plant}};
+    const session::Session& s = app::programSession();
+    for (auto [n, scheme] : squares) {
+        const int element = Form1->Panel(n)->Caption().toInt();
+        for (const QColor& after : {clRed, clLime}) {
             QTest::mouseClick(Form1->Panel(n), Qt::LeftButton);
-            EXPECT_EQ(Form1->Panel(n)->Color(), c.after) << n;
+            EXPECT_EQ(Form1->Panel(n)->Color(), after) << n;
+            EXPECT_EQ(schemes::contains(s.working(scheme), element), after == clLime) << n;
         }
     }
+    EXPECT_EQ(s.working(), schemes::kAllWorking);
     // Locked table squares ignore clicks; an unlocked one toggles.
     QTest::mouseClick(Form1->Panel(6), Qt::LeftButton);
     EXPECT_EQ(Form1->Panel(6)->Color(), clLime);
     Form1->setTableLocked(false);
     QTest::mouseClick(Form1->Panel(6), Qt::LeftButton);
     EXPECT_EQ(Form1->Panel(6)->Color(), clRed);
+    EXPECT_EQ(s.storedFailed(0), schemes::bit(1));
+    EXPECT_EQ(s.working(), schemes::kAllWorking);
 }
 
 // ---- wiring ----

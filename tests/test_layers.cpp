@@ -21,8 +21,8 @@ const QString kSource = QStringLiteral(KORVIDAN_SOURCE_DIR);
 const std::map<QString, int> kRank = {
     {QStringLiteral("toolkit"), 0}, {QStringLiteral("schemes"), 1}, {QStringLiteral("tracks"), 2},
     {QStringLiteral("analysis"), 2}, {QStringLiteral("pages"), 2},  {QStringLiteral("files"), 3},
-    {QStringLiteral("exercise"), 4}, {QStringLiteral("report"), 5}, {QStringLiteral("windows"), 6},
-    {QStringLiteral("app"), 7},      {QStringLiteral("."), 8},  // the entry
+    {QStringLiteral("exercise"), 4}, {QStringLiteral("session"), 5}, {QStringLiteral("report"), 7},
+    {QStringLiteral("windows"), 8},  {QStringLiteral("app"), 9},     {QStringLiteral("."), 10},  // the entry
 };
 
 QString folderOf(const QString& relative) {
@@ -94,6 +94,32 @@ TEST(Layers, NoIncludeCycles) {
     };
     for (const auto& [file, includes] : graph)
         if (state[file] == 0) visit(file);
+}
+
+// Every file a file reaches through its includes, itself first.
+std::set<QString> reachedFrom(const std::map<QString, std::vector<QString>>& graph, const QString& from) {
+    std::set<QString> seen;
+    std::vector<QString> todo{from};
+    while (!todo.empty()) {
+        const QString f = todo.back();
+        todo.pop_back();
+        if (!seen.insert(f).second) continue;
+        if (graph.count(f))
+            for (const QString& inc : graph.at(f)) todo.push_back(inc);
+    }
+    return seen;
+}
+
+// The command line and the report build on the session and need no window code at all.
+TEST(Layers, TheCommandLineAndTheReportReachNoWindowCode) {
+    const auto graph = includeGraph();
+    std::vector<QString> roots{QStringLiteral("app/CommandLine.cpp")};
+    for (const auto& [file, includes] : graph)
+        if (folderOf(file) == QStringLiteral("report") || folderOf(file) == QStringLiteral("session")) roots.push_back(file);
+    for (const QString& root : roots)
+        for (const QString& f : reachedFrom(graph, root)) {
+            EXPECT_NE(folderOf(f), QStringLiteral("windows")) << root.toStdString() << " reaches " << f.toStdString();
+        }
 }
 
 TEST(Layers, ThePictureGeneratorReadsTheStoredCombinations) {

@@ -198,9 +198,7 @@ TEST_F(CommandLine, JsonFiguresEqualTheAnalysisAndTheDrawingIsTheFinishedRun) {
         }
 
         // The same states built in the windows and left to run far past their end.
-        for (Scheme s : schemes::kSchemes)
-            for (int e = 1; e <= schemes::kElements; ++e)
-                Form1->Panel(cases::squaresOf(s)[e])->setColor(schemes::contains(working, e) ? clLime : clRed);
+        for (Scheme s : schemes::kSchemes) setWorking(s, working);
         Form1->Button4->performClick();
         advance(60'000);
         for (Scheme s : schemes::kSchemes) {

@@ -27,9 +27,12 @@ protected:
     void setFailed(const std::string& bridge, const std::string& shuttle, const std::string& plant) {
         const std::pair<schemes::Scheme, const std::string*> failedIn[] = {
             {schemes::Scheme::Bridge, &bridge}, {schemes::Scheme::Shuttle, &shuttle}, {schemes::Scheme::Plant, &plant}};
-        for (auto [scheme, failed] : failedIn)
+        for (auto [scheme, failed] : failedIn) {
+            schemes::ElementSet working = 0;
             for (int e = 1; e <= 5; ++e)
-                Form1->Panel(cases::squaresOf(scheme)[e])->setColor(failed->find(char('0' + e)) == std::string::npos ? clLime : clRed);
+                if (failed->find(char('0' + e)) == std::string::npos) working |= schemes::bit(e);
+            setWorking(scheme, working);
+        }
     }
     void build() {
         ASSERT_TRUE(Form1->Button4->isEnabled());

@@ -43,8 +43,8 @@ TEST_F(Table, EachColumnAppliedToAllThreeSchemesAndBuilt) {
     for (const Column& c : kColumns) {
         SCOPED_TRACE(c.column);
         // Scheme squares set by hand beforehand are overwritten.
-        Form1->Panel(4)->setColor(clRed);
-        Form1->Panel(44)->setColor(clRed);
+        QTest::mouseClick(Form1->Panel(4), Qt::LeftButton);
+        QTest::mouseClick(Form1->Panel(44), Qt::LeftButton);
         Form1->applyButton(c.column)->click();
         for (const auto& squares : cases::kSchemeSquares)
             for (int e = 1; e <= 5; ++e)

@@ -123,7 +123,7 @@ TEST(TrackTables, AnchorsFromTheSquares) {
 std::vector<int> started(const Snapshot& b, const Snapshot& s, const Snapshot& p) {
     std::vector<int> out;
     for (int n : tracks::kStartOrder)
-        if (schemes::startsTrack(n, b.working(), s.working(), p.working())) out.push_back(n);
+        if (tracks::startsTrack(n, b.working(), s.working(), p.working())) out.push_back(n);
     return out;
 }
 
@@ -159,11 +159,11 @@ TEST(StructureEvaluation, BridgeConditionsAgreeWithTheWrittenOutForm) {
         for (int e = 1; e <= 5; ++e) b.w[e] = bits & (1 << (e - 1));
         const auto& w = b.w;
         const Snapshot all;
-        EXPECT_EQ(schemes::startsTrack(4, b.working(), all.working(), all.working()), w[1] && w[4]) << bits;
-        EXPECT_EQ(schemes::startsTrack(5, b.working(), all.working(), all.working()), w[2] && w[5]) << bits;
-        EXPECT_EQ(schemes::startsTrack(6, b.working(), all.working(), all.working()), w[1] && (w[2] || w[3] || w[4] || w[5])) << bits;
-        EXPECT_EQ(schemes::startsTrack(7, b.working(), all.working(), all.working()), w[2] && (w[1] || w[3] || w[4] || w[5])) << bits;
-        EXPECT_TRUE(schemes::startsTrack(9, b.working(), all.working(), all.working()));
+        EXPECT_EQ(tracks::startsTrack(4, b.working(), all.working(), all.working()), w[1] && w[4]) << bits;
+        EXPECT_EQ(tracks::startsTrack(5, b.working(), all.working(), all.working()), w[2] && w[5]) << bits;
+        EXPECT_EQ(tracks::startsTrack(6, b.working(), all.working(), all.working()), w[1] && (w[2] || w[3] || w[4] || w[5])) << bits;
+        EXPECT_EQ(tracks::startsTrack(7, b.working(), all.working(), all.working()), w[2] && (w[1] || w[3] || w[4] || w[5])) << bits;
+        EXPECT_TRUE(tracks::startsTrack(9, b.working(), all.working(), all.working()));
     }
 }
 

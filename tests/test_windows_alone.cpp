@@ -50,7 +50,8 @@ TEST_F(Alone, TitleWindowAsksForTheNextWindowAndTheTheory) {
 
 TEST_F(Alone, OptionsWindowOffersTheLockAndTheLanguage) {
     TForm4 options;
-    QSignalSpy lock(&options, &TForm4::tableLockChanged), lang(&options, &TForm4::languageChosen);
+    QSignalSpy lock(&options.session(), &session::Session::tableLockChanged),
+        lang(&options.session(), &session::Session::languageChanged);
     options.RadioButton2->click();
     options.RadioButton1->click();
     options.RadioButton1->click();  // already selected: nothing new
@@ -64,11 +65,18 @@ TEST_F(Alone, OptionsWindowOffersTheLockAndTheLanguage) {
     EXPECT_EQ(options.GroupBox2->title(), QStringLiteral("Язык"));
     options.retranslate(language::English);
     EXPECT_EQ(options.GroupBox2->title(), QStringLiteral("Language"));
+    // Chosen elsewhere (at start, by a command), the session's choices show on its buttons.
+    options.session().setTableLocked(false);
+    options.session().setLanguage(language::Russian);
+    EXPECT_TRUE(options.RadioButton2->isChecked());
+    EXPECT_TRUE(options.RadioButton3->isChecked());
+    EXPECT_EQ(lock.count(), 3);
+    EXPECT_EQ(lang.count(), 2);
 }
 
 TEST_F(Alone, MainWindowReportsItsStatesAndRequests) {
     TForm1 main;
-    QSignalSpy states(&main, &TForm1::elementsChanged);
+    QSignalSpy states(&main.session(), &session::Session::statesChanged);
     QSignalSpy theory(&main, &TForm1::theoryRequested), options(&main, &TForm1::optionsRequested),
         analysis(&main, &TForm1::analysisRequested), title(&main, &TForm1::titleRequested);
     EXPECT_EQ(main.states(), schemes::kAllWorking);
@@ -93,7 +101,7 @@ TEST_F(Alone, MainWindowReportsItsStatesAndRequests) {
     EXPECT_EQ(title.count(), 1);
     EXPECT_FALSE(main.isVisible());
 
-    // The lock and the language arrive as slot calls.
+    // The lock goes through the session; the language arrives as a slot call.
     main.setTableLocked(false);
     EXPECT_TRUE(main.Panel(cases::tableSquare(0, 1))->isEnabled());
     main.retranslate(language::English);

@@ -15,10 +15,8 @@
 #include "app/Forms.h"
 #include "app/ReportState.h"
 #include "files/Shown.h"
-#include "toolkit/Form.h"
+#include "session/Playback.h"
 #include "toolkit/Timer.h"
-#include "windows/Unit1.h"
-#include "windows/Unit4.h"
 
 namespace app {
 
@@ -208,8 +206,8 @@ int print(const QByteArray& text, const char* what) {
     return kNotWritten;
 }
 
-// The program as a learner would leave it: the windows built, the elements set, Build (or the
-// combination's apply button) pressed, and the run drawn to its end.
+// The program as a learner would leave it: the elements set, Build (or the combination's apply
+// button) pressed, and the run drawn to its end, on a session of its own without a window.
 int writeReport(const Request& r) {
     // Qt writes a PDF's fonts in the order of a hash; a fixed seed makes a report of the same
     // state the same file from one run to the next (the input is the command line alone).
@@ -222,29 +220,26 @@ int writeReport(const Request& r) {
 
     toolkit::VirtualClock clock;
     toolkit::Clock::setCurrent(&clock);
-    toolkit::setModalRunner([](toolkit::Form&) {});
-    toolkit::setErrorSink([](const QString& text) { say(text); });
-    createForms();
-    if (r.lang == language::English) Form4->RadioButton4->setChecked(true);
-    if (r.column) {
-        Form1->applyButton(*r.column)->performClick();
-    } else {
-        for (schemes::Scheme scheme : schemes::kSchemes)
-            for (int e : schemes::members(r.failed)) Form1->Panel(schemes::squaresOf(scheme)[e])->click();
-        Form1->Button4->performClick();
+    // The report's text and pictures in the program's own fonts and style.
+    installLook();
+    QString problem;
+    {
+        session::Session session;
+        session::Playback playback(session);
+        session.setLanguage(r.lang);
+        if (r.column) {
+            // As the column's apply button does it.
+            session.clear();
+            session.apply(*r.column);
+        } else {
+            for (schemes::Scheme scheme : schemes::kSchemes)
+                for (int e : schemes::members(r.failed)) session.toggle(scheme, e);
+        }
+        session.build(session::Reason::Learner);
+        clock.advanceUntil([&] { return !playback.drawing(); }, kRunLimitMs);
+        if (r.p) session.setPSetting(analysis::PSetting{*r.p, {}});
+        problem = report::writeFile(reportState(session, r.created), r.path, language::English);
     }
-    const auto drawing = [] {
-        for (int n : tracks::kTrackTimers)
-            if (!Form1->run.state(n).idle()) return true;
-        return false;
-    };
-    clock.advanceUntil([&] { return !drawing(); }, kRunLimitMs);
-
-    report::State s = reportState();
-    if (r.p) s.p = analysis::PSetting{*r.p, {}};
-    s.created = r.created;
-    const QString problem = report::writeFile(s, r.path, language::English);
-    destroyForms();
     toolkit::Clock::setCurrent(nullptr);
     if (!problem.isEmpty()) {
         say(problem);

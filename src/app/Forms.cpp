@@ -11,6 +11,7 @@
 #include "app/StartLanguage.h"
 #include "app/StartupProbe.h"
 #include "app/Translations.h"
+#include "session/Session.h"
 #include "app/Style.h"
 #include "report/View.h"
 #include "windows/Unit1.h"
@@ -31,6 +32,8 @@ namespace app {
 
 namespace {
 
+session::Session* g_session = nullptr;
+
 void createHiddenForms();
 
 // The only place that knows which window answers which: every window offers signals and slots.
@@ -47,14 +50,14 @@ void connectTitle() {
     });
 }
 
+void retranslateAll(language::Language lang);
+
 void connectForms() {
     // Main window's menu and help button.
     QObject::connect(Form1, &TForm1::theoryRequested, Form2, [] { Form2->Show(); });
     QObject::connect(Form1, &TForm1::titleRequested, Form3, [] { Form3->Show(); });
     QObject::connect(Form1, &TForm1::optionsRequested, Form4, [] { Form4->ShowModal(); });
     QObject::connect(Form1, &TForm1::analysisRequested, Form5, [] { Form5->Show(); });
-    QObject::connect(Form1, &TForm1::elementsChanged, Form5, &TForm5::setStates);
-    QObject::connect(Form1, &TForm1::runStatesChanged, Form5, &TForm5::setRunStates);
     // Beside the main window where the screen has room, so the schemes stay in view; else on the
     // side with more room, overlapping the main window as little as the screen allows.
     Form5->Placement = [] {
@@ -62,12 +65,8 @@ void connectForms() {
     };
     QObject::connect(Form1, &TForm1::exerciseRequested, Form6, [] { Form6->Show(); });
 
-    // Exercise window: its tasks go onto the main window's schemes, Check runs Build there, a
-    // Build before the answer is noted, and the analysis keeps the answer hidden meanwhile.
-    QObject::connect(Form6, &TForm6::applyRequested, Form1, &TForm1::applyCombination);
-    QObject::connect(Form6, &TForm6::buildRequested, Form1, [] { Form1->Button4->performClick(); });
-    QObject::connect(Form1, &TForm1::buildStarted, Form6, &TForm6::noteSeen);
-    QObject::connect(Form6, &TForm6::answeringChanged, Form5, &TForm5::setConcealed);
+    // The exercise window puts its tasks on the session and builds there; the main window runs
+    // them and the analysis keeps the answers hidden while the series is open.
     // Every way out of the program asks first while the series holds answers not yet saved.
     toolkit::Application::setCloseQuery([] { return Form6->mayEnd(); });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, Form6, [](QSessionManager& manager) {
@@ -97,17 +96,19 @@ void connectForms() {
     QObject::connect(Form5, &TForm5::reportRequested, Form5, [save] { save(Form5); });
     QObject::connect(Form5, &TForm5::printRequested, Form5, [print] { print(Form5); });
 
-    // Options window: the table's element lock, and the language every window follows, in the
-    // order of the caption table (options, main, theory, title), then the analysis and exercise
-    // windows.
-    QObject::connect(Form4, &TForm4::tableLockChanged, Form1, &TForm1::setTableLocked);
-    QObject::connect(Form4, &TForm4::languageChosen, Form4, &TForm4::retranslate);
-    QObject::connect(Form4, &TForm4::languageChosen, Form1, &TForm1::retranslate);
-    QObject::connect(Form4, &TForm4::languageChosen, Form2, &TForm2::retranslate);
-    QObject::connect(Form4, &TForm4::languageChosen, Form3, &TForm3::retranslate);
-    QObject::connect(Form4, &TForm4::languageChosen, Form5, &TForm5::retranslate);
-    QObject::connect(Form4, &TForm4::languageChosen, Form6, &TForm6::retranslate);
-    QObject::connect(Form4, &TForm4::languageChosen, Form4, &followLanguage);  // Qt's own dialogs
+    QObject::connect(g_session, &session::Session::languageChanged, Form1, &retranslateAll);
+}
+
+// The language every window follows, in the order of the caption table (options, main, theory,
+// title), then the analysis and exercise windows, then Qt's own dialogs.
+void retranslateAll(language::Language lang) {
+    Form4->retranslate(lang);
+    Form1->retranslate(lang);
+    Form2->retranslate(lang);
+    Form3->retranslate(lang);
+    Form5->retranslate(lang);
+    Form6->retranslate(lang);
+    followLanguage(lang);
 }
 
 // The windows hidden behind the title at start, in the order of the start-up sequence.
@@ -115,15 +116,14 @@ void createHiddenForms() {
     if (Form1) return;
     // Qt's dialogs speak Russian as the windows do; read after the title is on screen.
     followLanguage(language::Russian);
-    Form1 = new TForm1();
-    Form4 = new TForm4();
+    Form1 = new TForm1(g_session);
+    Form4 = new TForm4(g_session);
     Form2 = new TForm2();
-    Form5 = new TForm5();
-    Form5->setStates(Form1->states());
-    Form5->setRunStates(Form1->runStates());
-    Form6 = new TForm6();
+    Form5 = new TForm5(g_session);
+    Form6 = new TForm6(g_session);
     connectForms();
-    applyStartLanguage();
+    // The windows were made in Russian; a language chosen before (at start) reaches them now.
+    if (g_session->language() != language::Russian) retranslateAll(g_session->language());
     reportStartupComplete();
 }
 
@@ -144,13 +144,20 @@ protected:
 
 }  // namespace
 
-void createForms(Build build) {
+session::Session& programSession() { return *g_session; }
+
+void installLook() {
     awaitFontConfiguration();
     installFonts();
     installStyle();
+}
+
+void createForms(Build build) {
+    installLook();
     // The application icon, twelve images from 16 to 256 pixels; every window takes it.
     static const char* const MAINICON = ":/assets/korvidan.ico";
     QApplication::setWindowIcon(applicationIcon(QString::fromLatin1(MAINICON)));
+    g_session = new session::Session();
     std::optional<QImage> picture = takeTitlePicture();
     Form3 = picture ? new TForm3(std::move(*picture)) : new TForm3();
     applyStartLanguage();
@@ -174,6 +181,8 @@ void destroyForms() {
     Form4 = nullptr;
     Form5 = nullptr;
     Form6 = nullptr;
+    delete g_session;
+    g_session = nullptr;
     toolkit::Application::reset();
 }
 

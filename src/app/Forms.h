@@ -1,5 +1,8 @@
 #pragma once
 // The five windows, created once at start-up and never destroyed: program-wide references.
+namespace session {
+class Session;
+}
 class TForm1;
 class TForm2;
 class TForm3;
@@ -24,6 +27,10 @@ enum class Build { AllNow, HiddenAfterTitlePaint };
 // Form3, Form1, Form4, Form2 (Form3 becomes the application's main window), the analysis and
 // exercise windows, and the connections between them.
 void createForms(Build build = Build::AllNow);
+// The program's fonts and style, for the windows and for a report written without them.
+void installLook();
+// The program's state, which every window shows; made by createForms().
+session::Session& programSession();
 // Tests: delete the windows of an earlier createForms().
 void destroyForms();
 }  // namespace app

@@ -1,12 +1,8 @@
 #include "app/ReportState.h"
 
 #include "app/Forms.h"
-#include "windows/ChartPages.h"
 #include "windows/ReliabilityCharts.h"
 #include "windows/FaultTreeView.h"
-#include "windows/Unit1.h"
-#include "windows/Unit5.h"
-#include "windows/Unit6.h"
 
 namespace app {
 
@@ -32,21 +28,23 @@ report::Painters windowPainters() {
 
 }  // namespace
 
-report::State reportState() {
+report::State reportState(const session::Session& session, const QDateTime& created) {
     report::State s;
-    s.working = Form1->states();
-    s.signal = Form1->run.drawn();
-    s.plantClip = Form1->PaintBox1->geometry();
-    s.applied = Form1->applied();
-    s.runStates = Form1->runStates();
-    s.p = Form5->pSetting();
-    // The rates and times are set on the charts tab; until it is built, its defaults hold.
-    if (const ChartPages* c = Form5->Charts) s.time = {c->rateSetting(), c->Mission->value(), c->Span->value()};
+    s.working = session.working();
+    s.signal = session.run().drawn();
+    s.plantClip = schemes::kPlantSurface;
+    s.applied = session.applied();
+    s.runStates = session.runStates();
+    s.p = session.p();
+    const session::TimeSetting& t = session.time();
+    s.time = {t.rates, t.mission, t.span};
     s.painters = windowPainters();
-    s.exercise = Form6->results();
-    s.lang = Form5->Language();
-    s.created = QDateTime::currentDateTime();
+    s.exercise = session.exercise();
+    s.lang = session.language();
+    s.created = created;
     return s;
 }
+
+report::State reportState() { return reportState(programSession(), QDateTime::currentDateTime()); }
 
 }  // namespace app

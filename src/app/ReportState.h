@@ -1,12 +1,14 @@
 #pragma once
-// The report of what the windows show now, gathered where the windows are known.
+// The report of what the program shows now: its session, at this moment.
 #include "report/Report.h"
+#include "session/Session.h"
 
 namespace app {
 
-// The main window's squares, green lines and applied combination; the analysis window's p,
-// failure rates, times and language, and its painters of charts and fault trees; the exercise
-// window's series, if one was given; the time of asking.
+// The squares, green lines and applied combination, p, failure rates and times, the language and
+// the series given, from a session; created at the given time.
+report::State reportState(const session::Session& s, const QDateTime& created);
+// The same of the program's own session, now.
 report::State reportState();
 
 }  // namespace app

@@ -2,7 +2,7 @@
 
 #include "app/Forms.h"
 #include "windows/Unit3.h"
-#include "windows/Unit4.h"
+#include "session/Session.h"
 
 namespace app {
 
@@ -14,10 +14,9 @@ void setStartLanguage(language::Language lang) { g_start = lang; }
 
 void applyStartLanguage() {
     if (g_start == language::Russian) return;
-    if (Form4)
-        Form4->RadioButton4->setChecked(true);
-    else if (Form3)
-        Form3->retranslate(g_start);
+    programSession().setLanguage(g_start);
+    // Before the windows behind it exist, the title window is the only one to follow.
+    if (!Form4 && Form3) Form3->retranslate(g_start);
 }
 
 }  // namespace app

@@ -6,9 +6,8 @@
 namespace app {
 
 void setStartLanguage(language::Language lang);
-// Applied by createForms as the windows are built: the title window's captions at once, the
-// rest through the options window's language button, so every window retranslates as it does
-// when the user chooses.
+// Applied by createForms: the session takes it and the title window's captions change at once;
+// the windows behind the title follow the session's language as they are built.
 void applyStartLanguage();
 
 }  // namespace app

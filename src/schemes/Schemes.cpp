@@ -69,30 +69,4 @@ SquareRects rectsOf(Scheme s) {
     return out;
 }
 
-bool startsTrack(int timer, ElementSet bridge, ElementSet shuttle, ElementSet plant) {
-    auto b = [bridge](int e) { return contains(bridge, e); };
-    auto s = [shuttle](int e) { return contains(shuttle, e); };
-    // The bridge conducts when a series pair works on each side, or element 3 joins the rails.
-    const bool a = (b(1) || b(2)) && (b(4) || b(5));
-    const bool c = (b(1) || b(3) || b(5)) && (b(2) || b(3) || b(4));
-    const bool bridgeConnected = a || c;
-    switch (timer) {
-    case 9: return true;
-    case 4: return bridgeConnected && b(1) && b(4);
-    case 5: return bridgeConnected && b(2) && b(5);
-    case 6: return bridgeConnected && b(1);
-    case 7: return bridgeConnected && b(2);
-    case 8: return !s(1) || !s(2) || !s(5);
-    case 1: return s(1) && s(3);
-    case 2: return s(1) && s(4);
-    case 3: return s(1) && s(5);
-    case 15: return !contains(plant, 1);
-    case 11:
-    case 12:
-    case 13:
-    case 14: return contains(plant, 1);
-    }
-    return false;
-}
-
 }  // namespace schemes

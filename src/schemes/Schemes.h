@@ -1,7 +1,6 @@
 #pragma once
 // The three schemes of five elements, without a widget: element numbering and sets, each
-// scheme's wiring graph, where its squares lie, the six stored failure combinations, and which
-// signal tracks Build starts for a combination. Everything that draws, animates or analyses a
+// scheme's wiring graph, where its squares lie and the six stored failure combinations. Everything that draws, animates or analyses a
 // scheme reads it from here.
 #include <QColor>
 #include <QRect>
@@ -59,6 +58,8 @@ const Graph& graphOf(Scheme s);
 // ---- squares ----
 
 constexpr int kSchemeSquarePx = 55;
+// The plant's drawing surface on its overlay, in the overlay's coordinates; the plant squares lie on it.
+inline constexpr QRect kPlantSurface(0, 0, 369, 433);
 constexpr int kTableSquarePx = 49;
 
 // A square of the main window: its panel number, its top-left corner and its element. Bridge and
@@ -92,10 +93,5 @@ struct Applied {
 // The table's squares: column 0..5, element 1..5.
 constexpr int kFirstTableSquare = 6;
 constexpr int tableSquare(int column, int element) { return kFirstTableSquare + column * kElements + (element - 1); }
-
-// ---- Build's start evaluation ----
-
-// Does Build start the track of this timer (1..9, 11..15) for these working elements?
-bool startsTrack(int timer, ElementSet bridge, ElementSet shuttle, ElementSet plant);
 
 }  // namespace schemes

@@ -298,6 +298,57 @@ void Run::record(const DrawnLine& l) {
 Run::Run(RunContext ctx) : ctx_(std::move(ctx)) {}
 TrackState& Run::state(int t) { return states_.at(t); }
 const TrackState& Run::state(int t) const { return states_.at(t); }
+bool startsTrack(int timer, schemes::ElementSet bridge, schemes::ElementSet shuttle, schemes::ElementSet plant) {
+    auto b = [bridge](int e) { return schemes::contains(bridge, e); };
+    auto s = [shuttle](int e) { return schemes::contains(shuttle, e); };
+    // The bridge conducts when a series pair works on each side, or element 3 joins the rails.
+    const bool a = (b(1) || b(2)) && (b(4) || b(5));
+    const bool c = (b(1) || b(3) || b(5)) && (b(2) || b(3) || b(4));
+    const bool bridgeConnected = a || c;
+    switch (timer) {
+    case 9: return true;
+    case 4: return bridgeConnected && b(1) && b(4);
+    case 5: return bridgeConnected && b(2) && b(5);
+    case 6: return bridgeConnected && b(1);
+    case 7: return bridgeConnected && b(2);
+    case 8: return !s(1) || !s(2) || !s(5);
+    case 1: return s(1) && s(3);
+    case 2: return s(1) && s(4);
+    case 3: return s(1) && s(5);
+    case 15: return !schemes::contains(plant, 1);
+    case 11:
+    case 12:
+    case 13:
+    case 14: return schemes::contains(plant, 1);
+    }
+    return false;
+}
+
+
+std::vector<int> Run::build(const schemes::States& working, const SquareRects& bridgeSquares, const SquareRects& shuttleSquares) {
+    resetAll();
+    bridge = Snapshot::of(working[schemes::indexOf(Scheme::Bridge)]);
+    shuttle = Snapshot::of(working[schemes::indexOf(Scheme::Shuttle)]);
+    plant = Snapshot::of(working[schemes::indexOf(Scheme::Plant)]);
+    bridgeAnchors = computeBridgeAnchors(bridgeSquares);
+    shuttleAnchors = computeShuttleAnchors(shuttleSquares);
+    std::vector<int> started;
+    for (int n : kStartOrder)
+        if (startsTrack(n, bridge.working(), shuttle.working(), plant.working())) {
+            start(n);
+            started.push_back(n);
+        }
+    return started;
+}
+
+schemes::States Run::builtFrom() const { return {bridge.working(), shuttle.working(), plant.working()}; }
+
+bool Run::drawing() const {
+    for (int n : kTrackTimers)
+        if (!state(n).idle()) return true;
+    return false;
+}
+
 void Run::resetAll() {
     for (auto& s : states_) s.reset();
 }

@@ -25,6 +25,9 @@ inline constexpr std::array<int, 14> kStartOrder = {9, 4, 5, 7, 6, 8, 1, 2, 3, 1
 using schemes::Scheme;
 
 inline constexpr int kStepPx = 10;  // a track grows this much per tick
+// Where the main window's sliders start: the tracks' interval in ms and the pen's width in px.
+inline constexpr int kStartIntervalMs = 100;
+inline constexpr int kStartPenPx = 15;
 inline const QColor kTrackColour(0, 128, 0);  // clGreen
 
 // Working flags of elements 1..5 (index 0 unused), taken from the squares' colours by Build.
@@ -45,6 +48,9 @@ struct ShuttleAnchors {
 using schemes::SquareRects;
 BridgeAnchors computeBridgeAnchors(const SquareRects& bridge);
 ShuttleAnchors computeShuttleAnchors(const SquareRects& shuttle);
+
+// Does Build start the track of this timer (1..9, 11..15) for these working elements?
+bool startsTrack(int timer, schemes::ElementSet bridge, schemes::ElementSet shuttle, schemes::ElementSet plant);
 
 // ---- the segment tables ----
 
@@ -130,7 +136,10 @@ struct RunContext {
 
 class Run {
 public:
+    Run() = default;
     explicit Run(RunContext ctx);
+    // What the ticks read and draw on: the main window's surfaces, or a playback's own.
+    void setContext(RunContext ctx) { ctx_ = std::move(ctx); }
 
     // Run state, plain values: the snapshots and anchors Build writes, the tracks' states.
     Snapshot bridge, shuttle, plant;
@@ -141,6 +150,14 @@ public:
     const TrackState& state(int timer) const;
     void resetAll();           // every track idle
     void start(int timer);     // set the first segment flag (Build enables the timer)
+    // Build's part of the run: every track idle, the snapshots of the working elements, the
+    // anchors from the squares, and the first flag of each track whose start condition holds.
+    // The tracks started, in the order Build enables their timers.
+    std::vector<int> build(const schemes::States& working, const SquareRects& bridgeSquares, const SquareRects& shuttleSquares);
+    // The working elements of the snapshots the last build took.
+    schemes::States builtFrom() const;
+    // Some track still has a segment to draw.
+    bool drawing() const;
     void tick(int timer);      // one tick of that track, exactly as the tick procedure says
     int segmentCount(int timer) const;
 

@@ -82,7 +82,7 @@ QSizeF pictureSize(const QWidget* w) { return QSizeF(w->size()).expandedTo(kMinP
 
 }  // namespace
 
-ChartPages::ChartPages(QWidget* parent) : QTabWidget(parent) {
+ChartPages::ChartPages(session::Session& session, QWidget* parent) : QTabWidget(parent), session_(session) {
     setObjectName(QStringLiteral("ChartPages"));
     setFont(readingFont(kBodyPx));
 
@@ -191,15 +191,18 @@ QWidget* ChartPages::timeControls() {
         second->addWidget(OwnRate[i]);
         connect(OwnRateCheck[i], &QCheckBox::toggled, this, [this, i](bool own) {
             OwnRate[i]->setEnabled(own);
-            refreshT();
+            sendTime();
         });
-        connect(OwnRate[i], &QDoubleSpinBox::valueChanged, this, [this] { refreshT(); });
+        connect(OwnRate[i], &QDoubleSpinBox::valueChanged, this, [this] { sendTime(); });
     }
     second->addStretch(1);
 
-    connect(Rate, &QDoubleSpinBox::valueChanged, this, [this] { refreshT(); });
-    connect(Span, &QDoubleSpinBox::valueChanged, this, [this] { refreshT(); });
-    connect(Mission, &QDoubleSpinBox::valueChanged, this, [this] { refreshT(); });
+    for (NumberField* f : {Rate, Span, Mission}) connect(f, &QDoubleSpinBox::valueChanged, this, [this] { sendTime(); });
+    showTime();
+    connect(&session_, &session::Session::timeChanged, this, [this] {
+        showTime();
+        refreshT();
+    });
     return box;
 }
 
@@ -249,12 +252,41 @@ QWidget* ChartPages::logicPage() {
     return LogicPage;
 }
 
-analysis::RateSetting ChartPages::rateSetting() const {
-    analysis::RateSetting s;
-    s.rate = Rate->value() / chart_text::kHoursPerRateUnit;
+void ChartPages::sendTime() {
+    session::TimeSetting t;
+    t.rates.rate = Rate->value() / chart_text::kHoursPerRateUnit;
     for (int i = 0; i < kElements; ++i)
-        if (OwnRateCheck[i]->isChecked()) s.own[i] = OwnRate[i]->value() / chart_text::kHoursPerRateUnit;
-    return s;
+        if (OwnRateCheck[i]->isChecked()) t.rates.own[i] = OwnRate[i]->value() / chart_text::kHoursPerRateUnit;
+    t.mission = Mission->value();
+    t.span = Span->value();
+    session_.setTime(t);
+}
+
+// Set only where they differ, so a field being typed in keeps its text. An element without its
+// own rate shows the common one, as the p controls do.
+void ChartPages::showTime() {
+    const session::TimeSetting& t = session_.time();
+    auto show = [](NumberField* f, double v) {
+        if (f->value() == v) return;
+        const QSignalBlocker quiet(f);
+        f->setValue(v);
+    };
+    const auto perUnit = [](double perHour) { return perHour * chart_text::kHoursPerRateUnit; };
+    if (Rate->value() / chart_text::kHoursPerRateUnit != t.rates.rate) show(Rate, perUnit(t.rates.rate));
+    show(Mission, t.mission);
+    show(Span, t.span);
+    for (int i = 0; i < kElements; ++i) {
+        const bool own = t.rates.own[i].has_value();
+        if (OwnRateCheck[i]->isChecked() != own) {
+            const QSignalBlocker quiet(OwnRateCheck[i]);
+            OwnRateCheck[i]->setChecked(own);
+            OwnRate[i]->setEnabled(own);
+        }
+        if (!own)
+            show(OwnRate[i], Rate->value());
+        else if (OwnRate[i]->value() / chart_text::kHoursPerRateUnit != *t.rates.own[i])
+            show(OwnRate[i], perUnit(*t.rates.own[i]));
+    }
 }
 
 analysis::Scheme ChartPages::logicScheme() const {
@@ -267,7 +299,7 @@ exporting::Picture ChartPages::pPicture(QSizeF size) const {
     return charts::againstPPicture(againstP_, analysis::kAllSchemes, lang_, size);
 }
 exporting::Picture ChartPages::tPicture(QSizeF size) const {
-    return charts::overTimePicture(overTime_, Span->value(), analysis::kAllSchemes, lang_, size);
+    return charts::overTimePicture(overTime_, session_.time().span, analysis::kAllSchemes, lang_, size);
 }
 exporting::Picture ChartPages::importancePicture(QSizeF size) const {
     return charts::importancePicture(importance_, analysis::kAllSchemes, lang_, size);
@@ -306,14 +338,9 @@ void ChartPages::refreshP() {
 }
 
 void ChartPages::refreshT() {
-    // An element without its own rate shows the common one, as the p controls do.
-    for (int i = 0; i < kElements; ++i)
-        if (!OwnRateCheck[i]->isChecked()) {
-            const QSignalBlocker quiet(OwnRate[i]);
-            OwnRate[i]->setValue(Rate->value());
-        }
-    overTime_ = analysis::overTime(rateSetting(), Mission->value());
-    TChart->setFigures(overTime_, Span->value(), analysis::kAllSchemes, lang_);
+    const session::TimeSetting& t = session_.time();
+    overTime_ = analysis::overTime(t.rates, t.mission);
+    TChart->setFigures(overTime_, t.span, analysis::kAllSchemes, lang_);
     showText(T.Figures, chart_text::overTimeText(overTime_, analysis::kAllSchemes, lang_));
     T.View->setAccessibleDescription(T.Figures->text());
 }

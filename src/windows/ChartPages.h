@@ -20,12 +20,14 @@
 #include "windows/Export.h"
 #include "windows/FaultTreeView.h"
 #include "windows/Captions.h"
+#include "session/Session.h"
 #include "windows/NumberField.h"
 
 class ChartPages : public QTabWidget {
     Q_OBJECT
 public:
-    explicit ChartPages(QWidget* parent = nullptr);
+    // The failure rates and times are the session's: set here, kept there.
+    explicit ChartPages(session::Session& session, QWidget* parent = nullptr);
 
     // The window's part of the inputs; only what changed is worked out and redrawn again.
     void setInputs(const analysis::PSetting& p, const schemes::States& working, language::Language lang);
@@ -75,8 +77,8 @@ public:
     const analysis::AgainstP& againstP() const { return againstP_; }
     const analysis::OverTime& overTime() const { return overTime_; }
     const analysis::Importance& importance() const { return importance_; }
-    // The rates as the controls set them, per hour.
-    analysis::RateSetting rateSetting() const;
+    // The rates as the session holds them, per hour.
+    const analysis::RateSetting& rateSetting() const { return session_.time().rates; }
     analysis::Scheme logicScheme() const;
 
     // What each page shows as a picture of the given size.
@@ -95,6 +97,11 @@ private:
     void refreshT();
     void refreshLogic();
 
+    // The controls' values to the session, and the session's back where they differ.
+    void sendTime();
+    void showTime();
+
+    session::Session& session_;
     analysis::PSetting p_;
     schemes::States working_ = schemes::kAllWorking;
     language::Language lang_ = language::Russian;

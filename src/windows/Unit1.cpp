@@ -63,22 +63,30 @@ private:
 }  // namespace
 
 
-TForm1::TForm1()
-    : toolkit::Form(QStringLiteral("KORVIDAN"), kClientSize, Border::Single), run(tracks::RunContext{}) {
+TForm1::TForm1(session::Session* shared)
+    : toolkit::Form(QStringLiteral("KORVIDAN"), kClientSize, Border::Single), Observing(shared), run(session().run()) {
     buildMenu();
     buildLayout();
     buildTimers();
     // The tracks draw on the two surfaces, which exist only once the layout is built.
-    run = tracks::Run(tracks::RunContext{
+    run.setContext(tracks::RunContext{
         &Client->canvas(), &PaintBox1->canvas(), [this](int n) -> toolkit::Timer& { return Timer(n); },
         [this] { return TrackBar1->value(); }, [this] { return TrackBar2->value(); },
         [this] { return squareRects(schemes::Scheme::Plant); }});
+    session().setRunner(this);
+    connect(&session(), &session::Session::statesChanged, this, [this] { showStates(); });
+    connect(&session(), &session::Session::tableLockChanged, this, [this](bool locked) { showTableLock(locked); });
+    showStates();
     OnCloseQuery = [] { return toolkit::Application::CloseQuery(); };
     OnClose = [this] { FormClose(); };
     nameSquares();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The session may outlive the window (the program's does not, a test's may).
+    session().setRunner(nullptr);
+    run.setContext({});
+}
 
 void TForm1::buildMenu() {
     MainMenu1 = new QMenuBar(this);
@@ -151,7 +159,7 @@ void TForm1::buildLayout() {
     panels_[36] = Panel36;
     PaintBox1 = new toolkit::Surface(Panel36, Qt::white);
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
-    PaintBox1->setGeometry(0, 0, 369, 433);
+    PaintBox1->setGeometry(schemes::kPlantSurface);
     PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
     makeSchemeSquares(schemes::Scheme::Plant, Panel36);
 
@@ -212,8 +220,8 @@ void TForm1::buildLayout() {
         s->setPageStep(std::max(1, (max - min) / 10));
         return s;
     };
-    TrackBar1 = makeSlider(GroupBox2, "TrackBar1", 8, 1, 300, 100);
-    TrackBar2 = makeSlider(GroupBox3, "TrackBar2", 3, 10, 25, 15);
+    TrackBar1 = makeSlider(GroupBox2, "TrackBar1", 8, 1, 300, tracks::kStartIntervalMs);
+    TrackBar2 = makeSlider(GroupBox3, "TrackBar2", 3, 10, 25, tracks::kStartPenPx);
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
 
     // ---- the combination table ----
@@ -250,8 +258,6 @@ void TForm1::buildLayout() {
             auto* p = makeSquare(schemes::tableSquare(c, e), GroupBox1, kTableColumnLeft[c], kTableRowTop[e - 1],
                                  schemes::kTableSquarePx, e);
             p->setEnabled(false);
-            // The six stored combinations: red where the column's element has failed.
-            if (schemes::contains(schemes::kStoredFailed[c], e)) p->setColor(clRed);
         }
 
     toolkit::Button** apply[6] = {&Button3, &Button6, &Button7, &Button8, &Button9, &Button10};
@@ -324,14 +330,6 @@ schemes::SquareRects TForm1::squareRects(schemes::Scheme scheme) const {
     return r;
 }
 
-schemes::ElementSet TForm1::working(schemes::Scheme scheme) const {
-    schemes::ElementSet s = 0;
-    const auto squares = schemes::squaresOf(scheme);
-    for (int e = 1; e <= schemes::kElements; ++e)
-        if (panels_[squares[e]]->Color() != clRed) s |= schemes::bit(e);
-    return s;
-}
-
 toolkit::Button* TForm1::applyButton(int column) const {
     toolkit::Button* const buttons[6] = {Button3, Button6, Button7, Button8, Button9, Button10};
     return buttons[column];
@@ -340,20 +338,29 @@ toolkit::Button* TForm1::applyButton(int column) const {
 // ---- element states ----
 
 void TForm1::PanelClick(int n) {
-    toolkit::Panel* p = panels_[n];
-    p->setColor(p->Color() == clLime ? clRed : clLime);
-    statesChanged();
+    if (n >= schemes::kFirstTableSquare && n < schemes::tableSquare(schemes::kStoredCount, 1)) {
+        const int k = n - schemes::kFirstTableSquare;
+        session().toggleStored(k / schemes::kElements, k % schemes::kElements + 1);
+        return;
+    }
+    for (schemes::Scheme scheme : schemes::kSchemes) {
+        const auto squares = schemes::squaresOf(scheme);
+        for (int e = 1; e <= schemes::kElements; ++e)
+            if (squares[e] == n) return session().toggle(scheme, e);
+    }
 }
 
-schemes::States TForm1::states() const {
-    schemes::States s{};
-    for (schemes::Scheme scheme : schemes::kSchemes) s[schemes::indexOf(scheme)] = working(scheme);
-    return s;
-}
-
-void TForm1::statesChanged() {
+// Red where an element has failed, lime where it works: the schemes' squares and the table's.
+void TForm1::showStates() {
+    const session::Session& s = session();
+    auto paint = [this](int panel, bool works) { panels_[panel]->setColor(works ? clLime : clRed); };
+    for (schemes::Scheme scheme : schemes::kSchemes) {
+        const auto squares = schemes::squaresOf(scheme);
+        for (int e = 1; e <= schemes::kElements; ++e) paint(squares[e], schemes::contains(s.working(scheme), e));
+    }
+    for (int c = 0; c < schemes::kStoredCount; ++c)
+        for (int e = 1; e <= schemes::kElements; ++e) paint(schemes::tableSquare(c, e), !schemes::contains(s.storedFailed(c), e));
     nameSquares();
-    emit elementsChanged(states());
 }
 
 void TForm1::nameSquares() {
@@ -376,7 +383,7 @@ void TForm1::retranslate(language::Language lang) {
     nameSquares();
 }
 
-void TForm1::setTableLocked(bool locked) {
+void TForm1::showTableLock(bool locked) {
     for (int n = 6; n <= 35; ++n) panels_[n]->setEnabled(!locked);
 }
 
@@ -435,7 +442,9 @@ void TForm1::eraseSurfaces() {
     }
 }
 
-void TForm1::Button4Click() {
+void TForm1::Button4Click() { session().build(session::Reason::Learner); }
+
+void TForm1::buildRun() {
     RunTickCounter = 1;
     p1->setEnabled(false);
     Button5->setEnabled(false);
@@ -445,30 +454,19 @@ void TForm1::Button4Click() {
     Paint();
     Button5->performClick();
     Button1->setEnabled(true);
-    run.resetAll();
     Button1->setText(language_ == language::Russian ? QStringLiteral("Пауза") : QStringLiteral("Pause"));
     using schemes::Scheme;
-    run.bridge = tracks::Snapshot::of(working(Scheme::Bridge));
-    run.shuttle = tracks::Snapshot::of(working(Scheme::Shuttle));
-    run.plant = tracks::Snapshot::of(working(Scheme::Plant));
-    run.bridgeAnchors = tracks::computeBridgeAnchors(squareRects(Scheme::Bridge));
-    run.shuttleAnchors = tracks::computeShuttleAnchors(squareRects(Scheme::Shuttle));
-    for (int n : tracks::kStartOrder)
-        if (schemes::startsTrack(n, run.bridge.working(), run.shuttle.working(), run.plant.working())) {
-            run.start(n);
-            Timer(n).setEnabled(true);
-        }
+    for (int n : run.build(session().working(), squareRects(Scheme::Bridge), squareRects(Scheme::Shuttle)))
+        Timer(n).setEnabled(true);
     for (toolkit::Button* b : {Button3, Button6, Button7, Button8, Button9, Button10, Button4}) b->setEnabled(false);
     Timer(10).setEnabled(true);
-    runStates_.emplace();
-    (*runStates_)[schemes::indexOf(Scheme::Bridge)] = run.bridge.working();
-    (*runStates_)[schemes::indexOf(Scheme::Shuttle)] = run.shuttle.working();
-    (*runStates_)[schemes::indexOf(Scheme::Plant)] = run.plant.working();
-    emit runStatesChanged(runStates_);
+    session().runBuilt(run.builtFrom());
     emit buildStarted();
 }
 
-void TForm1::Button5Click() {
+void TForm1::Button5Click() { session().clear(); }
+
+void TForm1::clearRun() {
     for (toolkit::Button* b : {Button4, Button6, Button7, Button8, Button9, Button10}) b->setEnabled(true);
     run.resetAll();
     Button1->setEnabled(false);
@@ -476,10 +474,6 @@ void TForm1::Button5Click() {
     eraseSurfaces();
     Paint();
     pbop();
-    if (runStates_) {
-        runStates_.reset();
-        emit runStatesChanged(runStates_);
-    }
 }
 
 void TForm1::Button1Click() {
@@ -526,31 +520,8 @@ void TForm1::Timer16Timer() {
 
 void TForm1::TrackBar1Change() { Timer(16).setInterval(TrackBar1->value()); }
 
-void TForm1::setSchemeColours(const std::array<QColor, schemes::kElements + 1>& colours,
-                              std::optional<int> column) {
-    for (schemes::Scheme scheme : schemes::kSchemes) {
-        const auto squares = schemes::squaresOf(scheme);
-        for (int e = 1; e <= schemes::kElements; ++e) panels_[squares[e]]->setColor(colours[e]);
-    }
-    // All three schemes show the column now; a combination from elsewhere is no stored column.
-    if (column)
-        applied_ = schemes::Applied{*column, schemes::complement(working(schemes::Scheme::Bridge))};
-    else
-        applied_.reset();
-    statesChanged();
-}
-
 void TForm1::applyColumn(int column) {
     Button5->performClick();
-    std::array<QColor, schemes::kElements + 1> colours;
-    for (int e = 1; e <= schemes::kElements; ++e) colours[e] = panels_[schemes::tableSquare(column, e)]->Color();
-    setSchemeColours(colours, column);
+    session().apply(column);
     Button4->performClick();
-}
-
-void TForm1::applyCombination(schemes::ElementSet failed) {
-    Button5->performClick();
-    std::array<QColor, schemes::kElements + 1> colours;
-    for (int e = 1; e <= schemes::kElements; ++e) colours[e] = schemes::contains(failed, e) ? clRed : clLime;
-    setSchemeColours(colours, std::nullopt);
 }

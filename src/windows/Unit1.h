@@ -13,17 +13,19 @@
 #include <optional>
 
 #include "schemes/Schemes.h"
+#include "session/Session.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
 #include "toolkit/Widgets.h"
 #include "tracks/Tracks.h"
 #include "windows/Captions.h"
 #include "windows/Look.h"
+#include "windows/Observing.h"
 
-class TForm1 : public toolkit::Form {
+class TForm1 : public toolkit::Form, public Observing, private session::Runner {
     Q_OBJECT
 public:
-    TForm1();
+    explicit TForm1(session::Session* shared = nullptr);
     ~TForm1() override;
 
     // ---- controls ----
@@ -58,11 +60,11 @@ public:
 
     // Apply buttons by column B0..B5.
     toolkit::Button* applyButton(int column) const;
-    // The working elements of a scheme as its squares show them.
-    schemes::ElementSet working(schemes::Scheme scheme) const;
+    // The working elements of a scheme, as the session holds them and the squares show them.
+    schemes::ElementSet working(schemes::Scheme scheme) const { return session().working(scheme); }
 
     // ---- run state ----
-    tracks::Run run;
+    tracks::Run& run;  // the session's: the report reads what the window drew
     toolkit::TickCount RunTickCounter;  // counts Timer16's ticks, slept ones too
 
     // ---- handlers ----
@@ -72,9 +74,6 @@ public:
     void Button4Click();     // Build
     void Button5Click();     // Clear
     void applyColumn(int column);
-    // A combination of failed elements put on the three schemes as an apply button puts its
-    // column (Clear, then the squares), but without Build: the learner answers before seeing.
-    void applyCombination(schemes::ElementSet failed);
     void Button3Click() { applyColumn(0); }
     void Button6Click() { applyColumn(1); }
     void Button7Click() { applyColumn(2); }
@@ -108,22 +107,21 @@ public:
     void Timer15Timer() { run.tick(15); }
     void Timer16Timer();
 
-    // The element lock of the combination table (the options window switches it).
-    void setTableLocked(bool locked);
-    // Its own captions, the squares' screen-reader names and Pause's next caption in a language.
+    // The element lock of the combination table, sent to the session (the options window's choice).
+    void setTableLocked(bool locked) { session().setTableLocked(locked); }
+    // Its own captions, the squares' screen-reader names and Pause's next caption in the
+    // session's language.
     void retranslate(language::Language lang);
     // The working elements of the three schemes.
-    schemes::States states() const;
+    schemes::States states() const { return session().working(); }
     // The stored combination applied last, if any.
-    std::optional<schemes::Applied> applied() const { return applied_; }
+    std::optional<schemes::Applied> applied() const { return session().applied(); }
     // The states the lines on screen were built from; none once Clear has wiped them.
-    std::optional<schemes::States> runStates() const { return runStates_; }
+    std::optional<schemes::States> runStates() const { return session().runStates(); }
     // The window's own paint routine: fill the client area and run FormPaint.
     void Paint();
 
 signals:
-    // Any element square changed colour (a click or an applied column).
-    void elementsChanged(schemes::States working);
     void theoryRequested();
     void titleRequested();  // "Управление окнами": the title window
     void optionsRequested();
@@ -131,10 +129,8 @@ signals:
     void reportRequested();
     void printRequested();
     void exerciseRequested();
-    // Build has started a run (from Button4 or an apply button).
+    // Build has started a run (from Button4, an apply button or the session).
     void buildStarted();
-    // The states the lines on screen show changed: a Build took them, or Clear wiped the lines.
-    void runStatesChanged(std::optional<schemes::States> atBuild);
 
 private:
     void buildLayout();
@@ -146,15 +142,16 @@ private:
     bool lockedControlsEnabled() const;
     void eraseSurfaces();
     void enableLockedControls();
-    void statesChanged();
+    // Build's and Clear's own steps, when the session asks for a run or its wiping.
+    void buildRun() override;
+    void clearRun() override;
+    // The squares' colours and screen-reader names from the session's states.
+    void showStates();
+    void showTableLock(bool locked);
     void nameSquares();
-    // Colours by element 1..5 (index 0 unused) onto the squares of all three schemes.
-    void setSchemeColours(const std::array<QColor, schemes::kElements + 1>& colours, std::optional<int> column);
     schemes::SquareRects squareRects(schemes::Scheme scheme) const;
 
     std::array<toolkit::Panel*, 47> panels_{};
     std::array<std::unique_ptr<toolkit::Timer>, 17> timers_;
-    language::Language language_ = language::Russian;
-    std::optional<schemes::Applied> applied_;
-    std::optional<schemes::States> runStates_;
+    language::Language language_ = language::Russian;  // of its captions
 };

@@ -1,5 +1,7 @@
 #include "windows/Unit4.h"
 
+#include <QSignalBlocker>
+
 #include "toolkit/Keyboard.h"
 
 namespace {
@@ -10,7 +12,7 @@ QRadioButton* radio(QGroupBox* parent, int left, int top, const char* text) {
 }
 }  // namespace
 
-TForm4::TForm4() : toolkit::Form(QStringLiteral("Опции"), QSize(403, 137), Border::Dialog) {
+TForm4::TForm4(session::Session* shared) : toolkit::Form(QStringLiteral("Опции"), QSize(403, 137), Border::Dialog), Observing(shared) {
     GroupBox1 = new QGroupBox(QStringLiteral("Элементы"), this);
     GroupBox1->setGeometry(8, 8, 185, 73);
     GroupBox2 = new QGroupBox(QStringLiteral("Язык"), this);
@@ -26,8 +28,7 @@ TForm4::TForm4() : toolkit::Form(QStringLiteral("Опции"), QSize(403, 137), 
         {RadioButton2, "RadioButton2"}, {RadioButton3, "RadioButton3"}, {RadioButton4, "RadioButton4"},
         {Button1, "Button1"}};
     for (auto [o, n] : names) o->setObjectName(QString::fromLatin1(n));
-    RadioButton1->setChecked(true);
-    RadioButton3->setChecked(true);
+    showChoices();
 
     // Each handler acts only when its button becomes selected, never on the deselection.
     const std::pair<QRadioButton*, void (TForm4::*)()> handlers[] = {
@@ -40,6 +41,8 @@ TForm4::TForm4() : toolkit::Form(QStringLiteral("Опции"), QSize(403, 137), 
         connect(button, &QRadioButton::toggled, this, [this, h = handler](bool checked) {
             if (checked) (this->*h)();
         });
+    connect(&session(), &session::Session::tableLockChanged, this, [this] { showChoices(); });
+    connect(&session(), &session::Session::languageChanged, this, [this] { showChoices(); });
     Button1->OnClick = [this] { Button1Click(); };
     // Each group box is one stop, its selected radio button.
     toolkit::setTabOrder({GroupBox1, GroupBox2, Button1});
@@ -51,19 +54,31 @@ TForm4::TForm4() : toolkit::Form(QStringLiteral("Опции"), QSize(403, 137), 
 }
 
 void TForm4::RadioButton1Click() {
-    if (RadioButton1->isChecked()) emit tableLockChanged(true);
+    if (RadioButton1->isChecked()) session().setTableLocked(true);
 }
 
 void TForm4::RadioButton2Click() {
-    if (RadioButton2->isChecked()) emit tableLockChanged(false);
+    if (RadioButton2->isChecked()) session().setTableLocked(false);
 }
 
 void TForm4::RadioButton3Click() {
-    if (RadioButton3->isChecked()) emit languageChosen(language::Russian);
+    if (RadioButton3->isChecked()) session().setLanguage(language::Russian);
 }
 
 void TForm4::RadioButton4Click() {
-    if (RadioButton4->isChecked()) emit languageChosen(language::English);
+    if (RadioButton4->isChecked()) session().setLanguage(language::English);
+}
+
+// The session's choices, however they were made (here, at start, on the command line).
+void TForm4::showChoices() {
+    const session::Session& s = session();
+    for (auto [button, on] : {std::pair{RadioButton1, s.tableLocked()}, std::pair{RadioButton2, !s.tableLocked()},
+                              std::pair{RadioButton3, s.language() == language::Russian},
+                              std::pair{RadioButton4, s.language() == language::English}})
+        if (on && !button->isChecked()) {
+            const QSignalBlocker quiet(button);
+            button->setChecked(true);
+        }
 }
 
 void TForm4::retranslate(language::Language lang) { language::applyTo(language::Window::Options, this, lang); }

@@ -4,13 +4,14 @@
 #include <QRadioButton>
 
 #include "toolkit/Form.h"
+#include "windows/Observing.h"
 #include "windows/Captions.h"
 #include "toolkit/Widgets.h"
 
-class TForm4 : public toolkit::Form {
+class TForm4 : public toolkit::Form, public Observing {
     Q_OBJECT
 public:
-    TForm4();
+    explicit TForm4(session::Session* shared = nullptr);
     QGroupBox* GroupBox1;
     QGroupBox* GroupBox2;
     QRadioButton* RadioButton1;  // lock
@@ -28,9 +29,6 @@ public:
     // Its own captions in a language.
     void retranslate(language::Language lang);
 
-signals:
-    // The element lock of the combination table was chosen: locked or released.
-    void tableLockChanged(bool locked);
-    // An interface language was chosen.
-    void languageChosen(language::Language lang);
+private:
+    void showChoices();
 };

@@ -36,7 +36,6 @@ namespace {
 constexpr QSize kClientSize(1000, 660);
 constexpr int kBodyFontPx = 13;
 constexpr int kBannerFontPx = 18;
-constexpr double kDefaultP = 0.90;
 constexpr int kTableColumns = kElements + 1;  // the five elements and the output
 constexpr int kTableRowPx = 24;
 constexpr int kTableColumnPx = 46;
@@ -58,13 +57,23 @@ QLabel* title(QWidget* buddy) {
 
 }  // namespace
 
-TForm5::TForm5() : toolkit::Form(QStringLiteral("Анализ"), kClientSize, Border::Sizeable) {
+TForm5::TForm5(session::Session* shared)
+    : toolkit::Form(QStringLiteral("Анализ"), kClientSize, Border::Sizeable), Observing(shared) {
     setObjectName(QStringLiteral("Form5"));
     auto* print = new QAction(this);
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     print->setShortcutContext(Qt::WindowShortcut);
     connect(print, &QAction::triggered, this, &TForm5::printRequested);
     addAction(print);
+    const session::Session& s = session();
+    states_ = s.working();
+    runStates_ = s.runStates();
+    concealed_ = s.seriesOpen();
+    lang_ = s.language();
+    connect(&s, &session::Session::statesChanged, this, &TForm5::setStates);
+    connect(&s, &session::Session::runStatesChanged, this, &TForm5::setRunStates);
+    connect(&s, &session::Session::seriesOpenChanged, this, &TForm5::setConcealed);
+    connect(&s, &session::Session::pChanged, this, &TForm5::refreshReliability);
     // The contents are built when the window is first shown: nothing of it is needed before,
     // and building it would lengthen the program's start-up.
     retranslate(lang_);
@@ -106,7 +115,7 @@ void TForm5::ensureBuilt() {
         buildView(Views[i]);
         Tabs->addTab(Views[i].page, QString());
     }
-    Charts = new ChartPages();
+    Charts = new ChartPages(session());
     Tabs->addTab(Charts, QString());
     root->addWidget(Tabs, 1);
 
@@ -137,8 +146,9 @@ void TForm5::buildReliabilityControls(QWidget* box) {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto spin = [box](const char* name) {
-        auto* s = new NumberField(box, 0.0, 1.0, kPTypedDecimals, 0.01, kDefaultP, kPDecimals);
+    const analysis::PSetting& now = pSetting();
+    auto spin = [box, &now](const char* name) {
+        auto* s = new NumberField(box, 0.0, 1.0, kPTypedDecimals, 0.01, now.p, kPDecimals);
         s->setObjectName(QString::fromLatin1(name));
         return s;
     };
@@ -158,18 +168,24 @@ void TForm5::buildReliabilityControls(QWidget* box) {
         OwnP[i]->setObjectName(QStringLiteral("OwnP%1").arg(i + 1));
         // Five in a row with room for four decimals: stepped by the arrow keys and the wheel.
         OwnP[i]->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        OwnP[i]->setEnabled(false);
+        if (now.own[i]) {
+            OwnPCheck[i]->setChecked(true);
+            OwnP[i]->setValue(*now.own[i]);
+        }
+        OwnP[i]->setEnabled(OwnPCheck[i]->isChecked());
         row->addSpacing(6);
         row->addWidget(OwnPCheck[i]);
         row->addWidget(OwnP[i]);
         connect(OwnPCheck[i], &QCheckBox::toggled, this, [this, i](bool own) {
             OwnP[i]->setEnabled(own);
-            refreshReliability();
+            session().setOwnP(i + 1, own ? std::optional<double>(OwnP[i]->value()) : std::nullopt);
         });
-        connect(OwnP[i], &QDoubleSpinBox::valueChanged, this, [this] { refreshReliability(); });
+        connect(OwnP[i], &QDoubleSpinBox::valueChanged, this, [this, i](double p) {
+            if (OwnPCheck[i]->isChecked()) session().setOwnP(i + 1, p);
+        });
     }
     row->addStretch(1);
-    connect(CommonP, &QDoubleSpinBox::valueChanged, this, [this] { refreshReliability(); });
+    connect(CommonP, &QDoubleSpinBox::valueChanged, this, [this](double p) { session().setP(p); });
 }
 
 void TForm5::buildView(SchemeView& v) {
@@ -270,17 +286,6 @@ void TForm5::buildView(SchemeView& v) {
     grid->setColumnStretch(1, 1);
 }
 
-analysis::Reliabilities TForm5::reliabilities() const { return pSetting().each(); }
-
-analysis::PSetting TForm5::pSetting() const {
-    analysis::PSetting s;
-    s.p = CommonP ? CommonP->value() : kDefaultP;
-    if (!built_) return s;
-    for (int i = 0; i < kElements; ++i)
-        if (OwnPCheck[i]->isChecked()) s.own[i] = OwnP[i]->value();
-    return s;
-}
-
 void TForm5::setStates(const schemes::States& working) {
     states_ = working;
     refresh();
@@ -359,12 +364,23 @@ void TForm5::setConcealed(bool concealed) {
 
 void TForm5::refreshReliability() {
     if (!built_) return;
-    // An element without its own p shows the common one.
-    for (int i = 0; i < kElements; ++i)
-        if (!OwnPCheck[i]->isChecked()) {
-            const QSignalBlocker quiet(OwnP[i]);
-            OwnP[i]->setValue(CommonP->value());
+    // Set only where they differ, so a field being typed in keeps its text. An element without
+    // its own p shows the common one.
+    const analysis::PSetting& now = pSetting();
+    auto show = [](NumberField* f, double v) {
+        if (f->value() == v) return;
+        const QSignalBlocker quiet(f);
+        f->setValue(v);
+    };
+    show(CommonP, now.p);
+    for (int i = 0; i < kElements; ++i) {
+        if (OwnPCheck[i]->isChecked() != now.own[i].has_value()) {
+            const QSignalBlocker quiet(OwnPCheck[i]);
+            OwnPCheck[i]->setChecked(now.own[i].has_value());
+            OwnP[i]->setEnabled(now.own[i].has_value());
         }
+        show(OwnP[i], now.own[i].value_or(now.p));
+    }
     refresh();
 }
 

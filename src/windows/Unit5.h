@@ -19,13 +19,14 @@
 #include "windows/AnalysisModels.h"
 #include "windows/Captions.h"
 #include "windows/NumberField.h"
+#include "windows/Observing.h"
 
 class ChartPages;
 
-class TForm5 : public toolkit::Form {
+class TForm5 : public toolkit::Form, public Observing {
     Q_OBJECT
 public:
-    TForm5();
+    explicit TForm5(session::Session* shared = nullptr);
 
     // One tab per scheme: everything shown of it.
     struct SchemeView {
@@ -68,10 +69,10 @@ public:
     SchemeView& view(analysis::Scheme s) { return Views[schemes::indexOf(s)]; }
     // The working elements it explains, by scheme.
     const schemes::States& states() const { return states_; }
-    // The reliability of each element as the controls set it (the default before it is built).
-    analysis::Reliabilities reliabilities() const;
-    // The same as the controls hold them: the common p and the elements' own.
-    analysis::PSetting pSetting() const;
+    // The reliability of each element, as the session holds them and the controls show them.
+    analysis::Reliabilities reliabilities() const { return pSetting().each(); }
+    // The same as the common p and the elements' own.
+    const analysis::PSetting& pSetting() const { return session().p(); }
     language::Language Language() const { return lang_; }
 
     // Builds the contents; done when the window is first shown.
@@ -85,7 +86,7 @@ public:
     // which elements changed since, so the picture is not taken for the states now.
     void setRunStates(const std::optional<schemes::States>& atBuild);
     void refresh();
-    // A reliability control changed.
+    // The session's p changed: the controls show it, the figures follow.
     void refreshReliability();
     void retranslate(language::Language lang);
     // While a learner answers an exercise task, everything that would give the answer away

@@ -55,8 +55,14 @@ QPushButton* button(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TForm6::TForm6() : toolkit::Form(QStringLiteral("Упражнение"), kClientSize, Border::Sizeable) {
+TForm6::TForm6(session::Session* shared)
+    : toolkit::Form(QStringLiteral("Упражнение"), kClientSize, Border::Sizeable), Observing(shared) {
     setObjectName(QStringLiteral("Form6"));
+    state_.lang = session().language();
+    // The learner's own Build before the answer shows it; the run Check builds comes after.
+    connect(&session(), &session::Session::runBuiltFor, this, [this](session::Reason why) {
+        if (why == session::Reason::Learner) noteSeen();
+    });
     // Built when first shown, as the analysis window is: start-up does not pay for it.
     retranslate(state_.lang);
 }
@@ -339,7 +345,7 @@ bool TForm6::mayDiscard() {
 // Puts the current task on the main window and opens it for an answer.
 void TForm6::enterTask() {
     resetInputs();
-    emit applyRequested(state_.task().failed);
+    session().put(state_.task().failed);
     changed();
     if (!built_) return;
     // A box sends Alt+digit back to the control last focused in it, which may be a mark now
@@ -370,13 +376,12 @@ void TForm6::check() {
             if (Boxes[i].Cut[std::size_t(e - 1)]->isChecked()) a.cut |= analysis::bit(e);
         a = exercise::normalised(a);
     }
-    // Answered before Build runs, so the run this starts does not count as seen before answering.
     state_.results->tasks[std::size_t(state_.current)].answer = answer;
     unsaved_ = true;
     changed();
     // The squares again, in case the learner changed them meanwhile: the run shows the task.
-    emit applyRequested(state_.task().failed);
-    emit buildRequested();
+    session().put(state_.task().failed);
+    session().build(session::Reason::Check);
     if (NextButton->isEnabled())
         NextButton->setFocus();
     else
@@ -446,6 +451,7 @@ void TForm6::learnerEdited() {
     state_.results->group = group;
     unsaved_ = true;
     refresh();
+    session().setExercise(state_.results, seriesOpen());
     emit resultsChanged();
 }
 
@@ -517,17 +523,12 @@ void TForm6::openClick() {
 
 // ---- showing ----
 
+// The series with its answers and whether it is open go to the session: the analysis keeps the
+// answers hidden meanwhile, the report shows them.
 void TForm6::changed() {
     refresh();
-    updateAnswering();
+    session().setExercise(state_.results, seriesOpen());
     emit resultsChanged();
-}
-
-void TForm6::updateAnswering() {
-    const bool now = seriesOpen();
-    if (now == answeringSent_) return;
-    answeringSent_ = now;
-    emit answeringChanged(now);
 }
 
 QString TForm6::dateText(const QDateTime& d) const {

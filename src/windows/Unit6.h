@@ -20,14 +20,15 @@
 #include "exercise/Exercise.h"
 #include "schemes/Schemes.h"
 #include "toolkit/Form.h"
+#include "windows/Observing.h"
 #include "windows/NumberField.h"
 #include "windows/ExerciseModels.h"
 #include "windows/Captions.h"
 
-class TForm6 : public toolkit::Form {
+class TForm6 : public toolkit::Form, public Observing {
     Q_OBJECT
 public:
-    TForm6();
+    explicit TForm6(session::Session* shared = nullptr);
 
     // One scheme's answer: the verdict, the cut picked, and once checked its mark.
     struct SchemeBox {
@@ -130,13 +131,6 @@ public:
     void retranslate(language::Language lang);
 
 signals:
-    // Put these failed elements on the main window's schemes, without a run.
-    void applyRequested(schemes::ElementSet failed);
-    // Run Build on the main window.
-    void buildRequested();
-    // While a task of the series waits for its answer, what would give it away stays hidden,
-    // whether or not this window is shown.
-    void answeringChanged(bool answering);
     void resultsChanged();
 
 protected:
@@ -154,7 +148,6 @@ private:
     void refresh();
     void refreshInputs();
     void refreshBox(SchemeBox& b);
-    void updateAnswering();
     void learnerEdited();
     bool saveClick();
     QString suggestedFileName() const;
@@ -165,5 +158,4 @@ private:
     exercise_view::TaskListModel* model_ = nullptr;
     bool built_ = false;
     bool unsaved_ = false;        // answers or a seen mark since the last save, load or new series
-    bool answeringSent_ = false;  // as last told through answeringChanged
 };

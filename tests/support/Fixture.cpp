@@ -47,3 +47,9 @@ std::vector<bool> lockedStates() {
     v.push_back(Form1->p1->isEnabled());
     return v;
 }
+
+void AppFixture::setWorking(schemes::Scheme scheme, schemes::ElementSet working) {
+    session::Session& s = app::programSession();
+    for (int e = 1; e <= schemes::kElements; ++e)
+        if (schemes::contains(s.working(scheme), e) != schemes::contains(working, e)) s.toggle(scheme, e);
+}

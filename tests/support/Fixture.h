@@ -28,6 +28,9 @@ protected:
     // Title window -> main window ("Далее").
     void goToMain();
 
+    // Sets a scheme's working elements on the program's session, square by square as clicks would.
+    static void setWorking(schemes::Scheme scheme, schemes::ElementSet working);
+
     toolkit::VirtualClock clock;
     std::vector<QString> errors;     // texts of the error boxes shown
     std::vector<toolkit::Form*> modalShown;

@@ -1,0 +1,163 @@
+#include "session/Session.h"
+
+#include <QMetaObject>
+
+namespace session {
+
+Session::Session(QObject* parent) : QObject(parent) {
+    for (int c = 0; c < schemes::kStoredCount; ++c) stored_[std::size_t(c)] = schemes::kStoredFailed[c];
+}
+
+Session::~Session() = default;
+
+// Observers that redraw much (charts, reports) wait for the end of the turn: a command that
+// changes many things at once reaches them as one notification.
+void Session::note(Change c) {
+    const bool first = !pending_;
+    pending_ |= c;
+    if (!first) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const Changes what = pending_;
+            pending_ = {};
+            if (what) emit changed(what);
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- element states ----
+
+bool Session::appliedStillShown() const {
+    if (!applied_) return false;
+    for (ElementSet w : working_)
+        if (w != schemes::complement(applied_->failed)) return false;
+    return true;
+}
+
+void Session::setWorking(const schemes::States& w) {
+    working_ = w;
+    note(States);
+    emit statesChanged(working_);
+}
+
+void Session::toggle(Scheme s, int element) {
+    schemes::States w = working_;
+    w[std::size_t(schemes::indexOf(s))] ^= schemes::bit(element);
+    setWorking(w);
+}
+
+void Session::toggleStored(int column, int element) {
+    stored_.at(std::size_t(column)) ^= schemes::bit(element);
+    // The schemes stay as they are; whoever shows the table follows the states.
+    note(States);
+    emit statesChanged(working_);
+}
+
+void Session::apply(int column) {
+    const ElementSet failed = storedFailed(column);
+    applied_ = schemes::Applied{column, failed};
+    note(Applied);
+    emit appliedChanged();
+    const ElementSet w = schemes::complement(failed);
+    setWorking({w, w, w});
+}
+
+void Session::put(ElementSet failed) {
+    clear();
+    if (applied_) {
+        applied_.reset();
+        note(Applied);
+        emit appliedChanged();
+    }
+    const ElementSet w = schemes::complement(failed);
+    setWorking({w, w, w});
+}
+
+// ---- the run ----
+
+void Session::build(Reason why) {
+    pendingReason_ = why;
+    if (runner_)
+        runner_->buildRun();
+    else
+        runBuilt(working_);
+    pendingReason_ = Reason::Learner;
+}
+
+void Session::clear() {
+    if (runner_) runner_->clearRun();
+    runWiped();
+}
+
+void Session::runBuilt(const schemes::States& from) {
+    reason_ = pendingReason_;
+    runStates_ = from;
+    note(RunShown);
+    emit runStatesChanged(runStates_);
+    emit runBuiltFor(reason_);
+}
+
+void Session::runWiped() {
+    if (!runStates_) return;
+    runStates_.reset();
+    note(RunShown);
+    emit runStatesChanged(runStates_);
+}
+
+// ---- reliabilities ----
+
+void Session::setPSetting(const analysis::PSetting& s) {
+    if (s == p_) return;
+    p_ = s;
+    note(P);
+    emit pChanged(p_);
+}
+
+void Session::setP(double p) {
+    analysis::PSetting s = p_;
+    s.p = p;
+    setPSetting(s);
+}
+
+void Session::setOwnP(int element, std::optional<double> p) {
+    analysis::PSetting s = p_;
+    s.own.at(std::size_t(element - 1)) = p;
+    setPSetting(s);
+}
+
+void Session::setTime(const TimeSetting& t) {
+    if (t == time_) return;
+    time_ = t;
+    note(Time);
+    emit timeChanged(time_);
+}
+
+// ---- language, table lock ----
+
+void Session::setLanguage(language::Language lang) {
+    if (lang == lang_) return;
+    lang_ = lang;
+    note(Language);
+    emit languageChanged(lang_);
+}
+
+void Session::setTableLocked(bool locked) {
+    if (locked == tableLocked_) return;
+    tableLocked_ = locked;
+    note(TableLock);
+    emit tableLockChanged(tableLocked_);
+}
+
+// ---- the exercise ----
+
+void Session::setExercise(const std::optional<exercise::Results>& results, bool open) {
+    exercise_ = results;
+    note(Exercise);
+    emit exerciseChanged();
+    if (open == seriesOpen_) return;
+    seriesOpen_ = open;
+    emit seriesOpenChanged(seriesOpen_);
+}
+
+}  // namespace session
