@@ -5,8 +5,8 @@
 namespace app {
 
 // The main window's squares, green lines and applied combination; the analysis window's p,
-// failure rates, times and language, and its painters of charts and fault trees; the exercise
-// window's series, if one was given; the time of asking.
+// failure rates, times and language; the exercise window's series, if one was given; the time
+// of asking.
 report::State reportState();
 
 }  // namespace app
