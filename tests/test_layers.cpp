@@ -1,6 +1,6 @@
 // The shape of the code: folders are layers, includes point downwards only, no window includes
-// another window, there are no include cycles, and the picture generator takes the stored
-// combinations from the schemes instead of typing them again.
+// another window, the report reaches no window, there are no include cycles, and the picture
+// generator takes the stored combinations from the schemes instead of typing them again.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,8 +21,8 @@ const QString kSource = QStringLiteral(KORVIDAN_SOURCE_DIR);
 const std::map<QString, int> kRank = {
     {QStringLiteral("toolkit"), 0}, {QStringLiteral("schemes"), 1}, {QStringLiteral("tracks"), 2},
     {QStringLiteral("analysis"), 2}, {QStringLiteral("pages"), 2},  {QStringLiteral("files"), 3},
-    {QStringLiteral("exercise"), 4}, {QStringLiteral("report"), 5}, {QStringLiteral("windows"), 6},
-    {QStringLiteral("app"), 7},      {QStringLiteral("."), 8},  // the entry
+    {QStringLiteral("exercise"), 4}, {QStringLiteral("plot"), 5},    {QStringLiteral("report"), 6},
+    {QStringLiteral("windows"), 7},  {QStringLiteral("app"), 8},     {QStringLiteral("."), 9},  // the entry
 };
 
 QString folderOf(const QString& relative) {
@@ -70,6 +70,35 @@ TEST(Layers, IncludesPointDownwardsAndWindowsStayApart) {
                 EXPECT_TRUE(isWindow(file) && baseName(file) == baseName(inc)) << "a window reached from elsewhere";
             }
         }
+    }
+}
+
+// Whether a file reaches a file of the given folder, directly or through the files it includes.
+bool reaches(const std::map<QString, std::vector<QString>>& graph, const QString& file, const QString& folder,
+             std::set<QString>& seen) {
+    if (!seen.insert(file).second) return false;
+    if (folderOf(file) == folder) return true;
+    if (!graph.count(file)) return false;
+    for (const QString& inc : graph.at(file))
+        if (reaches(graph, inc, folder, seen)) return true;
+    return false;
+}
+
+// What is written without any window: the report, which the command line makes from a state
+// alone. A path ending in '/' stands for its folder.
+const QStringList kWindowFree = {QStringLiteral("report/")};
+
+TEST(Layers, WindowFreeCodeReachesNoWindow) {
+    const auto graph = includeGraph();
+    for (const QString& path : kWindowFree) {
+        int files = 0;
+        for (const auto& [file, includes] : graph) {
+            if (path.endsWith(QLatin1Char('/')) ? !file.startsWith(path) : file != path) continue;
+            ++files;
+            std::set<QString> seen;
+            EXPECT_FALSE(reaches(graph, file, QStringLiteral("windows"), seen)) << file.toStdString() << " reaches a window";
+        }
+        EXPECT_GT(files, 0) << path.toStdString() << " names no file";
     }
 }
 
