@@ -1,9 +1,11 @@
 // The shape of the code: folders are layers, includes point downwards only, no window includes
-// another window, the report reaches no window, there are no include cycles, and the picture
-// generator takes the stored combinations from the schemes instead of typing them again.
+// another window, the report reaches no window, the drawing layer uses no widget, there are no
+// include cycles, and the picture generator takes the stored combinations from the schemes
+// instead of typing them again.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -100,6 +102,27 @@ TEST(Layers, WindowFreeCodeReachesNoWindow) {
         }
         EXPECT_GT(files, 0) << path.toStdString() << " names no file";
     }
+}
+
+// The drawing layer paints on any device and opens nothing: of Qt's widget module it uses only
+// the graphics scene that Qt Charts draws in.
+TEST(Layers, TheDrawingLayerUsesNoWidget) {
+    const QString widgetHeaders = QLibraryInfo::path(QLibraryInfo::HeadersPath) + QStringLiteral("/QtWidgets/");
+    ASSERT_TRUE(QFile::exists(widgetHeaders + QStringLiteral("QWidget"))) << widgetHeaders.toStdString();
+    static const QRegularExpression include(QStringLiteral("^\\s*#include <(\\w+)>"), QRegularExpression::MultilineOption);
+    QDirIterator it(kSource + QStringLiteral("/src/plot"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
+    int files = 0;
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ++files;
+        for (auto m = include.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) {
+            const QString header = m.next().captured(1);
+            if (QFile::exists(widgetHeaders + header))
+                EXPECT_TRUE(header.startsWith(QStringLiteral("QGraphics"))) << f.fileName().toStdString() << " includes " << header.toStdString();
+        }
+    }
+    EXPECT_GT(files, 0);
 }
 
 TEST(Layers, NoIncludeCycles) {
