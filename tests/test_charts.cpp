@@ -22,10 +22,10 @@
 #include "ClosedForms.h"
 #include "PlaneChecks.h"
 #include "analysis/Explain.h"
-#include "windows/AnalysisModels.h"
-#include "windows/ReliabilityCharts.h"
-#include "windows/FaultTreeView.h"
-#include "windows/Look.h"
+#include "analysis/Palette.h"
+#include "plot/ChartPictures.h"
+#include "plot/FaultTreeDrawing.h"
+#include "plot/ReadingFace.h"
 
 using namespace analysis;
 
@@ -70,7 +70,7 @@ ElementSet failing(std::initializer_list<int> failed) {
 // Reliability against p
 
 TEST(AgainstPChart, AnOwnValueMovesTheSchemeCurvesAndLeavesTheElementLine) {
-    charts::AgainstPChart chart;
+    plot::AgainstPChart chart;
     chart.setFigures(againstP(withOwn(0.9)), kAllSchemes, language::English);
     for (Scheme s : kSchemes)
         expectCurve(chart.curve(schemes::indexOf(s)), [s](double p) { return closed::reliability(s, p); }, "equal p");
@@ -107,7 +107,7 @@ struct TagCheck {
     int shared = 0;       // tags that name several curves
     int leaders = 0;
 };
-void expectTagsClear(const charts::TagPlan& plan, const QRectF& plot, language::Language lang, TagCheck& seen) {
+void expectTagsClear(const plot::TagPlan& plan, const QRectF& plot, language::Language lang, TagCheck& seen) {
     const QRectF within = plot.adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
     for (const tag_layout::Marker& m : plan.markers)
         ASSERT_TRUE(m.at.x() - m.radius >= within.left() && m.at.x() + m.radius <= within.right() &&
@@ -115,7 +115,7 @@ void expectTagsClear(const charts::TagPlan& plan, const QRectF& plot, language::
             << "marker " << m.value.toStdString() << " at " << m.at.x() << "," << m.at.y();
     std::map<QString, int> valueTags;
     for (std::size_t i = 0; i < plan.tags.size(); ++i) {
-        const charts::TagPlan::Item& t = plan.tags[i];
+        const plot::TagPlan::Item& t = plan.tags[i];
         const QRectF box = t.placed.box;
         const std::string words = t.text.plain().toStdString();
         ASSERT_TRUE(within.contains(box)) << words;
@@ -135,7 +135,7 @@ void expectTagsClear(const charts::TagPlan& plan, const QRectF& plot, language::
             if (m.value == own.value && QLineF(m.at, own.at).length() <= 1) curves.push_back(m.curve);
         if (curves.size() == 1) {
             ASSERT_EQ(t.text.lines.size(), 1u);
-            EXPECT_EQ(t.text.lines[0][0].colour, charts::lookOf(own.curve).colour) << words;
+            EXPECT_EQ(t.text.lines[0][0].colour, plot::lookOf(own.curve).colour) << words;
         } else {
             ++seen.shared;
             for (int c : curves) EXPECT_TRUE(t.text.plain().contains(chart_text::curveName(c, lang))) << words;
@@ -163,7 +163,7 @@ TEST(TagPlan, AgainstPSweptOverTheWholeAxis) {
                 PSetting s = setting;
                 s.p = i / 1000.0;
                 SCOPED_TRACE(::testing::Message() << plot.width() << "x" << plot.height() << " p = " << s.p);
-                const charts::TagPlan plan = charts::againstPTags(againstP(s), kAllSchemes, language::English, plot);
+                const plot::TagPlan plan = plot::againstPTags(againstP(s), kAllSchemes, language::English, plot);
                 ASSERT_NO_FATAL_FAILURE(expectTagsClear(plan, plot, language::English, seen));
             }
             EXPECT_GT(seen.shared, 0);
@@ -171,17 +171,17 @@ TEST(TagPlan, AgainstPSweptOverTheWholeAxis) {
                         plot.width(), plot.height(), seen.farthest, seen.leaders);
         }
     // Where the shares fall, worked out by hand.
-    const charts::TagPlan ends = charts::againstPTags(againstP(withOwn(0.0)), kAllSchemes, language::English, kPlots[0]);
+    const plot::TagPlan ends = plot::againstPTags(againstP(withOwn(0.0)), kAllSchemes, language::English, kPlots[0]);
     ASSERT_EQ(ends.tags.size(), 3u);  // the guide, one tag for all four curves at R = 0, the crossing at 1/2
     EXPECT_EQ(ends.tags[1].text.lines.front().front().text, QStringLiteral("0.00000"));
     for (int c = 0; c < kCurves; ++c) EXPECT_TRUE(ends.tags[1].text.plain().contains(chart_text::curveName(c, language::English)));
-    const charts::TagPlan half = charts::againstPTags(againstP(withOwn(0.5)), kAllSchemes, language::English, kPlots[0]);
+    const plot::TagPlan half = plot::againstPTags(againstP(withOwn(0.5)), kAllSchemes, language::English, kPlots[0]);
     QStringList texts;
     for (const auto& t : half.tags) texts << t.text.plain();
     EXPECT_TRUE(texts.contains(QStringLiteral("0.50000 Bridge scheme, One element"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("p = 0.5000")));
     texts.clear();
-    for (const auto& t : charts::againstPTags(againstP(withOwn(0.2, {{1, 27.0 / 32}})), kAllSchemes, language::English, kPlots[0]).tags)
+    for (const auto& t : plot::againstPTags(againstP(withOwn(0.2, {{1, 27.0 / 32}})), kAllSchemes, language::English, kPlots[0]).tags)
         texts << t.text.plain();
     EXPECT_TRUE(texts.contains(QStringLiteral("p = 0.6667, touch"))) << texts.join(QLatin1Char('|')).toStdString();
 }
@@ -196,7 +196,7 @@ TEST(TagPlan, OverTimeSweptAtThreeRates) {
                 const double mission = 3600.0 * i / 400;
                 SCOPED_TRACE(::testing::Message() << plot.width() << "x" << plot.height() << " rate " << rate << " t = " << mission);
                 const OverTime f = overTime({rate, {}}, mission);
-                const charts::TagPlan plan = charts::overTimeTags(f, 3000, kAllSchemes, language::Russian, plot);
+                const plot::TagPlan plan = plot::overTimeTags(f, 3000, kAllSchemes, language::Russian, plot);
                 ASSERT_NO_FATAL_FAILURE(expectTagsClear(plan, plot, language::Russian, seen));
                 // The crossing is marked while it lies on the axis, which reaches the mission time.
                 const bool onAxis = f.crossings[0].at <= std::max(3000.0, mission);
@@ -209,13 +209,13 @@ TEST(TagPlan, OverTimeSweptAtThreeRates) {
 
 // The chart shows what the plan says, its markers where the axes put the marks.
 TEST(AgainstPChart, TagsAreThePlanForThePlotAndFollowAResize) {
-    Staged<charts::AgainstPChart> staged({640, 420});
+    Staged<plot::AgainstPChart> staged({640, 420});
     const AgainstP f = againstP(withOwn(0.9));
     staged.chart->setFigures(f, kAllSchemes, language::English);
     for (QSizeF size : {QSizeF(640, 420), QSizeF(900, 600)}) {
         staged.chart->resize(size);
-        const charts::TagPlan plan = charts::againstPTags(f, kAllSchemes, language::English, staged.chart->plotArea());
-        const std::vector<const charts::Tag*> tags = staged.chart->tags();
+        const plot::TagPlan plan = plot::againstPTags(f, kAllSchemes, language::English, staged.chart->plotArea());
+        const std::vector<const plot::Tag*> tags = staged.chart->tags();
         ASSERT_EQ(tags.size(), plan.tags.size());
         for (std::size_t i = 0; i < tags.size(); ++i) {
             EXPECT_EQ(tags[i]->box(), plan.tags[i].placed.box);
@@ -236,7 +236,7 @@ TEST(AgainstPChart, TagsAreThePlanForThePlotAndFollowAResize) {
 // Reliability over time
 
 TEST(OverTimeChart, AnOwnRateMovesTheSchemeCurvesAndTheSpanSetsTheAxis) {
-    charts::OverTimeChart chart;
+    plot::OverTimeChart chart;
     const double rate = 2e-3, span = 1500;
     RateSetting equal{rate, {}};
     chart.setFigures(overTime(equal, 300), span, kAllSchemes, language::English);
@@ -260,7 +260,7 @@ TEST(OverTimeChart, AnOwnRateMovesTheSchemeCurvesAndTheSpanSetsTheAxis) {
 
 // A mission time past the span widens the axis to it and says so; the mark is never dropped.
 TEST(OverTimeChart, AMissionPastTheSpanWidensTheAxis) {
-    Staged<charts::OverTimeChart> staged({640, 420});
+    Staged<plot::OverTimeChart> staged({640, 420});
     const RateSetting rate{1e-3, {}};
     staged.chart->setFigures(overTime(rate, 500), 3000, kAllSchemes, language::English);
     EXPECT_DOUBLE_EQ(staged.chart->axisEnd(), 3000);
@@ -277,11 +277,11 @@ TEST(OverTimeChart, AMissionPastTheSpanWidensTheAxis) {
     EXPECT_DOUBLE_EQ(staged.chart->curve(kBridge)->points().back().x(), 5000);
     // The shuttle (x²(3x - 3x² + x³)) and the plant (x(2x - x²)²) are both below 1e-5 at
     // x = e^-5: one figure at one point, one tag for both.
-    const std::vector<const charts::Tag*> tags = staged.chart->tags();
+    const std::vector<const plot::Tag*> tags = staged.chart->tags();
     ASSERT_EQ(tags.size(), 1u + 3 + 1);
     EXPECT_EQ(tags[0]->text(), QStringLiteral("t = 5000.0 h"));
     QStringList texts;
-    for (const charts::Tag* t : tags) texts << t->text();
+    for (const plot::Tag* t : tags) texts << t->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("0.00000 Shuttle scheme, Layout 3"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(staged.chart->plotArea().contains(tags[0]->box()));
 
@@ -295,7 +295,7 @@ TEST(OverTimeChart, AMissionPastTheSpanWidensTheAxis) {
 // Importance
 
 TEST(ImportanceChart, BarsCarryTheHandWorkedImportances) {
-    charts::ImportanceChart chart;
+    plot::ImportanceChart chart;
     const double p = 0.9;
     chart.setFigures(importance(withOwn(p)), kAllSchemes, language::English);
     const QList<QBarSet*> sets = chart.bars()->barSets();
@@ -334,9 +334,9 @@ const TreeCase kTrees[] = {
     {Scheme::Plant, {"cut {1}", "cut {2, 5}", "cut {3, 4}"}, {true, false, false}},
 };
 
-fault_view::Drawing drawn(Scheme s, ElementSet working, language::Language lang, QSizeF size = {960, 340}) {
+plot::FaultTreeDrawing drawn(Scheme s, ElementSet working, language::Language lang, QSizeF size = {960, 340}) {
     const FaultTree tree = faultTree(analysisOf(s));
-    return fault_view::drawingOf(tree, evaluate(tree, working), lang, size);
+    return plot::drawingOf(tree, evaluate(tree, working), lang, size);
 }
 
 }  // namespace
@@ -344,7 +344,7 @@ fault_view::Drawing drawn(Scheme s, ElementSet working, language::Language lang,
 TEST(FaultTreeDrawing, OneEventAndGatePerHandWorkedCut) {
     for (const TreeCase& c : kTrees) {
         SCOPED_TRACE(c.cuts.front());
-        const fault_view::Drawing d = drawn(c.scheme, kAllElements, language::English);
+        const plot::FaultTreeDrawing d = drawn(c.scheme, kAllElements, language::English);
         ASSERT_EQ(d.cuts.size(), c.cuts.size());
         ASSERT_EQ(d.gates.size(), c.cuts.size());
         int inputs = 0;
@@ -395,7 +395,7 @@ TEST(FaultTreeDrawing, WhatLightsUpForCombinations) {
         for (language::Language lang : {language::English, language::Russian}) {
             SCOPED_TRACE(::testing::Message() << "scheme " << schemes::indexOf(c.scheme) << " lang " << lang);
             const ElementSet working = failing(c.failed);
-            const fault_view::Drawing d = drawn(c.scheme, working, lang);
+            const plot::FaultTreeDrawing d = drawn(c.scheme, working, lang);
             const bool top = std::find(c.firing.begin(), c.firing.end(), true) != c.firing.end();
             const bool en = lang == language::English;
             EXPECT_EQ(d.top.lit, top);
@@ -409,7 +409,7 @@ TEST(FaultTreeDrawing, WhatLightsUpForCombinations) {
                                                        : (en ? QStringLiteral("✔ does not fire") : QStringLiteral("✔ не сработал")))
                     << g;
             }
-            for (const fault_view::Drawing::Leaf& leaf : d.leaves) {
+            for (const plot::FaultTreeDrawing::Leaf& leaf : d.leaves) {
                 const bool failed = !contains(working, leaf.element);
                 EXPECT_EQ(leaf.event.lit, failed) << leaf.element;
                 EXPECT_EQ(leaf.event.state, failed ? (en ? QStringLiteral("✘ failed") : QStringLiteral("✘ отказ"))
@@ -443,8 +443,8 @@ TEST(FaultTreeDrawing, ShapesStayInsideTheBoxAndApart) {
     for (QSizeF size : {QSizeF(960, 340), QSizeF(600, 300), QSizeF(480, 240)}) {
         for (const auto& [name, tree] : trees) {
             SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " " << name);
-            const fault_view::Drawing d =
-                fault_view::drawingOf(tree, evaluate(tree, failing({1, 3, 5})), language::Russian, size);
+            const plot::FaultTreeDrawing d =
+                plot::drawingOf(tree, evaluate(tree, failing({1, 3, 5})), language::Russian, size);
             const QRectF box(QPointF(0, 0), size);
             std::vector<QRectF> shapes{d.top.shape, d.orGate.body};
             for (const auto& e : d.cuts) shapes.push_back(e.shape);
@@ -456,7 +456,7 @@ TEST(FaultTreeDrawing, ShapesStayInsideTheBoxAndApart) {
             }
             if (!d.legend.isEmpty()) shapes.push_back(d.legendBox);
             // Every cut's words fit its box.
-            const QFontMetricsF plain(readingFont(int(d.fontPx + 0.5)));
+            const QFontMetricsF plain(plot::readingFont(int(d.fontPx + 0.5)));
             for (const auto& e : d.cuts) EXPECT_LE(plain.horizontalAdvance(e.name), e.shape.width()) << e.name.toStdString();
             for (std::size_t i = 0; i < shapes.size(); ++i) {
                 EXPECT_TRUE(box.contains(shapes[i])) << i;
@@ -471,21 +471,21 @@ TEST(FaultTreeDrawing, PaintedFillsFollowTheLights) {
     const QSizeF size(960, 340);
     const FaultTree tree = faultTree(analysisOf(Scheme::Bridge));
     const FaultState state = evaluate(tree, failing({1, 3, 5}));
-    const QImage img = exporting::image(fault_view::picture(tree, state, language::English, size, QStringLiteral("t")), 1.0);
-    const fault_view::Drawing d = fault_view::drawingOf(tree, state, language::English, size);
+    const QImage img = plot::image(plot::faultTreePicture(tree, state, language::English, size, QStringLiteral("t")), 1.0);
+    const plot::FaultTreeDrawing d = plot::drawingOf(tree, state, language::English, size);
     // Just inside each box's left edge, clear of its text and border.
     const auto fill = [&](const QRectF& r) { return img.pixelColor(QPoint(int(r.left() + 5), int(r.center().y()))); };
-    EXPECT_EQ(fill(d.top.shape), analysis_view::kBadFill);
-    EXPECT_EQ(fill(d.cuts[2].shape), analysis_view::kBadFill);  // {1, 3, 5}
-    EXPECT_EQ(fill(d.cuts[0].shape), analysis_view::kGoodFill);
+    EXPECT_EQ(fill(d.top.shape), palette::kBadFill);
+    EXPECT_EQ(fill(d.cuts[2].shape), palette::kBadFill);  // {1, 3, 5}
+    EXPECT_EQ(fill(d.cuts[0].shape), palette::kGoodFill);
     // Below the number in each circle: element 1 under the cut {1, 2} failed, element 2 beside it working.
     const auto circle = [&](std::size_t i) {
         const QRectF& r = d.leaves[i].event.shape;
         return img.pixelColor(r.center().toPoint() + QPoint(0, int(r.height() / 3)));
     };
     EXPECT_EQ(d.leaves[0].element, 1);
-    EXPECT_EQ(circle(0), analysis_view::kBadFill);
-    EXPECT_EQ(circle(1), analysis_view::kGoodFill);
+    EXPECT_EQ(circle(0), palette::kBadFill);
+    EXPECT_EQ(circle(1), palette::kGoodFill);
 }
 
 // For every scheme and every combination, no two wires of the drawn tree cross: each gate's wires
@@ -495,7 +495,7 @@ TEST(FaultTreeDrawing, NoTwoWiresCross) {
         for (QSizeF size : {QSizeF(960, 340), QSizeF(640, 420), QSizeF(480, 240)})
             for (int w = 0; w < kStates; ++w) {
                 SCOPED_TRACE(::testing::Message() << "scheme " << schemes::indexOf(s) << " working " << w << " " << size.width());
-                const fault_view::Drawing d = drawn(s, ElementSet(w), language::Russian, size);
+                const plot::FaultTreeDrawing d = drawn(s, ElementSet(w), language::Russian, size);
                 for (std::size_t i = 0; i < d.wires.size(); ++i)
                     for (std::size_t j = 0; j < i; ++j)
                         ASSERT_FALSE(geometry::cross(QLineF(d.wires[i].from, d.wires[i].to), QLineF(d.wires[j].from, d.wires[j].to)))
@@ -510,17 +510,17 @@ namespace {
 
 struct PictureCase {
     const char* name;
-    std::function<exporting::Picture(QSizeF)> make;
+    std::function<plot::Picture(QSizeF)> make;
 };
 const std::vector<PictureCase>& pictureCases() {
     static const std::vector<PictureCase> cases = {
-        {"against p", [](QSizeF s) { return charts::againstPPicture(againstP(withOwn(0.9)), kAllSchemes, language::English, s); }},
+        {"against p", [](QSizeF s) { return plot::againstPPicture(againstP(withOwn(0.9)), kAllSchemes, language::English, s); }},
         {"over time",
-         [](QSizeF s) { return charts::overTimePicture(overTime({1e-3, {}}, 500), 3000, kAllSchemes, language::Russian, s); }},
-        {"importance", [](QSizeF s) { return charts::importancePicture(importance(withOwn(0.9)), kAllSchemes, language::English, s); }},
+         [](QSizeF s) { return plot::overTimePicture(overTime({1e-3, {}}, 500), 3000, kAllSchemes, language::Russian, s); }},
+        {"importance", [](QSizeF s) { return plot::importancePicture(importance(withOwn(0.9)), kAllSchemes, language::English, s); }},
         {"fault tree", [](QSizeF s) {
              const FaultTree tree = faultTree(analysisOf(Scheme::Plant));
-             return fault_view::picture(tree, evaluate(tree, failing({2, 5})), language::Russian, s, QStringLiteral("tree"));
+             return plot::faultTreePicture(tree, evaluate(tree, failing({2, 5})), language::Russian, s, QStringLiteral("tree"));
          }},
     };
     return cases;
@@ -554,16 +554,16 @@ TEST(Pictures, EveryChartAndTheTreeExportAsPngAndSvg) {
     const QSizeF size(700, 430);
     for (const PictureCase& c : pictureCases()) {
         SCOPED_TRACE(c.name);
-        const exporting::Picture pic = c.make(size);
+        const plot::Picture pic = c.make(size);
         QImage png;
-        ASSERT_TRUE(png.loadFromData(exporting::png(pic), "PNG"));
+        ASSERT_TRUE(png.loadFromData(plot::png(pic), "PNG"));
         EXPECT_EQ(png.size(), QSize(1400, 860));  // twice the logical size, for print and dense screens
         // Something was drawn: not a blank page.
         int inked = 0;
         for (int y = 0; y < png.height(); y += 7)
             for (int x = 0; x < png.width(); x += 7) inked += png.pixelColor(x, y) != QColor(Qt::white);
         EXPECT_GT(inked, 200);
-        expectSvg(exporting::svg(pic), size, pic.title);
+        expectSvg(plot::svg(pic), size, pic.title);
     }
     QLoggingCategory::setFilterRules(QString());
 }
@@ -571,12 +571,12 @@ TEST(Pictures, EveryChartAndTheTreeExportAsPngAndSvg) {
 TEST(Pictures, SavedInTheFormatTheNameAsksFor) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const exporting::Picture pic = pictureCases()[0].make({500, 320});
+    const plot::Picture pic = pictureCases()[0].make({500, 320});
     const QString png = dir.filePath(QStringLiteral("a.png")), svg = dir.filePath(QStringLiteral("a.SVG")),
                   plain = dir.filePath(QStringLiteral("a"));
-    for (const QString& path : {png, svg, plain}) ASSERT_EQ(exporting::save(pic, path, language::English), QString()) << path.toStdString();
+    for (const QString& path : {png, svg, plain}) ASSERT_EQ(plot::save(pic, path, language::English), QString()) << path.toStdString();
     EXPECT_FALSE(QImage(png, "PNG").isNull());
     EXPECT_FALSE(QImage(plain, "PNG").isNull());
     EXPECT_TRUE(QSvgRenderer(svg).isValid());
-    EXPECT_NE(exporting::save(pic, dir.filePath(QStringLiteral("missing/folder/b.png")), language::English), QString());
+    EXPECT_NE(plot::save(pic, dir.filePath(QStringLiteral("missing/folder/b.png")), language::English), QString());
 }

@@ -25,6 +25,7 @@
 #include "files/Shown.h"
 #include "report/Report.h"
 #include "toolkit/Form.h"
+#include "plot/Picture.h"
 #include "windows/Export.h"
 
 namespace {
@@ -41,7 +42,7 @@ exercise::Results someResults() {
     return exercise::resultsFor(*exercise::deal(1, 3), QDateTime(QDate(2025, 1, 1), QTime(8, 0), QTimeZone::utc()));
 }
 
-exporting::Picture somePicture() {
+plot::Picture somePicture() {
     return {[](QPainter& p, const QRectF& r) { p.fillRect(r, Qt::blue); }, QSizeF(40, 30), QStringLiteral("t"), QStringLiteral("t")};
 }
 
@@ -54,7 +55,7 @@ struct Writer {
 const Writer kWriters[] = {
     {"report", "json", [](const QString& p, language::Language l) { return report::writeFile(report::State{}, p, l); }},
     {"results", "json", [](const QString& p, language::Language l) { return exercise::saveFile(someResults(), p, l); }},
-    {"picture", "svg", [](const QString& p, language::Language l) { return exporting::save(somePicture(), p, l); }},
+    {"picture", "svg", [](const QString& p, language::Language l) { return plot::save(somePicture(), p, l); }},
 };
 
 struct stat statOf(const QString& path, bool follow = false) {
@@ -481,11 +482,11 @@ TEST(PictureNames, APictureIsWrittenOnlyUnderTheSuffixOfItsFormat) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QString::fromLatin1(c.name));
-        const QString problem = exporting::save(somePicture(), path, English);
+        const QString problem = plot::save(somePicture(), path, English);
         if (c.refusal) {
             EXPECT_TRUE(problem.contains(QString::fromLatin1(c.refusal))) << problem.toStdString();
             EXPECT_TRUE(problem.contains(path));
-            EXPECT_NE(exporting::save(somePicture(), path, Russian), problem);
+            EXPECT_NE(plot::save(somePicture(), path, Russian), problem);
             EXPECT_TRUE(everything(dir.path()).isEmpty());
         } else {
             EXPECT_EQ(problem, QString());

@@ -1,9 +1,11 @@
 // The shape of the code: folders are layers, includes point downwards only, no window includes
-// another window, there are no include cycles, and the picture generator takes the stored
-// combinations from the schemes instead of typing them again.
+// another window, the report reaches no window, the drawing layer uses no widget, there are no
+// include cycles, and the picture generator takes the stored combinations from the schemes
+// instead of typing them again.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -21,8 +23,9 @@ const QString kSource = QStringLiteral(KORVIDAN_SOURCE_DIR);
 const std::map<QString, int> kRank = {
     {QStringLiteral("toolkit"), 0}, {QStringLiteral("schemes"), 1}, {QStringLiteral("tracks"), 2},
     {QStringLiteral("analysis"), 2}, {QStringLiteral("pages"), 2},  {QStringLiteral("files"), 3},
-    {QStringLiteral("exercise"), 4}, {QStringLiteral("session"), 5}, {QStringLiteral("report"), 7},
-    {QStringLiteral("windows"), 8},  {QStringLiteral("app"), 9},     {QStringLiteral("."), 10},  // the entry
+    {QStringLiteral("exercise"), 4}, {QStringLiteral("session"), 5}, {QStringLiteral("plot"), 6},
+    {QStringLiteral("report"), 7},   {QStringLiteral("windows"), 8}, {QStringLiteral("app"), 9},
+    {QStringLiteral("."), 10},  // the entry
 };
 
 QString folderOf(const QString& relative) {
@@ -73,6 +76,57 @@ TEST(Layers, IncludesPointDownwardsAndWindowsStayApart) {
     }
 }
 
+// Whether a file reaches a file of the given folder, directly or through the files it includes.
+bool reaches(const std::map<QString, std::vector<QString>>& graph, const QString& file, const QString& folder,
+             std::set<QString>& seen) {
+    if (!seen.insert(file).second) return false;
+    if (folderOf(file) == folder) return true;
+    if (!graph.count(file)) return false;
+    for (const QString& inc : graph.at(file))
+        if (reaches(graph, inc, folder, seen)) return true;
+    return false;
+}
+
+// What is written without any window: the report, which the command line makes from a state
+// alone. A path ending in '/' stands for its folder.
+const QStringList kWindowFree = {QStringLiteral("session/"), QStringLiteral("plot/"), QStringLiteral("report/"),
+                                  QStringLiteral("app/CommandLine.cpp"), QStringLiteral("app/ReportState.cpp")};
+
+TEST(Layers, WindowFreeCodeReachesNoWindow) {
+    const auto graph = includeGraph();
+    for (const QString& path : kWindowFree) {
+        int files = 0;
+        for (const auto& [file, includes] : graph) {
+            if (path.endsWith(QLatin1Char('/')) ? !file.startsWith(path) : file != path) continue;
+            ++files;
+            std::set<QString> seen;
+            EXPECT_FALSE(reaches(graph, file, QStringLiteral("windows"), seen)) << file.toStdString() << " reaches a window";
+        }
+        EXPECT_GT(files, 0) << path.toStdString() << " names no file";
+    }
+}
+
+// The drawing layer paints on any device and opens nothing: of Qt's widget module it uses only
+// the graphics scene that Qt Charts draws in.
+TEST(Layers, TheDrawingLayerUsesNoWidget) {
+    const QString widgetHeaders = QLibraryInfo::path(QLibraryInfo::HeadersPath) + QStringLiteral("/QtWidgets/");
+    ASSERT_TRUE(QFile::exists(widgetHeaders + QStringLiteral("QWidget"))) << widgetHeaders.toStdString();
+    static const QRegularExpression include(QStringLiteral("^\\s*#include <(\\w+)>"), QRegularExpression::MultilineOption);
+    QDirIterator it(kSource + QStringLiteral("/src/plot"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
+    int files = 0;
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ++files;
+        for (auto m = include.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext();) {
+            const QString header = m.next().captured(1);
+            if (QFile::exists(widgetHeaders + header))
+                EXPECT_TRUE(header.startsWith(QStringLiteral("QGraphics"))) << f.fileName().toStdString() << " includes " << header.toStdString();
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
 TEST(Layers, NoIncludeCycles) {
     const auto graph = includeGraph();
     std::map<QString, int> state;  // 1: on the current path, 2: done
@@ -94,32 +148,6 @@ TEST(Layers, NoIncludeCycles) {
     };
     for (const auto& [file, includes] : graph)
         if (state[file] == 0) visit(file);
-}
-
-// Every file a file reaches through its includes, itself first.
-std::set<QString> reachedFrom(const std::map<QString, std::vector<QString>>& graph, const QString& from) {
-    std::set<QString> seen;
-    std::vector<QString> todo{from};
-    while (!todo.empty()) {
-        const QString f = todo.back();
-        todo.pop_back();
-        if (!seen.insert(f).second) continue;
-        if (graph.count(f))
-            for (const QString& inc : graph.at(f)) todo.push_back(inc);
-    }
-    return seen;
-}
-
-// The command line and the report build on the session and need no window code at all.
-TEST(Layers, TheCommandLineAndTheReportReachNoWindowCode) {
-    const auto graph = includeGraph();
-    std::vector<QString> roots{QStringLiteral("app/CommandLine.cpp")};
-    for (const auto& [file, includes] : graph)
-        if (folderOf(file) == QStringLiteral("report") || folderOf(file) == QStringLiteral("session")) roots.push_back(file);
-    for (const QString& root : roots)
-        for (const QString& f : reachedFrom(graph, root)) {
-            EXPECT_NE(folderOf(f), QStringLiteral("windows")) << root.toStdString() << " reaches " << f.toStdString();
-        }
 }
 
 TEST(Layers, ThePictureGeneratorReadsTheStoredCombinations) {

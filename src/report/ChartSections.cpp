@@ -1,7 +1,9 @@
 // The reliability charts and each scheme's logic view in the report. The figures are worked out
-// here from the State, once, and go both to the window's painter and to the text under it.
+// here from the State, once, and go both to the picture and to the text under it.
 #include "analysis/AnalysisTexts.h"
 #include "analysis/ChartTexts.h"
+#include "plot/ChartPictures.h"
+#include "plot/FaultTreeDrawing.h"
 #include "report/Parts.h"
 #include "report/ReportTexts.h"
 
@@ -11,13 +13,6 @@ namespace {
 
 using chart_text::C;
 using Paint = std::function<void(QPainter&, const QRectF&)>;
-
-// A window's painter with what it is to paint; nothing when the State brought no painter.
-template <class Painter, class... Args>
-Paint bound(const Painter& painter, Args... args) {
-    if (!painter) return {};
-    return [painter, args...](QPainter& p, const QRectF& r) { painter(p, r, args...); };
-}
 
 // A picture as a figure of the report; its text, what it shows, is its description.
 Figure figure(QSizeF size, Paint paint, const QString& title, const QString& text) {
@@ -30,12 +25,17 @@ Figure figure(QSizeF size, Paint paint, const QString& title, const QString& tex
 void addChart(Section& sec, const QString& title, const QString& text, Paint paint) {
     sec.blocks.reserve(sec.blocks.size() + 3);
     sec.blocks.push_back(Heading{title, 3});
-    if (paint) {
-        Figure f = figure(kChartSize, std::move(paint), title, text);
-        f.tallest = kChartTallest;
-        sec.blocks.push_back(std::move(f));
-    }
+    Figure f = figure(kChartSize, std::move(paint), title, text);
+    f.tallest = kChartTallest;
+    sec.blocks.push_back(std::move(f));
     sec.blocks.push_back(Paragraph{text});
+}
+
+// A chart's picture drawn at the size the page gives it. Every curve is drawn, as the window
+// draws them; the report's heading stands for the chart's title.
+template <class MakePicture>
+Paint chart(MakePicture make) {
+    return [make](QPainter& p, const QRectF& r) { make(r.size()).paint(p, r); };
 }
 
 }  // namespace
@@ -48,11 +48,10 @@ void addLogic(Section& sec, const State& s, Scheme scheme) {
     const QString text = chart_text::logicText(a, lit, L);
     sec.blocks.push_back(Heading{analysis_text::withoutMnemonic(chart_text::text(C::PageLogic, L)), 3});
     sec.blocks.push_back(Paragraph{text});
-    if (Paint paint = bound(s.painters.faultTree, tree, lit, L)) {
-        Figure f = figure(kTreeSize, std::move(paint), chart_text::text(C::TreeName, L), text);
-        f.caption = f.title;
-        sec.blocks.push_back(std::move(f));
-    }
+    Figure f = figure(kTreeSize, [tree, lit, L](QPainter& p, const QRectF& r) { plot::paint(p, r, tree, lit, L); },
+                      chart_text::text(C::TreeName, L), text);
+    f.caption = f.title;
+    sec.blocks.push_back(std::move(f));
 }
 
 std::vector<Section> chartSections(const State& s) {
@@ -60,17 +59,21 @@ std::vector<Section> chartSections(const State& s) {
     const analysis::AgainstP p = analysis::againstP(s.p);
     const analysis::OverTime t = analysis::overTime(s.time.rates, s.time.mission);
     const analysis::Importance i = analysis::importance(s.p);
-    const Painters& paint = s.painters;
+    using analysis::kAllSchemes;
+    using plot::Titled;
     std::vector<Section> out(3);
     // The charts start a page under a heading of their own, each chart on a page of its own.
     for (Section& sec : out) sec.newPage = true;
     out[0].blocks.push_back(Heading{text(W::ChartsTitle, L), 2});
     addChart(out[0], chart_text::text(C::PTitle, L), chart_text::againstPText(p, analysis::kAllSchemes, L),
-             bound(paint.againstP, p, L));
+             chart([p, L](QSizeF at) { return plot::againstPPicture(p, kAllSchemes, L, at, Titled::No); }));
     addChart(out[1], chart_text::text(C::TTitle, L), chart_text::overTimeText(t, analysis::kAllSchemes, L),
-             bound(paint.overTime, t, s.time.span, L));
+             chart([t, span = s.time.span, L](QSizeF at) {
+                 return plot::overTimePicture(t, span, kAllSchemes, L, at, Titled::No);
+             }));
     addChart(out[2], chart_text::text(C::ImportanceTitle, L).arg(chart_text::settingP(s.p.p)),
-             chart_text::importanceText(i, analysis::kAllSchemes, L), bound(paint.importance, i, L));
+             chart_text::importanceText(i, analysis::kAllSchemes, L),
+             chart([i, L](QSizeF at) { return plot::importancePicture(i, kAllSchemes, L, at, Titled::No); }));
     return out;
 }
 

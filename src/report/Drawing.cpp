@@ -1,14 +1,12 @@
 #include "report/Drawing.h"
 
-#include <QPainterPath>
-#include <QPainterPathStroker>
 #include <QStringList>
 #include <algorithm>
 
 #include "analysis/AnalysisTexts.h"
 #include "analysis/Explain.h"
-#include "analysis/Palette.h"
 #include "analysis/Text.h"
+#include "plot/SchemeDrawing.h"
 #include "report/Document.h"
 #include "report/ReportTexts.h"
 #include "schemes/Wiring.h"
@@ -24,17 +22,12 @@ constexpr int kCaptionPx = 15;        // a panel's caption
 constexpr int kCaptionBandPx = 30;
 constexpr int kGapPx = 12;            // between panels
 constexpr qreal kPanelRadiusPx = 6;
-constexpr int kDigitPx = 26;          // the element number in its square
-constexpr int kMarkPx = 14;           // the state mark in a square's corner: 8 pt on the page
-constexpr int kMarkInsetPx = 3;
 constexpr int kLegendTextPx = 14;
 constexpr int kLegendSwatchPx = 22;
 constexpr int kLegendRowPx = 32;
 constexpr int kLegendSignalPx = 4;    // the sample line's width
 constexpr qreal kPngScale = 2;        // PNG pixels per window pixel: crisp on paper and screens
 const QColor kPanelLine(0xC8, 0xC8, 0xC8);
-const QColor kBevelLight(Qt::white);
-const QColor kBevelDark(0x80, 0x80, 0x80);
 const QColor kCaptionInk(0x20, 0x20, 0x20);
 
 // The panels in reading order, two to a row: bridge and shuttle, then the plant and the legend.
@@ -81,47 +74,6 @@ Layout layout() {
     return l;
 }
 
-// A line with the window's round pen, cut off at the edge of its surface. Cut as a shape rather
-// than through the painter's clip, which SVG leaves out.
-void drawLine(QPainter& p, const QLine& l, int width, const QColor& colour, const QRect& clip) {
-    QPainterPath shape;
-    if (l.p1() == l.p2()) {
-        shape.addEllipse(QPointF(l.p1()), width / 2.0, width / 2.0);  // a segment's first tick: a dot
-    } else {
-        QPainterPath centre(l.p1());
-        centre.lineTo(l.p2());
-        QPainterPathStroker stroker;
-        stroker.setWidth(width);
-        stroker.setCapStyle(Qt::RoundCap);
-        stroker.setJoinStyle(Qt::RoundJoin);
-        shape = stroker.createStroke(centre);
-    }
-    QPainterPath bounds;
-    bounds.addRect(clip);
-    p.fillPath(shape.intersected(bounds), colour);
-}
-
-// A square in its state's colour; element 0 is the legend's sample, without a number.
-void paintSquare(QPainter& p, const QRect& r, int element, bool works) {
-    p.fillRect(r, works ? schemes::kWorkingColour : schemes::kFailedColour);
-    // The raised frame of the window's panels.
-    p.setPen(QPen(kBevelLight, 1));
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(QPen(kBevelDark, 1));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-    p.setPen(Qt::black);
-    if (element) {
-        p.setFont(pixelFace(kDigitPx));
-        p.drawText(r, Qt::AlignCenter, QString::number(element));
-    }
-    // The state a second time, for black-and-white copies.
-    p.setFont(pixelFace(kMarkPx, true));
-    const QRect corner = r.adjusted(kMarkInsetPx, kMarkInsetPx - 1, -kMarkInsetPx, -kMarkInsetPx);
-    p.drawText(corner, Qt::AlignTop | Qt::AlignRight, works ? palette::kWorks : palette::kFails);
-}
-
 // "1  Bridge scheme — ✔ conducts", as the analysis window's tab says it.
 QString panelCaption(const State& s, Scheme scheme) {
     const bool conducts = analysis::conducts(analysis::analysisOf(scheme).table, s.working[schemes::indexOf(scheme)]);
@@ -137,7 +89,7 @@ void paintCaption(QPainter& p, const QRect& panel, const QString& caption) {
                Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 
-void paintScheme(QPainter& p, const State& s, Scheme scheme, QRect panel) {
+void paintSchemePanel(QPainter& p, const State& s, Scheme scheme, QRect panel) {
     const QRect frame = frameOf(scheme);
     paintCaption(p, panel, panelCaption(s, scheme));
 
@@ -147,13 +99,7 @@ void paintScheme(QPainter& p, const State& s, Scheme scheme, QRect panel) {
     p.translate(panel.left() - frame.left(), panel.top() + kCaptionBandPx + below - frame.top());
     QRect clip = frame;
     if (scheme == Scheme::Plant && s.plantClip.isValid()) clip &= s.plantClip;
-    const schemes::SquareRects sq = schemes::rectsOf(scheme);
-    for (const QLine& l : schemes::wiringLines(scheme, sq)) drawLine(p, l, schemes::kWiringPenPx, Qt::black, clip);
-    for (const tracks::DrawnLine& d : s.signal)
-        if (d.scheme == scheme) drawLine(p, d.line, std::max(1, d.width), tracks::kTrackColour, clip);
-    // The squares lie above what passes under them, as on the screen.
-    const schemes::ElementSet working = s.working[schemes::indexOf(scheme)];
-    for (int e = 1; e <= kElements; ++e) paintSquare(p, sq[e], e, schemes::contains(working, e));
+    plot::paintScheme(p, scheme, s.working[schemes::indexOf(scheme)], s.signal, clip, face());
     p.restore();
 }
 
@@ -170,7 +116,7 @@ void paintLegend(QPainter& p, const State& s, QRect panel) {
         y += kLegendRowPx;
     };
     for (bool works : {true, false}) {
-        paintSquare(p, QRect(x, y, kLegendSwatchPx, kLegendSwatchPx), 0, works);
+        plot::paintSquare(p, QRect(x, y, kLegendSwatchPx, kLegendSwatchPx), 0, works, face());
         row(analysis_text::text(works ? T::Working : T::Failed, s.lang));
     }
     p.setPen(QPen(tracks::kTrackColour, kLegendSignalPx, Qt::SolidLine, Qt::RoundCap));
@@ -208,7 +154,7 @@ void paintDrawing(QPainter& p, const State& s) {
         p.drawRoundedRect(QRectF(panel).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadiusPx, kPanelRadiusPx);
         p.setBrush(Qt::NoBrush);
         if (i < kSchemePanels)
-            paintScheme(p, s, kPanelOrder[i], panel);
+            paintSchemePanel(p, s, kPanelOrder[i], panel);
         else
             paintLegend(p, s, panel);
     }

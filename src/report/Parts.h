@@ -1,8 +1,8 @@
 #pragma once
 // The parts of the report beyond the schemes' own figures: each scheme's logic view, the
 // reliability charts, and the exercise results. Each is a list of blocks the writers lay out
-// like any other; pictures come from the State's painters, words from the layers that word them
-// on screen.
+// like any other; pictures come from the drawing layer, words from the layers that word them on
+// screen, as the windows show them.
 #include <optional>
 #include <vector>
 

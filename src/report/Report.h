@@ -30,19 +30,6 @@ namespace report {
 using schemes::kElements;
 using schemes::Scheme;
 
-// How the analysis window paints its charts and fault trees, each into a rectangle. The report
-// works the figures out itself and hands them over, so a picture and the text under it show the
-// same numbers; the windows paint because the charts are theirs and the report sits below them.
-// A painter left empty leaves its picture out and keeps its text.
-struct Painters {
-    std::function<void(QPainter&, const QRectF&, const analysis::AgainstP&, language::Language)> againstP;
-    std::function<void(QPainter&, const QRectF&, const analysis::OverTime&, double span, language::Language)> overTime;
-    std::function<void(QPainter&, const QRectF&, const analysis::Importance&, language::Language)> importance;
-    std::function<void(QPainter&, const QRectF&, const analysis::FaultTree&, const analysis::FaultState&,
-                       language::Language)>
-        faultTree;
-};
-
 // The charts tab's own settings. Rates per hour, times in hours.
 struct TimeSetting {
     analysis::RateSetting rates;
@@ -59,7 +46,6 @@ struct State {
     std::optional<schemes::States> runStates;   // the states the signal lines were built from
     analysis::PSetting p;                     // the common p and the elements' own
     TimeSetting time;
-    Painters painters;
     std::optional<exercise::Results> exercise;  // the series given last, with its answers so far
     language::Language lang = language::Russian;
     QDateTime created;  // the report's date; a report is the same bytes for the same State

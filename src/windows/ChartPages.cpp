@@ -86,18 +86,18 @@ ChartPages::ChartPages(session::Session& session, QWidget* parent) : QTabWidget(
     setObjectName(QStringLiteral("ChartPages"));
     setFont(readingFont(kBodyPx));
 
-    PChart = new charts::AgainstPChart();
+    PChart = new plot::AgainstPChart();
     P = chartPane(PChart, [this](QSizeF s) { return pPicture(s); }, kFiguresPx);
     P.page->setObjectName(QStringLiteral("PPage"));
     addTab(P.page, QString());
 
-    TChart = new charts::OverTimeChart();
+    TChart = new plot::OverTimeChart();
     T = chartPane(TChart, [this](QSizeF s) { return tPicture(s); }, kFiguresPx);
     T.page->setObjectName(QStringLiteral("TPage"));
     static_cast<QVBoxLayout*>(T.page->layout())->insertWidget(0, timeControls());
     addTab(T.page, QString());
 
-    IChart = new charts::ImportanceChart();
+    IChart = new plot::ImportanceChart();
     I = chartPane(IChart, [this](QSizeF s) { return importancePicture(s); }, kImportanceFiguresPx);
     I.page->setObjectName(QStringLiteral("ImportancePage"));
     addTab(I.page, QString());
@@ -105,7 +105,7 @@ ChartPages::ChartPages(session::Session& session, QWidget* parent) : QTabWidget(
     addTab(logicPage(), QString());
 }
 
-ChartPages::Saving ChartPages::saving(QWidget* view, std::function<exporting::Picture()> picture) {
+ChartPages::Saving ChartPages::saving(QWidget* view, std::function<plot::Picture()> picture) {
     Saving s;
     s.Save = new QPushButton(view->parentWidget());
     s.Save->setAutoDefault(false);
@@ -126,7 +126,7 @@ ChartPages::Saving ChartPages::saving(QWidget* view, std::function<exporting::Pi
     return s;
 }
 
-ChartPages::ChartPane ChartPages::chartPane(QChart* chart, std::function<exporting::Picture(QSizeF)> picture,
+ChartPages::ChartPane ChartPages::chartPane(QChart* chart, std::function<plot::Picture(QSizeF)> picture,
                                            int figuresWidth) {
     ChartPane pane;
     pane.page = new QWidget();
@@ -295,18 +295,18 @@ analysis::Scheme ChartPages::logicScheme() const {
     return analysis::Scheme::Bridge;
 }
 
-exporting::Picture ChartPages::pPicture(QSizeF size) const {
-    return charts::againstPPicture(againstP_, analysis::kAllSchemes, lang_, size);
+plot::Picture ChartPages::pPicture(QSizeF size) const {
+    return plot::againstPPicture(againstP_, analysis::kAllSchemes, lang_, size);
 }
-exporting::Picture ChartPages::tPicture(QSizeF size) const {
-    return charts::overTimePicture(overTime_, session_.time().span, analysis::kAllSchemes, lang_, size);
+plot::Picture ChartPages::tPicture(QSizeF size) const {
+    return plot::overTimePicture(overTime_, session_.time().span, analysis::kAllSchemes, lang_, size);
 }
-exporting::Picture ChartPages::importancePicture(QSizeF size) const {
-    return charts::importancePicture(importance_, analysis::kAllSchemes, lang_, size);
+plot::Picture ChartPages::importancePicture(QSizeF size) const {
+    return plot::importancePicture(importance_, analysis::kAllSchemes, lang_, size);
 }
-exporting::Picture ChartPages::treePicture(QSizeF size) const {
+plot::Picture ChartPages::treePicture(QSizeF size) const {
     static const char* const kNames[kSchemeCount] = {"fault-tree-bridge", "fault-tree-shuttle", "fault-tree-layout-3"};
-    return fault_view::picture(Tree->tree(), Tree->state(), lang_, size,
+    return plot::faultTreePicture(Tree->tree(), Tree->state(), lang_, size,
                                QString::fromLatin1(kNames[schemes::indexOf(logicScheme())]));
 }
 

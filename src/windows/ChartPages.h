@@ -16,7 +16,7 @@
 
 #include "analysis/Figures.h"
 #include "schemes/Schemes.h"
-#include "windows/ReliabilityCharts.h"
+#include "plot/ChartPictures.h"
 #include "windows/Export.h"
 #include "windows/FaultTreeView.h"
 #include "windows/Captions.h"
@@ -49,9 +49,9 @@ public:
         Saving saving;
     };
     ChartPane P{}, T{}, I{};
-    charts::AgainstPChart* PChart = nullptr;
-    charts::OverTimeChart* TChart = nullptr;
-    charts::ImportanceChart* IChart = nullptr;
+    plot::AgainstPChart* PChart = nullptr;
+    plot::OverTimeChart* TChart = nullptr;
+    plot::ImportanceChart* IChart = nullptr;
 
     // Failure rates per 1,000 hours, the time axis and the mission time in hours.
     QLabel* RateLabel = nullptr;
@@ -82,14 +82,14 @@ public:
     analysis::Scheme logicScheme() const;
 
     // What each page shows as a picture of the given size.
-    exporting::Picture pPicture(QSizeF size) const;
-    exporting::Picture tPicture(QSizeF size) const;
-    exporting::Picture importancePicture(QSizeF size) const;
-    exporting::Picture treePicture(QSizeF size) const;
+    plot::Picture pPicture(QSizeF size) const;
+    plot::Picture tPicture(QSizeF size) const;
+    plot::Picture importancePicture(QSizeF size) const;
+    plot::Picture treePicture(QSizeF size) const;
 
 private:
-    ChartPane chartPane(QChart* chart, std::function<exporting::Picture(QSizeF)> picture, int figuresWidth);
-    Saving saving(QWidget* view, std::function<exporting::Picture()> picture);
+    ChartPane chartPane(QChart* chart, std::function<plot::Picture(QSizeF)> picture, int figuresWidth);
+    Saving saving(QWidget* view, std::function<plot::Picture()> picture);
     QWidget* timeControls();
     QWidget* logicPage();
     void retranslate();

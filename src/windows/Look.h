@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 
+#include "plot/ReadingFace.h"
 #include "schemes/Schemes.h"
 
 // Element state is the square's colour, nothing else.
@@ -17,13 +18,5 @@ inline QFont captionFont(int pixelHeight) {
     return f;
 }
 
-// The face of the analysis window's running text and of its pictures. The Tahoma the program
-// carries draws "й" without its breve and has no "∨"; these are mostly running Russian text and
-// formulas read from across a classroom, so they take a face with complete Cyrillic first. The
-// face is resolved only when text is first laid out, so this costs no font look-up at start-up.
-inline QFont readingFont(int pixelHeight) {
-    QFont f = captionFont(pixelHeight);
-    f.setFamilies({QStringLiteral("DejaVu Sans"), f.family()});
-    f.setPixelSize(pixelHeight);
-    return f;
-}
+// The face of the analysis window's running text, the same as its pictures'.
+using plot::readingFont;

@@ -1,7 +1,8 @@
 #pragma once
 // The reliability charts, each a QChart that draws one set of figures: R against p, R over time,
-// and the elements' importance. A chart needs no window: a view shows it live, and render() draws
-// a chart into any painter at any size (an export, a report).
+// and the elements' importance, with each curve's look and the tags written on them. A chart needs
+// no window: a view shows it live, and render() draws a chart into any painter at any size (an
+// export, a report).
 #include <QChart>
 #include <QGraphicsItem>
 #include <QLineSeries>
@@ -12,14 +13,13 @@
 #include "analysis/ChartTexts.h"
 #include "analysis/Figures.h"
 #include "analysis/TagLayout.h"
-#include "windows/Export.h"
-#include "windows/Captions.h"
+#include "plot/Picture.h"
 
 class QHorizontalBarSeries;
 class QBarCategoryAxis;
 class QValueAxis;
 
-namespace charts {
+namespace plot {
 
 // Each curve's own look, so that curves are told apart without colour: line style, marker shape
 // and bar pattern besides the colour.
@@ -209,11 +209,11 @@ void render(QChart& chart, QPainter& painter, const QRectF& target);
 // The charts as pictures of a given size, for an export or a report. A report prints the title
 // as its heading above the picture, so its pictures are drawn untitled.
 enum class Titled { Yes, No };
-exporting::Picture againstPPicture(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang,
+Picture againstPPicture(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang,
                                    QSizeF size, Titled titled = Titled::Yes);
-exporting::Picture overTimePicture(const analysis::OverTime& f, double span, analysis::SchemeSet shown,
+Picture overTimePicture(const analysis::OverTime& f, double span, analysis::SchemeSet shown,
                                    language::Language lang, QSizeF size, Titled titled = Titled::Yes);
-exporting::Picture importancePicture(const analysis::Importance& f, analysis::SchemeSet shown,
+Picture importancePicture(const analysis::Importance& f, analysis::SchemeSet shown,
                                      language::Language lang, QSizeF size, Titled titled = Titled::Yes);
 
-}  // namespace charts
+}  // namespace plot

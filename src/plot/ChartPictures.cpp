@@ -1,4 +1,5 @@
-#include "windows/ReliabilityCharts.h"
+// The charts' looks, tags and axes, and their pictures drawn offscreen at any size.
+#include "plot/ChartPictures.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -18,9 +19,9 @@
 
 #include "analysis/Explain.h"
 #include "analysis/ChartTexts.h"
-#include "windows/Look.h"
+#include "plot/ReadingFace.h"
 
-namespace charts {
+namespace plot {
 
 using analysis::kCurves;
 using analysis::kElementCurve;
@@ -632,7 +633,7 @@ namespace {
 
 // A picture of a chart made afresh at the size it is drawn at.
 template <class ChartType, class Fill>
-exporting::Picture chartPicture(Fill fill, Titled titled, QSizeF size, const QString& title, const QString& fileName) {
+Picture chartPicture(Fill fill, Titled titled, QSizeF size, const QString& title, const QString& fileName) {
     return {[=](QPainter& p, const QRectF& r) {
                 ChartType chart;
                 fill(chart);
@@ -644,23 +645,23 @@ exporting::Picture chartPicture(Fill fill, Titled titled, QSizeF size, const QSt
 
 }  // namespace
 
-exporting::Picture againstPPicture(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang,
+Picture againstPPicture(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang,
                                    QSizeF size, Titled titled) {
     return chartPicture<AgainstPChart>([=](AgainstPChart& c) { c.setFigures(f, shown, lang); }, titled, size,
                                        chart_text::text(C::PTitle, lang), QStringLiteral("reliability-against-p"));
 }
 
-exporting::Picture overTimePicture(const analysis::OverTime& f, double span, analysis::SchemeSet shown,
+Picture overTimePicture(const analysis::OverTime& f, double span, analysis::SchemeSet shown,
                                    language::Language lang, QSizeF size, Titled titled) {
     return chartPicture<OverTimeChart>([=](OverTimeChart& c) { c.setFigures(f, span, shown, lang); }, titled, size,
                                        chart_text::text(C::TTitle, lang), QStringLiteral("reliability-over-time"));
 }
 
-exporting::Picture importancePicture(const analysis::Importance& f, analysis::SchemeSet shown,
+Picture importancePicture(const analysis::Importance& f, analysis::SchemeSet shown,
                                      language::Language lang, QSizeF size, Titled titled) {
     return chartPicture<ImportanceChart>([=](ImportanceChart& c) { c.setFigures(f, shown, lang); }, titled, size,
                                          chart_text::text(C::ImportanceTitle, lang).arg(chart_text::settingP(f.setting.p)),
                                          QStringLiteral("importance"));
 }
 
-}  // namespace charts
+}  // namespace plot
