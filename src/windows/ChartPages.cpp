@@ -181,20 +181,12 @@ QWidget* ChartPages::timeControls() {
     rows->addLayout(second);
     OwnRateLabel = new QLabel(box);
     second->addWidget(OwnRateLabel);
-    for (int i = 0; i < kElements; ++i) {
-        OwnRateCheck[i] = new QCheckBox(box);
-        OwnRateCheck[i]->setObjectName(QStringLiteral("OwnRateCheck%1").arg(i + 1));
-        OwnRate[i] = spin(box, QStringLiteral("OwnRate%1").arg(i + 1), kMaxRate, kRateDecimals, 0.1, kDefaultRate);
-        OwnRate[i]->setEnabled(false);
-        second->addSpacing(6);
-        second->addWidget(OwnRateCheck[i]);
-        second->addWidget(OwnRate[i]);
-        connect(OwnRateCheck[i], &QCheckBox::toggled, this, [this, i](bool own) {
-            OwnRate[i]->setEnabled(own);
-            sendTime();
-        });
-        connect(OwnRate[i], &QDoubleSpinBox::valueChanged, this, [this] { sendTime(); });
-    }
+    OwnRateValues = new OwnValues(box, second, QStringLiteral("OwnRate"), [box] {
+        return spin(box, QString(), kMaxRate, kRateDecimals, 0.1, kDefaultRate);
+    });
+    OwnRateCheck = OwnRateValues->Check;
+    OwnRate = OwnRateValues->Field;
+    connect(OwnRateValues, &OwnValues::edited, this, [this] { sendTime(); });
     second->addStretch(1);
 
     for (NumberField* f : {Rate, Span, Mission}) connect(f, &QDoubleSpinBox::valueChanged, this, [this] { sendTime(); });
@@ -255,8 +247,9 @@ QWidget* ChartPages::logicPage() {
 void ChartPages::sendTime() {
     session::TimeSetting t;
     t.rates.rate = Rate->value() / chart_text::kHoursPerRateUnit;
+    const OwnValues::Values own = OwnRateValues->own();
     for (int i = 0; i < kElements; ++i)
-        if (OwnRateCheck[i]->isChecked()) t.rates.own[i] = OwnRate[i]->value() / chart_text::kHoursPerRateUnit;
+        if (own[i]) t.rates.own[i] = *own[i] / chart_text::kHoursPerRateUnit;
     t.mission = Mission->value();
     t.span = Span->value();
     session_.setTime(t);
@@ -266,27 +259,18 @@ void ChartPages::sendTime() {
 // own rate shows the common one, as the p controls do.
 void ChartPages::showTime() {
     const session::TimeSetting& t = session_.time();
-    auto show = [](NumberField* f, double v) {
-        if (f->value() == v) return;
-        const QSignalBlocker quiet(f);
-        f->setValue(v);
+    // The fields hold rates per 1,000 h: one that already stands for the session's rate keeps its
+    // value rather than one converted back and forth.
+    const auto shown = [](const NumberField* f, double perHour) {
+        return f->value() / chart_text::kHoursPerRateUnit == perHour ? f->value() : perHour * chart_text::kHoursPerRateUnit;
     };
-    const auto perUnit = [](double perHour) { return perHour * chart_text::kHoursPerRateUnit; };
-    if (Rate->value() / chart_text::kHoursPerRateUnit != t.rates.rate) show(Rate, perUnit(t.rates.rate));
-    show(Mission, t.mission);
-    show(Span, t.span);
-    for (int i = 0; i < kElements; ++i) {
-        const bool own = t.rates.own[i].has_value();
-        if (OwnRateCheck[i]->isChecked() != own) {
-            const QSignalBlocker quiet(OwnRateCheck[i]);
-            OwnRateCheck[i]->setChecked(own);
-            OwnRate[i]->setEnabled(own);
-        }
-        if (!own)
-            show(OwnRate[i], Rate->value());
-        else if (OwnRate[i]->value() / chart_text::kHoursPerRateUnit != *t.rates.own[i])
-            show(OwnRate[i], perUnit(*t.rates.own[i]));
-    }
+    showValue(Rate, shown(Rate, t.rates.rate));
+    showValue(Mission, t.mission);
+    showValue(Span, t.span);
+    OwnValues::Values own;
+    for (int i = 0; i < kElements; ++i)
+        if (t.rates.own[i]) own[i] = shown(OwnRate[i], *t.rates.own[i]);
+    OwnRateValues->show(Rate->value(), own);
 }
 
 analysis::Scheme ChartPages::logicScheme() const {

@@ -22,6 +22,7 @@
 #include "windows/Captions.h"
 #include "session/Session.h"
 #include "windows/NumberField.h"
+#include "windows/OwnValues.h"
 
 class ChartPages : public QTabWidget {
     Q_OBJECT
@@ -59,6 +60,7 @@ public:
     QLabel* OwnRateLabel = nullptr;
     std::array<QCheckBox*, analysis::kElements> OwnRateCheck{};
     std::array<NumberField*, analysis::kElements> OwnRate{};
+    OwnValues* OwnRateValues = nullptr;  // the boxes and fields above, as one row
     QLabel* SpanLabel = nullptr;
     NumberField* Span = nullptr;
     QLabel* MissionLabel = nullptr;

@@ -161,29 +161,20 @@ void TForm5::buildReliabilityControls(QWidget* box) {
     row->addSpacing(24);
     OwnPLabel = new QLabel(box);
     row->addWidget(OwnPLabel);
-    for (int i = 0; i < kElements; ++i) {
-        OwnPCheck[i] = new QCheckBox(box);
-        OwnPCheck[i]->setObjectName(QStringLiteral("OwnPCheck%1").arg(i + 1));
-        OwnP[i] = spin("OwnP");
-        OwnP[i]->setObjectName(QStringLiteral("OwnP%1").arg(i + 1));
+    OwnPValues = new OwnValues(box, row, QStringLiteral("OwnP"), [&spin] {
+        NumberField* f = spin("OwnP");
         // Five in a row with room for four decimals: stepped by the arrow keys and the wheel.
-        OwnP[i]->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        if (now.own[i]) {
-            OwnPCheck[i]->setChecked(true);
-            OwnP[i]->setValue(*now.own[i]);
-        }
-        OwnP[i]->setEnabled(OwnPCheck[i]->isChecked());
-        row->addSpacing(6);
-        row->addWidget(OwnPCheck[i]);
-        row->addWidget(OwnP[i]);
-        connect(OwnPCheck[i], &QCheckBox::toggled, this, [this, i](bool own) {
-            OwnP[i]->setEnabled(own);
-            session().setOwnP(i + 1, own ? std::optional<double>(OwnP[i]->value()) : std::nullopt);
-        });
-        connect(OwnP[i], &QDoubleSpinBox::valueChanged, this, [this, i](double p) {
-            if (OwnPCheck[i]->isChecked()) session().setOwnP(i + 1, p);
-        });
-    }
+        f->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        return f;
+    });
+    OwnPCheck = OwnPValues->Check;
+    OwnP = OwnPValues->Field;
+    OwnPValues->show(now.p, now.own);
+    connect(OwnPValues, &OwnValues::edited, this, [this] {
+        analysis::PSetting s = session().p();
+        s.own = OwnPValues->own();
+        session().setPSetting(s);
+    });
     row->addStretch(1);
     connect(CommonP, &QDoubleSpinBox::valueChanged, this, [this](double p) { session().setP(p); });
 }
@@ -364,23 +355,10 @@ void TForm5::setConcealed(bool concealed) {
 
 void TForm5::refreshReliability() {
     if (!built_) return;
-    // Set only where they differ, so a field being typed in keeps its text. An element without
-    // its own p shows the common one.
+    // An element without its own p shows the common one.
     const analysis::PSetting& now = pSetting();
-    auto show = [](NumberField* f, double v) {
-        if (f->value() == v) return;
-        const QSignalBlocker quiet(f);
-        f->setValue(v);
-    };
-    show(CommonP, now.p);
-    for (int i = 0; i < kElements; ++i) {
-        if (OwnPCheck[i]->isChecked() != now.own[i].has_value()) {
-            const QSignalBlocker quiet(OwnPCheck[i]);
-            OwnPCheck[i]->setChecked(now.own[i].has_value());
-            OwnP[i]->setEnabled(now.own[i].has_value());
-        }
-        show(OwnP[i], now.own[i].value_or(now.p));
-    }
+    showValue(CommonP, now.p);
+    OwnPValues->show(now.p, now.own);
     refresh();
 }
 

@@ -20,6 +20,7 @@
 #include "windows/Captions.h"
 #include "windows/NumberField.h"
 #include "windows/Observing.h"
+#include "windows/OwnValues.h"
 
 class ChartPages;
 
@@ -57,6 +58,7 @@ public:
     QLabel* OwnPLabel = nullptr;
     std::array<QCheckBox*, analysis::kElements> OwnPCheck{};
     std::array<NumberField*, analysis::kElements> OwnP{};
+    OwnValues* OwnPValues = nullptr;  // the boxes and fields above, as one row
     QScrollArea* Scroll = nullptr;  // all but the buttons, when the window is made small
     QLabel* RunNote = nullptr;      // which elements changed since the lines on screen were built
     QTabWidget* Tabs = nullptr;
