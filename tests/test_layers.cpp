@@ -19,8 +19,9 @@ const QString kSource = QStringLiteral(KORVIDAN_SOURCE_DIR);
 // Lower ranks are lower layers; a file may include its own folder or a lower rank, never a
 // folder of the same rank beside it.
 const std::map<QString, int> kRank = {
-    {QStringLiteral("toolkit"), 0}, {QStringLiteral("schemes"), 1}, {QStringLiteral("tracks"), 2},
-    {QStringLiteral("analysis"), 2}, {QStringLiteral("pages"), 2},  {QStringLiteral("files"), 3},
+    {QStringLiteral("toolkit"), 0},  {QStringLiteral("language"), 0}, {QStringLiteral("schemes"), 1},
+    {QStringLiteral("tracks"), 2},   {QStringLiteral("analysis"), 2}, {QStringLiteral("pages"), 2},
+    {QStringLiteral("files"), 3},
     {QStringLiteral("exercise"), 4}, {QStringLiteral("report"), 5}, {QStringLiteral("windows"), 6},
     {QStringLiteral("app"), 7},      {QStringLiteral("."), 8},  // the entry
 };

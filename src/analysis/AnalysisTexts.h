@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "analysis/Explain.h"
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 #include "schemes/Schemes.h"
 
 namespace analysis_text {

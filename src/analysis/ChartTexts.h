@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "analysis/Figures.h"
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 #include "analysis/Logic.h"
 
 namespace chart_text {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 #include "analysis/Structure.h"
 
 namespace exercise {

@@ -3,7 +3,7 @@
 // scores that the window and the report print alike.
 #include <QString>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 #include "exercise/Exercise.h"
 
 namespace exercise_text {

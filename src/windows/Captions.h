@@ -4,7 +4,7 @@
 #include <QString>
 #include <array>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 
 namespace language {
 
