@@ -17,6 +17,7 @@
 #include <QTimeZone>
 
 #include "Cases.h"
+#include "analysis/Text.h"
 #include "exercise/Exercise.h"
 #include "exercise/Results.h"
 
@@ -29,7 +30,7 @@ using cases::sets;
 
 namespace {
 
-std::string show(ElementSet s) { return setText(s).toStdString(); }
+std::string show(ElementSet s) { return analysis::braced(s).toStdString(); }
 
 const char* name(language::Language l) { return l == language::Russian ? "ru" : "en"; }
 
@@ -381,7 +382,7 @@ TEST(Explaining, AWrongVerdictAlwaysNamesAWholePathOrACompleteCut) {
             const bool named = std::any_of(candidates.begin(), candidates.end(), [&](ElementSet x) {
                 const bool decides = truth ? (x & failed) == 0 : (x & ~failed) == 0;
                 return decides &&
-                       text.contains((truth ? QStringLiteral("path ") : QStringLiteral("cut ")) + setText(x));
+                       text.contains((truth ? QStringLiteral("path ") : QStringLiteral("cut ")) + analysis::braced(x));
             });
             EXPECT_TRUE(named) << name(s) << " failed " << show(failed) << ": " << text.toStdString();
         }
@@ -392,7 +393,7 @@ TEST(Explaining, RightAnswersNeedNoExplanation) {
         EXPECT_TRUE(explain(Scheme::Bridge, set({}), conducts(), lang).isEmpty());
         EXPECT_TRUE(explain(Scheme::Plant, set({3, 4}), fails({3, 4}), lang).isEmpty());
     }
-    EXPECT_EQ(setText(0), QStringLiteral("{}"));
+    EXPECT_EQ(analysis::braced(0), QStringLiteral("{}"));
 }
 
 // ---- Score ------------------------------------------------------------------------------------

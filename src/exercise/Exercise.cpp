@@ -1,9 +1,10 @@
 #include "exercise/Exercise.h"
 
 #include <QRandomGenerator>
-#include <QStringList>
 #include <algorithm>
 #include <limits>
+
+#include "analysis/Text.h"
 
 namespace exercise {
 
@@ -66,12 +67,6 @@ ElementSet wholePath(const analysis::Analysis& a, ElementSet failed) {
 ElementSet cutWithin(const analysis::Analysis& a, ElementSet failed) {
     const auto it = std::find_if(a.cuts.begin(), a.cuts.end(), [&](ElementSet c) { return isSubset(c, failed); });
     return it == a.cuts.end() ? ElementSet(0) : *it;
-}
-
-QString elementList(ElementSet s) {
-    QStringList parts;
-    for (int e : analysis::members(s)) parts << QString::number(e);
-    return parts.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -171,8 +166,8 @@ QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, la
     switch (mark(scheme, failed, answer)) {
     case Mark::Right: return {};
     case Mark::WrongVerdict:
-        if (answer.conducts) return textOf(kSaysFails, lang).arg(setText(cutWithin(a, failed)));
-        return textOf(kSaysConducts, lang).arg(setText(wholePath(a, failed)));
+        if (answer.conducts) return textOf(kSaysFails, lang).arg(analysis::braced(cutWithin(a, failed)));
+        return textOf(kSaysConducts, lang).arg(analysis::braced(wholePath(a, failed)));
     case Mark::WrongCut: break;
     }
     const ElementSet picked = answer.cut;
@@ -180,21 +175,19 @@ QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, la
     switch (cutFault(scheme, failed, picked)) {
     case CutFault::None: break;
     case CutFault::NothingPicked: why = textOf(kNothingPicked, lang); break;
-    case CutFault::NotACut: why = textOf(kNotACut, lang).arg(setText(picked), setText(wholePath(a, picked))); break;
+    case CutFault::NotACut: why = textOf(kNotACut, lang).arg(analysis::braced(picked), analysis::braced(wholePath(a, picked))); break;
     case CutFault::NotMinimal:
-        why = textOf(kNotMinimal, lang).arg(setText(picked), setText(cutWithin(a, picked)));
+        why = textOf(kNotMinimal, lang).arg(analysis::braced(picked), analysis::braced(cutWithin(a, picked)));
         break;
     case CutFault::NotComplete: {
         const ElementSet working = ElementSet(picked & ~failed);
         const Text& t = analysis::members(working).size() == 1 ? kOneWorks : kSomeWork;
-        why = textOf(t, lang).arg(elementList(working), setText(picked));
+        why = textOf(t, lang).arg(analysis::elementList(working), analysis::braced(picked));
         break;
     }
     }
-    return why + QLatin1Char(' ') + textOf(kCompleteCut, lang).arg(setText(cutWithin(a, failed)));
+    return why + QLatin1Char(' ') + textOf(kCompleteCut, lang).arg(analysis::braced(cutWithin(a, failed)));
 }
-
-QString setText(ElementSet s) { return QLatin1Char('{') + elementList(s) + QLatin1Char('}'); }
 
 // ---- Results and score ------------------------------------------------------------------------
 

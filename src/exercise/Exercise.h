@@ -124,9 +124,6 @@ Mark mark(Scheme scheme, ElementSet failed, const SchemeAnswer& answer);
 // Empty for a right answer.
 QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, language::Language lang);
 
-// "{1, 3}", "{}"
-QString setText(ElementSet s);
-
 // ---- Results and score ------------------------------------------------------------------------
 
 struct TaskRecord {

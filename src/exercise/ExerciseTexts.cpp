@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "analysis/Palette.h"
+#include "analysis/Text.h"
 #include "language/TextTable.h"
 
 namespace exercise_text {
@@ -93,7 +94,7 @@ constexpr language::Bilingual kTally{"%1 из %2", "%1 of %2"};
 QString text(X key, language::Language lang) { return Texts::text(key, lang); }
 
 QString answerText(const exercise::SchemeAnswer& answer, language::Language lang) {
-    return answer.conducts ? text(X::AnswerConducts, lang) : text(X::AnswerFails, lang).arg(exercise::setText(answer.cut));
+    return answer.conducts ? text(X::AnswerConducts, lang) : text(X::AnswerFails, lang).arg(analysis::braced(answer.cut));
 }
 
 QString markText(bool right, language::Language lang) { return kMarks[right ? 1 : 0].in(lang); }
@@ -112,16 +113,10 @@ QString judgedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const
     return full;
 }
 
-QString elementsText(exercise::ElementSet s) {
-    QStringList parts;
-    for (int e : analysis::members(s)) parts << QString::number(e);
-    return parts.isEmpty() ? QStringLiteral("—") : parts.join(QStringLiteral(", "));
-}
-
 QString combinationText(exercise::ElementSet failed, language::Language lang) {
     if (failed == 0) return text(X::NoneFailed, lang);
     if (failed == analysis::kAllElements) return text(X::AllFailed, lang);
-    return text(X::Failed, lang).arg(elementsText(failed), elementsText(schemes::complement(failed)));
+    return text(X::Failed, lang).arg(analysis::elementList(failed), analysis::elementList(schemes::complement(failed)));
 }
 
 QString learnerText(const exercise::Results& r, language::Language lang) {

@@ -33,8 +33,6 @@ QString judgedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const
                      language::Language lang);
 // The failed and working elements of a task.
 QString combinationText(exercise::ElementSet failed, language::Language lang);
-// "1, 3", or "—" for none.
-QString elementsText(exercise::ElementSet s);
 // Who answered, as the window and the report show it: "Ученик: Иванова А. · группа ИТ-21"; empty
 // when neither is given.
 QString learnerText(const exercise::Results& r, language::Language lang);

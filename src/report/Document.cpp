@@ -67,7 +67,7 @@ Section overview(const State& s) {
     for (Scheme scheme : schemes::kSchemes) {
         const analysis::Explanation x = explained(s, scheme);
         summary.rows.push_back({{analysis_text::schemeName(scheme, L)},
-                                {failedText(x.failed)},
+                                {analysis::elementList(x.failed, analysis::kNoElementCell)},
                                 {t(x.conducts ? T::Conducts : T::Fails, L), tone(x.conducts)},
                                 {number(x.reliability, analysis_text::kResultDecimals)}});
     }
@@ -160,7 +160,6 @@ Section structureTables(const State& s) {
 
 }  // namespace
 
-QString failedText(schemes::ElementSet failed) { return failed ? analysis::elementList(failed) : QStringLiteral("—"); }
 
 QString failedPhrase(schemes::ElementSet failed, language::Language lang) {
     if (!failed) return text(W::AppliedNoneFailed, lang);

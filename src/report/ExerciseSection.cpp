@@ -1,6 +1,7 @@
 // The exercise results in the report: the series, the score, every task with the learner's
 // answers and marks, and why each wrong answer is wrong, in the exercise window's own words.
 #include "analysis/AnalysisTexts.h"
+#include "analysis/Text.h"
 #include "exercise/ExerciseTexts.h"
 #include "report/Parts.h"
 #include "report/ReportTexts.h"
@@ -49,7 +50,7 @@ std::optional<Section> exerciseSection(const State& s) {
     QStringList why;
     for (std::size_t n = 0; n < r.tasks.size(); ++n) {
         const exercise::TaskRecord& task = r.tasks[n];
-        std::vector<Cell> row{{QString::number(n + 1)}, {exercise_text::elementsText(task.failed)}};
+        std::vector<Cell> row{{QString::number(n + 1)}, {analysis::elementList(task.failed, analysis::kNoElementCell)}};
         for (Scheme scheme : schemes::kSchemes) {
             if (!task.answer) {
                 row.push_back({x(X::Pending)});

@@ -2,6 +2,7 @@
 
 #include "windows/AnalysisModels.h"
 #include "analysis/AnalysisTexts.h"
+#include "analysis/Text.h"
 #include "exercise/ExerciseTexts.h"
 
 namespace exercise_view {
@@ -57,7 +58,7 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
         const QString number = QString::number(index.row() + 1);
         return index.row() == s_.current ? analysis_view::kCurrentMark + QLatin1Char(' ') + number : number;
     }
-    case Failed: return exercise_text::elementsText(task.failed);
+    case Failed: return analysis::elementList(task.failed, analysis::kNoElementCell);
     case Seen: return text(task.seen ? X::Yes : X::No, L);
     }
     return {};
