@@ -7,13 +7,12 @@
 #include <QJsonValue>
 #include <QSet>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <vector>
 
 #include "files/RegularFile.h"
 #include "files/Shown.h"
-#include "schemes/Schemes.h"
+#include "schemes/SchemeKeys.h"
 
 namespace exercise {
 
@@ -69,20 +68,8 @@ constexpr Text kAText{"текстом без одиночных суррогат
 const QString kSeedSource = QStringLiteral("seed");
 const QString kStoredSource = QStringLiteral("stored");
 
-const char* keyOf(Scheme s) {
-    switch (s) {
-    case Scheme::Bridge: return "bridge";
-    case Scheme::Shuttle: return "shuttle";
-    case Scheme::Plant: return "plant";
-    }
-    return "";
-}
-
-QJsonArray elementsJson(ElementSet s) {
-    QJsonArray a;
-    for (int e : analysis::members(s)) a.append(e);
-    return a;
-}
+using schemes::elementsJson;
+using schemes::keyOf;
 
 QJsonObject tallyJson(const Tally& t) { return {{"right", t.right}, {"answered", t.answered}}; }
 
@@ -131,12 +118,10 @@ public:
         if (!v.isBool()) wrongType(path, kABool);
         return v.toBool();
     }
-    // JSON has only doubles: a whole number is one without a fraction, within int.
     int whole(const QJsonValue& v, const QString& path) const {
-        const double d = v.toDouble();
-        if (!v.isDouble() || d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0)
-            wrongType(path, kAWholeNumber);
-        return int(d);
+        const std::optional<int> n = schemes::wholeNumber(v);
+        if (!n) wrongType(path, kAWholeNumber);
+        return *n;
     }
     int whole(const QJsonObject& o, const QString& path, const char* key) const {
         return whole(field(o, path, key), path);
@@ -154,14 +139,14 @@ public:
         return object(field(o, path, key), path);
     }
     ElementSet elements(const QJsonObject& o, const QString& path, const char* key) const {
-        ElementSet s = 0;
-        for (const QJsonValue& v : array(o, path, key)) {
-            const int e = whole(v, path);
-            if (e < 1 || e > analysis::kElements) refuse(textOf(kNoElement, lang_).arg(path).arg(e));
-            if (analysis::contains(s, e)) refuse(textOf(kTwice, lang_).arg(path).arg(e));
-            s |= analysis::bit(e);
+        const schemes::ElementsRead read = schemes::elementsOfJson(array(o, path, key));
+        switch (read.fault) {
+        case schemes::ElementsRead::None: break;
+        case schemes::ElementsRead::NotWhole: wrongType(path, kAWholeNumber);
+        case schemes::ElementsRead::NoSuchElement: refuse(textOf(kNoElement, lang_).arg(path).arg(read.element));
+        case schemes::ElementsRead::Twice: refuse(textOf(kTwice, lang_).arg(path).arg(read.element));
         }
-        return s;
+        return read.set;
     }
     Tally tally(const QJsonObject& o, const QString& path, const char* key) const {
         const QJsonObject t = object(o, path, key);
