@@ -80,10 +80,10 @@ void setText(QObject* o, const QString& text) {
 
 }  // namespace
 
-void applyTo(Window window, QWidget* root, Language lang) {
+void applyTo(Window window, QWidget* root, language::Language lang) {
     for (const Caption& c : kCaptions)
         if (c.window == window)
-            if (QObject* o = control(root, c.control)) setText(o, Bilingual{c.russian, c.english}.in(lang));
+            if (QObject* o = control(root, c.control)) setText(o, language::Bilingual{c.russian, c.english}.in(lang));
 }
 
 QString textOf(const QWidget* root, const char* name) {

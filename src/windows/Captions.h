@@ -21,7 +21,7 @@ extern const std::array<Caption, 38> kCaptions;
 
 // Assigns, in table order, every entry of one window to that window's controls. Each window
 // answers a language switch with this for its own captions.
-void applyTo(Window window, QWidget* root, Language lang);
+void applyTo(Window window, QWidget* root, language::Language lang);
 // The text a control of a window shows now (button, label, group box, radio button, edit, menu item).
 QString textOf(const QWidget* root, const char* control);
 
