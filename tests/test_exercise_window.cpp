@@ -259,9 +259,9 @@ QStringList answerTexts() {
     QStringList out;
     for (Scheme s : analysis::kSchemes) {
         const analysis::Explanation x = analysis::explain(s, Form5->states()[schemes::indexOf(s)], Form5->reliabilities());
-        out << analysis_text::verdict(x, Form5->Language());
-        for (const analysis::PathState& p : x.paths) out << analysis_text::pathLine(p, Form5->Language());
-        for (const analysis::CutState& c : x.cuts) out << analysis_text::cutLine(c, Form5->Language());
+        out << analysis::texts::verdict(x, Form5->Language());
+        for (const analysis::PathState& p : x.paths) out << analysis::texts::pathLine(p, Form5->Language());
+        for (const analysis::CutState& c : x.cuts) out << analysis::texts::cutLine(c, Form5->Language());
     }
     return out;
 }

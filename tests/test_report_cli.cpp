@@ -93,9 +93,9 @@ TEST_F(CommandLine, EveryFormatIsWrittenWithoutADisplay) {
     auto expectAnalysis = [&](const QString& text) {
         for (Scheme s : schemes::kSchemes) {
             const analysis::Explanation x = analysis::explain(s, b3, analysis::uniform(0.9));
-            EXPECT_TRUE(text.contains(analysis_text::verdict(x, ru).simplified())) << schemes::indexOf(s);
-            for (const analysis::PathState& p : x.paths) EXPECT_TRUE(text.contains(analysis_text::pathLine(p, ru)));
-            for (const analysis::CutState& c : x.cuts) EXPECT_TRUE(text.contains(analysis_text::cutLine(c, ru)));
+            EXPECT_TRUE(text.contains(analysis::texts::verdict(x, ru).simplified())) << schemes::indexOf(s);
+            for (const analysis::PathState& p : x.paths) EXPECT_TRUE(text.contains(analysis::texts::pathLine(p, ru)));
+            for (const analysis::CutState& c : x.cuts) EXPECT_TRUE(text.contains(analysis::texts::cutLine(c, ru)));
         }
     };
     struct Case {
@@ -226,7 +226,7 @@ TEST_F(CommandLine, TheChartsAndTheLogicViewFollowTheGivenPWithoutAWindowShown) 
     EXPECT_TRUE(text.contains(QStringLiteral("Birnbaum importance of the elements at p = 0.50")));
     for (Scheme s : schemes::kSchemes) {
         const QString mttf = QString::number(closed::meanTimeToFailure(s, 1e-3), 'f', 1);
-        EXPECT_TRUE(text.contains(analysis_text::schemeName(s, language::English) + QStringLiteral(": ") + mttf + QStringLiteral(" h")))
+        EXPECT_TRUE(text.contains(analysis::texts::schemeName(s, language::English) + QStringLiteral(": ") + mttf + QStringLiteral(" h")))
             << mttf.toStdString();
     }
     // B5 fails 2 and 5: the bridge's cut {2, 5} is not minimal, so no bridge gate fires; the

@@ -5,7 +5,7 @@
 #include "analysis/Text.h"
 #include "language/TextTable.h"
 
-namespace analysis_text {
+namespace analysis::texts {
 
 namespace {
 
@@ -114,4 +114,4 @@ QString runChangedText(const schemes::States& atBuild, const schemes::States& no
     return changed.isEmpty() ? QString() : text(T::RunChanged, lang).arg(changed.join(QStringLiteral("; ")));
 }
 
-}  // namespace analysis_text
+}  // namespace analysis::texts

@@ -190,7 +190,7 @@ QString text(C key, language::Language lang) { return Texts::text(key, lang); }
 
 QString curveName(int curve, language::Language lang) {
     if (curve == kElementCurve) return text(C::OneElement, lang);
-    return analysis_text::schemeName(analysis::kSchemes[std::size_t(curve)], lang);
+    return analysis::texts::schemeName(analysis::kSchemes[std::size_t(curve)], lang);
 }
 
 QString reliability(double r) { return number(r, kReliabilityDecimals); }

@@ -46,7 +46,7 @@ void addLogic(Section& sec, const State& s, Scheme scheme) {
     const analysis::FaultTree tree = analysis::faultTree(a);
     const analysis::FaultState lit = analysis::evaluate(tree, s.working[schemes::indexOf(scheme)]);
     const QString text = chart_text::logicText(a, lit, L);
-    sec.blocks.push_back(Heading{analysis_text::withoutMnemonic(chart_text::text(C::PageLogic, L)), 3});
+    sec.blocks.push_back(Heading{analysis::texts::withoutMnemonic(chart_text::text(C::PageLogic, L)), 3});
     sec.blocks.push_back(Paragraph{text});
     if (Paint paint = bound(s.painters.faultTree, tree, lit, L)) {
         Figure f = figure(kTreeSize, std::move(paint), chart_text::text(C::TreeName, L), text);

@@ -34,7 +34,7 @@ std::optional<Section> exerciseSection(const State& s) {
     } else {
         for (Scheme scheme : schemes::kSchemes)
             tallies << x(X::ScoreScheme)
-                           .arg(analysis_text::schemeName(scheme, L),
+                           .arg(analysis::texts::schemeName(scheme, L),
                                 exercise_text::tallyText(score.schemes[std::size_t(schemes::indexOf(scheme))], L));
         tallies << x(X::ScoreOverall).arg(exercise_text::tallyText(score.overall, L));
     }
@@ -45,7 +45,7 @@ std::optional<Section> exerciseSection(const State& s) {
     constexpr double kNumberShare = 0.07, kFailedShare = 0.13, kSeenShare = 0.14;
     constexpr double kAnswerShare = (1.0 - kNumberShare - kFailedShare - kSeenShare) / 3;
     Table tasks{{{x(X::HeadNumber), kNumberShare, true}, {x(X::HeadFailed), kFailedShare, true}}, {}};
-    for (Scheme scheme : schemes::kSchemes) tasks.columns.push_back({analysis_text::schemeName(scheme, L), kAnswerShare});
+    for (Scheme scheme : schemes::kSchemes) tasks.columns.push_back({analysis::texts::schemeName(scheme, L), kAnswerShare});
     tasks.columns.push_back({x(X::HeadSeen), kSeenShare, true});
     QStringList why;
     for (std::size_t n = 0; n < r.tasks.size(); ++n) {
@@ -62,7 +62,7 @@ std::optional<Section> exerciseSection(const State& s) {
             if (!right)
                 why << QStringLiteral("%1. %2: %3")
                            .arg(n + 1)
-                           .arg(analysis_text::schemeName(scheme, L), exercise_text::judgedAnswer(scheme, task.failed, answer, L));
+                           .arg(analysis::texts::schemeName(scheme, L), exercise_text::judgedAnswer(scheme, task.failed, answer, L));
         }
         row.push_back({x(task.seen ? X::Yes : X::No)});
         tasks.rows.push_back(std::move(row));

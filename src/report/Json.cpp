@@ -82,11 +82,11 @@ QJsonObject scheme(const State& s, Scheme scheme) {
         if (d.scheme == scheme) signal.append(QJsonArray{d.line.x1(), d.line.y1(), d.line.x2(), d.line.y2(), d.width});
     return QJsonObject{
         {"scheme", schemeKey(scheme)},
-        {"name", analysis_text::schemeName(scheme, s.lang)},
+        {"name", analysis::texts::schemeName(scheme, s.lang)},
         {"working", elementsJson(x.working)},
         {"failed", elementsJson(x.failed)},
         {"conducts", x.conducts},
-        {"verdict", analysis_text::verdict(x, s.lang)},
+        {"verdict", analysis::texts::verdict(x, s.lang)},
         {"reasons", reasons},
         {"paths", paths},
         {"cuts", cuts},

@@ -335,7 +335,7 @@ void ChartPages::refreshLogic() {
     if (concealed_) {
         showText(Formulas, QString());
         Tree->setAccessibleDescription(QString());
-        TreeConcealed->setText(analysis_text::text(analysis_text::T::Concealed, lang_));
+        TreeConcealed->setText(analysis::texts::text(analysis::texts::T::Concealed, lang_));
         return;
     }
     Tree->setTree(tree, state, lang_);
@@ -367,7 +367,7 @@ void ChartPages::retranslate() {
     Mission->setAccessibleName(text(C::Mission, L).remove(QLatin1Char('&')));
     Mission->setLanguage(L);
     SchemeLabel->setText(text(C::Scheme, L));
-    for (int i = 0; i < kSchemeCount; ++i) LogicScheme[i]->setText(analysis_text::schemeName(analysis::kSchemes[i], L));
+    for (int i = 0; i < kSchemeCount; ++i) LogicScheme[i]->setText(analysis::texts::schemeName(analysis::kSchemes[i], L));
     Tree->setAccessibleName(text(C::TreeName, L));
     for (Saving* s : {&P.saving, &T.saving, &I.saving, &TreeSaving}) {
         s->Save->setText(text(C::Save, L));

@@ -72,7 +72,7 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation o, int role) con
     case Seen: return text(X::HeadSeen, s_.lang);
     }
     if (section >= Bridge && section <= Plant)
-        return analysis_text::schemeName(analysis::kSchemes[std::size_t(section - Bridge)], s_.lang);
+        return analysis::texts::schemeName(analysis::kSchemes[std::size_t(section - Bridge)], s_.lang);
     return {};
 }
 

@@ -157,8 +157,8 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
     // words that do not fit give way to shorter forms, the same for all of a kind: a state loses
     // its sign, then keeps the sign alone; a cut's name keeps its set alone. Only when even those
     // do not fit does the size shrink further.
-    const QString leafStates[] = {analysis_text::text(analysis_text::T::Failed, lang),
-                                  analysis_text::text(analysis_text::T::Working, lang)};
+    const QString leafStates[] = {analysis::texts::text(analysis::texts::T::Failed, lang),
+                                  analysis::texts::text(analysis::texts::T::Working, lang)};
     const QString cutStates[] = {chart_text::text(C::Fires, lang), chart_text::text(C::Quiet, lang)};
     const auto cutRoom = [&](std::size_t g) { return l.gateWidths[g] - 5 * kPadPx; };
     const auto leavesFit = [&](double px, int form) {
@@ -245,7 +245,7 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
         const QRectF circle(leaf.at.x - diameter / 2, rowTop + kPadPx, diameter, diameter);
         const bool failed = analysis::contains(state.failed, leaf.element);
         const QString word =
-            shortened(analysis_text::text(failed ? analysis_text::T::Failed : analysis_text::T::Working, lang), leafForm);
+            shortened(analysis::texts::text(failed ? analysis::texts::T::Failed : analysis::texts::T::Working, lang), leafForm);
         // Half a pixel in from the cell's sides: neighbouring cells only touch.
         const QRectF text(leaf.at.x - cw / 2 + kCellInsetPx, circle.bottom(), cw - 2 * kCellInsetPx, d.fontPx * kLineSpacing + kPadPx);
         d.leaves.push_back({{circle, chart_text::text(C::Element, lang).arg(leaf.element), word, text, failed},

@@ -23,12 +23,12 @@ using analysis::ElementSet;
 using analysis::kElements;
 using analysis::kStates;
 using analysis::Scheme;
-using analysis_text::kPDecimals;
-using analysis_text::kPTypedDecimals;
-using analysis_text::kResultDecimals;
-using analysis_text::T;
-using analysis_text::text;
-using analysis_text::withoutMnemonic;
+using analysis::texts::kPDecimals;
+using analysis::texts::kPTypedDecimals;
+using analysis::texts::kResultDecimals;
+using analysis::texts::T;
+using analysis::texts::text;
+using analysis::texts::withoutMnemonic;
 using namespace analysis_view;
 
 namespace {
@@ -293,7 +293,7 @@ void TForm5::setRunStates(const std::optional<schemes::States>& atBuild) {
 
 void TForm5::refresh() {
     if (!built_) return;
-    const QString changed = runStates_ ? analysis_text::runChangedText(*runStates_, states_, lang_) : QString();
+    const QString changed = runStates_ ? analysis::texts::runChangedText(*runStates_, states_, lang_) : QString();
     RunNote->setText(changed);
     RunNote->setAccessibleName(changed);
     RunNote->setVisible(!changed.isEmpty());
@@ -314,7 +314,7 @@ void TForm5::refreshView(SchemeView& v) {
         m->changed();
 
     // Concealed, the label holds no text at all: a hidden label's text still reaches a screen reader.
-    const QString verdict = concealed_ ? QString() : analysis_text::verdict(x, L);
+    const QString verdict = concealed_ ? QString() : analysis::texts::verdict(x, L);
     if (v.Verdict->text() != verdict) {
         v.Verdict->setText(verdict);
         v.Verdict->setAccessibleName(verdict);
@@ -325,7 +325,7 @@ void TForm5::refreshView(SchemeView& v) {
     }
     const int index = schemes::indexOf(v.scheme);
     const T tabText = concealed_ ? T::TabConcealed : x.conducts ? T::TabConducts : T::TabFails;
-    const QString tab = text(tabText, L).arg(index + 1).arg(analysis_text::schemeName(v.scheme, L));
+    const QString tab = text(tabText, L).arg(index + 1).arg(analysis::texts::schemeName(v.scheme, L));
     if (Tabs->tabText(index) != tab) Tabs->setTabText(index, tab);
 
     const analysis::Analysis& result = analysis::analysisOf(v.scheme);

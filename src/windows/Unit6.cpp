@@ -578,7 +578,7 @@ void TForm6::refresh() {
     } else {
         QStringList parts;
         for (Scheme s : analysis::kSchemes)
-            parts << text(X::ScoreScheme, L).arg(analysis_text::schemeName(s, L),
+            parts << text(X::ScoreScheme, L).arg(analysis::texts::schemeName(s, L),
                                                  exercise_text::tallyText(score.schemes[std::size_t(schemes::indexOf(s))], L));
         ScoreText->setText(parts.join(QStringLiteral("  ·  ")) + QLatin1Char('\n') +
                            text(X::ScoreOverall, L).arg(exercise_text::tallyText(score.overall, L)));
@@ -591,11 +591,11 @@ void TForm6::refresh() {
 void TForm6::refreshBox(SchemeBox& b) {
     const auto L = state_.lang;
     const int index = schemes::indexOf(b.scheme);
-    b.Box->setTitle(QStringLiteral("&%1  %2").arg(index + 1).arg(analysis_text::schemeName(b.scheme, L)));
+    b.Box->setTitle(QStringLiteral("&%1  %2").arg(index + 1).arg(analysis::texts::schemeName(b.scheme, L)));
     b.Conducts->setText(text(X::Conducts, L));
     b.Fails->setText(text(X::Fails, L));
     b.CutLabel->setText(text(X::CutLabel, L));
-    const QString scheme = analysis_text::schemeName(b.scheme, L);
+    const QString scheme = analysis::texts::schemeName(b.scheme, L);
     for (int e = 1; e <= analysis::kElements; ++e)
         b.Cut[std::size_t(e - 1)]->setAccessibleName(text(X::CutName, L).arg(scheme).arg(e));
 
@@ -650,7 +650,7 @@ void TForm6::retranslate(language::Language lang) {
     CheckButton->setText(text(X::Check, lang));
     NextButton->setText(text(X::Next, lang));
     ResultsTitle->setText(text(X::ResultsTitle, lang));
-    ResultsTable->setAccessibleName(analysis_text::withoutMnemonic(text(X::ResultsTitle, lang)));
+    ResultsTable->setAccessibleName(analysis::texts::withoutMnemonic(text(X::ResultsTitle, lang)));
     ResultsNote->setText(text(X::ResultsNote, lang));
     CloseButton->setText(text(X::Close, lang));
     // A refused seed is told again in the new language.
