@@ -138,7 +138,7 @@ void expectTagsClear(const charts::TagPlan& plan, const QRectF& plot, language::
             EXPECT_EQ(t.text.lines[0][0].colour, charts::lookOf(own.curve).colour) << words;
         } else {
             ++seen.shared;
-            for (int c : curves) EXPECT_TRUE(t.text.plain().contains(chart_text::curveName(c, lang))) << words;
+            for (int c : curves) EXPECT_TRUE(t.text.plain().contains(analysis::chart_texts::curveName(c, lang))) << words;
         }
     }
     for (const auto& [value, n] : valueTags) EXPECT_EQ(n, 1) << value.toStdString();
@@ -174,7 +174,7 @@ TEST(TagPlan, AgainstPSweptOverTheWholeAxis) {
     const charts::TagPlan ends = charts::againstPTags(againstP(withOwn(0.0)), kAllSchemes, language::English, kPlots[0]);
     ASSERT_EQ(ends.tags.size(), 3u);  // the guide, one tag for all four curves at R = 0, the crossing at 1/2
     EXPECT_EQ(ends.tags[1].text.lines.front().front().text, QStringLiteral("0.00000"));
-    for (int c = 0; c < kCurves; ++c) EXPECT_TRUE(ends.tags[1].text.plain().contains(chart_text::curveName(c, language::English)));
+    for (int c = 0; c < kCurves; ++c) EXPECT_TRUE(ends.tags[1].text.plain().contains(analysis::chart_texts::curveName(c, language::English)));
     const charts::TagPlan half = charts::againstPTags(againstP(withOwn(0.5)), kAllSchemes, language::English, kPlots[0]);
     QStringList texts;
     for (const auto& t : half.tags) texts << t.text.plain();

@@ -9,7 +9,7 @@
 #include "analysis/AnalysisTexts.h"
 #include "language/TextTable.h"
 
-namespace chart_text {
+namespace analysis::chart_texts {
 
 using analysis::kCurves;
 using analysis::kElementCurve;
@@ -325,4 +325,4 @@ QString logicText(const analysis::Analysis& a, const analysis::FaultState& s, la
     return out.join(QLatin1Char('\n'));
 }
 
-}  // namespace chart_text
+}  // namespace analysis::chart_texts

@@ -9,7 +9,7 @@ namespace report {
 
 namespace {
 
-using chart_text::C;
+using analysis::chart_texts::C;
 using Paint = std::function<void(QPainter&, const QRectF&)>;
 
 // A window's painter with what it is to paint; nothing when the State brought no painter.
@@ -45,11 +45,11 @@ void addLogic(Section& sec, const State& s, Scheme scheme) {
     const analysis::Analysis& a = analysis::analysisOf(scheme);
     const analysis::FaultTree tree = analysis::faultTree(a);
     const analysis::FaultState lit = analysis::evaluate(tree, s.working[schemes::indexOf(scheme)]);
-    const QString text = chart_text::logicText(a, lit, L);
-    sec.blocks.push_back(Heading{analysis::texts::withoutMnemonic(chart_text::text(C::PageLogic, L)), 3});
+    const QString text = analysis::chart_texts::logicText(a, lit, L);
+    sec.blocks.push_back(Heading{analysis::texts::withoutMnemonic(analysis::chart_texts::text(C::PageLogic, L)), 3});
     sec.blocks.push_back(Paragraph{text});
     if (Paint paint = bound(s.painters.faultTree, tree, lit, L)) {
-        Figure f = figure(kTreeSize, std::move(paint), chart_text::text(C::TreeName, L), text);
+        Figure f = figure(kTreeSize, std::move(paint), analysis::chart_texts::text(C::TreeName, L), text);
         f.caption = f.title;
         sec.blocks.push_back(std::move(f));
     }
@@ -65,12 +65,12 @@ std::vector<Section> chartSections(const State& s) {
     // The charts start a page under a heading of their own, each chart on a page of its own.
     for (Section& sec : out) sec.newPage = true;
     out[0].blocks.push_back(Heading{text(W::ChartsTitle, L), 2});
-    addChart(out[0], chart_text::text(C::PTitle, L), chart_text::againstPText(p, analysis::kAllSchemes, L),
+    addChart(out[0], analysis::chart_texts::text(C::PTitle, L), analysis::chart_texts::againstPText(p, analysis::kAllSchemes, L),
              bound(paint.againstP, p, L));
-    addChart(out[1], chart_text::text(C::TTitle, L), chart_text::overTimeText(t, analysis::kAllSchemes, L),
+    addChart(out[1], analysis::chart_texts::text(C::TTitle, L), analysis::chart_texts::overTimeText(t, analysis::kAllSchemes, L),
              bound(paint.overTime, t, s.time.span, L));
-    addChart(out[2], chart_text::text(C::ImportanceTitle, L).arg(chart_text::settingP(s.p.p)),
-             chart_text::importanceText(i, analysis::kAllSchemes, L), bound(paint.importance, i, L));
+    addChart(out[2], analysis::chart_texts::text(C::ImportanceTitle, L).arg(analysis::chart_texts::settingP(s.p.p)),
+             analysis::chart_texts::importanceText(i, analysis::kAllSchemes, L), bound(paint.importance, i, L));
     return out;
 }
 

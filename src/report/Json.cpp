@@ -59,7 +59,7 @@ QJsonObject logic(const State& s, Scheme scheme) {
                        {"failure", analysis::formula(a, Formula::Failure)},
                        {"gates", gates},
                        {"top", lit.top},
-                       {"text", chart_text::logicText(a, lit, s.lang)}};
+                       {"text", analysis::chart_texts::logicText(a, lit, s.lang)}};
 }
 
 QJsonObject scheme(const State& s, Scheme scheme) {
@@ -142,7 +142,7 @@ QJsonObject charts(const State& s) {
                      {"crossings", meetings(p.crossings, "p")},
                      {"identical", pairs(p.identical)},
                      {"better", better},
-                     {"text", chart_text::againstPText(p, analysis::kAllSchemes, L)}}},
+                     {"text", analysis::chart_texts::againstPText(p, analysis::kAllSchemes, L)}}},
         {"overTime",
          QJsonObject{{"rate", t.setting.rate},
                      {"own", own(t.setting.own)},
@@ -152,13 +152,13 @@ QJsonObject charts(const State& s) {
                      {"crossings", meetings(t.crossings, "t")},
                      {"identical", pairs(t.identical)},
                      {"mttf", mttf},
-                     {"text", chart_text::overTimeText(t, analysis::kAllSchemes, L)}}},
+                     {"text", analysis::chart_texts::overTimeText(t, analysis::kAllSchemes, L)}}},
         {"importance",
          QJsonObject{{"p", im.setting.p},
                      {"own", own(im.setting.own)},
                      {"values", values},
                      {"most", most},
-                     {"text", chart_text::importanceText(im, analysis::kAllSchemes, L)}}},
+                     {"text", analysis::chart_texts::importanceText(im, analysis::kAllSchemes, L)}}},
     };
 }
 

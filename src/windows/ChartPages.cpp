@@ -13,15 +13,15 @@
 
 using analysis::kElements;
 using analysis::kSchemeCount;
-using chart_text::C;
-using chart_text::text;
+using analysis::chart_texts::C;
+using analysis::chart_texts::text;
 
 namespace {
 
 constexpr int kBodyPx = 13;
 constexpr int kFiguresPx = 300;  // the width of the text beside a chart
 constexpr int kImportanceFiguresPx = 340;
-constexpr double kDefaultRate = analysis::RateSetting{}.rate * chart_text::kHoursPerRateUnit;  // per 1,000 h
+constexpr double kDefaultRate = analysis::RateSetting{}.rate * analysis::chart_texts::kHoursPerRateUnit;  // per 1,000 h
 using analysis::kDefaultMission;
 using analysis::kDefaultSpan;
 constexpr double kMaxRate = 1000.0;
@@ -251,9 +251,9 @@ QWidget* ChartPages::logicPage() {
 
 analysis::RateSetting ChartPages::rateSetting() const {
     analysis::RateSetting s;
-    s.rate = Rate->value() / chart_text::kHoursPerRateUnit;
+    s.rate = Rate->value() / analysis::chart_texts::kHoursPerRateUnit;
     for (int i = 0; i < kElements; ++i)
-        if (OwnRateCheck[i]->isChecked()) s.own[i] = OwnRate[i]->value() / chart_text::kHoursPerRateUnit;
+        if (OwnRateCheck[i]->isChecked()) s.own[i] = OwnRate[i]->value() / analysis::chart_texts::kHoursPerRateUnit;
     return s;
 }
 
@@ -298,10 +298,10 @@ void ChartPages::refreshP() {
     againstP_ = analysis::againstP(p_);
     importance_ = analysis::importance(p_);
     PChart->setFigures(againstP_, analysis::kAllSchemes, lang_);
-    showText(P.Figures, chart_text::againstPText(againstP_, analysis::kAllSchemes, lang_));
+    showText(P.Figures, analysis::chart_texts::againstPText(againstP_, analysis::kAllSchemes, lang_));
     P.View->setAccessibleDescription(P.Figures->text());
     IChart->setFigures(importance_, analysis::kAllSchemes, lang_);
-    showText(I.Figures, chart_text::importanceText(importance_, analysis::kAllSchemes, lang_));
+    showText(I.Figures, analysis::chart_texts::importanceText(importance_, analysis::kAllSchemes, lang_));
     I.View->setAccessibleDescription(I.Figures->text());
 }
 
@@ -314,7 +314,7 @@ void ChartPages::refreshT() {
         }
     overTime_ = analysis::overTime(rateSetting(), Mission->value());
     TChart->setFigures(overTime_, Span->value(), analysis::kAllSchemes, lang_);
-    showText(T.Figures, chart_text::overTimeText(overTime_, analysis::kAllSchemes, lang_));
+    showText(T.Figures, analysis::chart_texts::overTimeText(overTime_, analysis::kAllSchemes, lang_));
     T.View->setAccessibleDescription(T.Figures->text());
 }
 
@@ -339,7 +339,7 @@ void ChartPages::refreshLogic() {
         return;
     }
     Tree->setTree(tree, state, lang_);
-    showText(Formulas, chart_text::logicText(a, state, lang_));
+    showText(Formulas, analysis::chart_texts::logicText(a, state, lang_));
     Tree->setAccessibleDescription(Formulas->text());
 }
 

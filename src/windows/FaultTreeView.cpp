@@ -17,7 +17,7 @@ namespace fault_view {
 
 using analysis::ElementSet;
 using analysis::kElements;
-using chart_text::C;
+using analysis::chart_texts::C;
 
 namespace {
 
@@ -59,7 +59,7 @@ QString shortened(const QString& state, int form) {
 // A cut's name in its forms: "cut {1, 2}", then the set alone.
 constexpr int kShortestName = 1;
 QString cutName(ElementSet cut, int form, language::Language lang) {
-    return form == 0 ? chart_text::text(C::Cut, lang).arg(analysis::braced(cut)) : analysis::braced(cut);
+    return form == 0 ? analysis::chart_texts::text(C::Cut, lang).arg(analysis::braced(cut)) : analysis::braced(cut);
 }
 
 // The two lines of an event's text: width and height they need.
@@ -159,7 +159,7 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
     // do not fit does the size shrink further.
     const QString leafStates[] = {analysis::texts::text(analysis::texts::T::Failed, lang),
                                   analysis::texts::text(analysis::texts::T::Working, lang)};
-    const QString cutStates[] = {chart_text::text(C::Fires, lang), chart_text::text(C::Quiet, lang)};
+    const QString cutStates[] = {analysis::chart_texts::text(C::Fires, lang), analysis::chart_texts::text(C::Quiet, lang)};
     const auto cutRoom = [&](std::size_t g) { return l.gateWidths[g] - 5 * kPadPx; };
     const auto leavesFit = [&](double px, int form) {
         return std::all_of(std::begin(leafStates), std::end(leafStates),
@@ -188,8 +188,8 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
         d.fontPx -= 1;
     const int leafForm = formFor(leavesFit, d.fontPx, kShortest), nameForm = formFor(namesFit, d.fontPx, kShortestName),
               cutStateForm = formFor(cutStatesFit, d.fontPx, kShortest);
-    d.orWord = chart_text::text(C::OrGate, lang);
-    d.andWord = chart_text::text(C::AndGate, lang);
+    d.orWord = analysis::chart_texts::text(C::OrGate, lang);
+    d.andWord = analysis::chart_texts::text(C::AndGate, lang);
     // Gates as wide as a cell allows, and never narrower than their word.
     const double gateWidth = std::clamp(cw * kGateWidthPerCell, kMinGatePx, kMaxGatePx);
     const QFontMetricsF gateWords(face(gateFontPx(d.fontPx), true));
@@ -198,7 +198,7 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
 
     // Top row: the top event, the OR gate under it.
     const double row0 = l.top.y - ch / 2;
-    d.top = boxEvent(chart_text::text(C::TopEvent, lang), chart_text::text(state.top ? C::Happens : C::NotHappens, lang),
+    d.top = boxEvent(analysis::chart_texts::text(C::TopEvent, lang), analysis::chart_texts::text(state.top ? C::Happens : C::NotHappens, lang),
                      state.top, l.top.x, row0 + kPadPx, 0, d.fontPx);
     const double orTop = d.top.shape.bottom() + kPadPx;
     const double orHeight = std::max(0.0, std::min(orWidth, row0 + ch - kPadPx - orTop));
@@ -213,7 +213,7 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
         const double rowTop = at.y - ch / 2;
         const double room = l.gateWidths[g] - kPadPx;
         Drawing::Event cut = boxEvent(cutName(tree.gates[g], nameForm, lang),
-                                      shortened(chart_text::text(fires ? C::Fires : C::Quiet, lang), cutStateForm), fires,
+                                      shortened(analysis::chart_texts::text(fires ? C::Fires : C::Quiet, lang), cutStateForm), fires,
                                       at.x, rowTop + kPadPx, 0, d.fontPx);
         // Never wider than the leaves under it, so neighbours keep apart.
         if (cut.shape.width() > room) {
@@ -248,7 +248,7 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
             shortened(analysis::texts::text(failed ? analysis::texts::T::Failed : analysis::texts::T::Working, lang), leafForm);
         // Half a pixel in from the cell's sides: neighbouring cells only touch.
         const QRectF text(leaf.at.x - cw / 2 + kCellInsetPx, circle.bottom(), cw - 2 * kCellInsetPx, d.fontPx * kLineSpacing + kPadPx);
-        d.leaves.push_back({{circle, chart_text::text(C::Element, lang).arg(leaf.element), word, text, failed},
+        d.leaves.push_back({{circle, analysis::chart_texts::text(C::Element, lang).arg(leaf.element), word, text, failed},
                             leaf.element, leaf.gate, leaf.repeated});
 
         const QRectF& body = d.gates[leaf.gate].body;
@@ -259,7 +259,7 @@ Drawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& s
         d.wires.push_back({QPointF(circle.center().x(), circle.top()), to, failed});
     }
     if (repeated) {
-        d.legend = chart_text::text(C::Repeated, lang);
+        d.legend = analysis::chart_texts::text(C::Repeated, lang);
         d.legendBox = QRectF(kPadPx, size.height() - legendBand, size.width() - 2 * kPadPx, legendBand);
     }
     return d;
@@ -338,7 +338,7 @@ exporting::Picture picture(const analysis::FaultTree& tree, const analysis::Faul
                 p.fillRect(r, Qt::white);
                 paint(p, r, tree, state, lang);
             },
-            size, chart_text::text(C::TreeName, lang), fileName};
+            size, analysis::chart_texts::text(C::TreeName, lang), fileName};
 }
 
 // ---- the view ----

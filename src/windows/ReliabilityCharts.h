@@ -137,7 +137,7 @@ protected:
     // Tags as a plan says.
     void showTags(const TagPlan& plan);
     // The chart's words in a language, and which curves show.
-    void dressCurves(chart_text::C title, chart_text::C xTitle, analysis::SchemeSet shown, language::Language lang);
+    void dressCurves(analysis::chart_texts::C title, analysis::chart_texts::C xTitle, analysis::SchemeSet shown, language::Language lang);
     analysis::SchemeSet shown_ = analysis::kAllSchemes;
     language::Language lang_ = language::Russian;
     std::array<QLineSeries*, analysis::kCurves> curves_{};

@@ -394,7 +394,7 @@ void TForm5::retranslate(language::Language lang) {
         v.Table->setAccessibleName(withoutMnemonic(text(T::TableTitle, L)));
     }
     // A tab bar lays itself out again on every new text, even an equal one.
-    const QString chartsTab = chart_text::text(chart_text::C::ChartsTab, L);
+    const QString chartsTab = analysis::chart_texts::text(analysis::chart_texts::C::ChartsTab, L);
     if (Tabs->tabText(Tabs->indexOf(Charts)) != chartsTab) Tabs->setTabText(Tabs->indexOf(Charts), chartsTab);
     ReportButton->setText(report::text(report::W::ReportButton, L));
     PrintButton->setText(report::text(report::W::PrintButton, L));
