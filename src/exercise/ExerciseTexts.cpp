@@ -102,7 +102,7 @@ QString markText(bool right, language::Language lang) { return kMarks[right ? 1 
 QString markedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const exercise::SchemeAnswer& answer,
                      language::Language lang) {
     const bool right = exercise::mark(scheme, failed, answer) == exercise::Mark::Right;
-    return (right ? palette::kWorks : palette::kFails) + QLatin1Char(' ') + answerText(answer, lang);
+    return (right ? analysis::palette::kWorks : analysis::palette::kFails) + QLatin1Char(' ') + answerText(answer, lang);
 }
 
 QString judgedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const exercise::SchemeAnswer& answer,

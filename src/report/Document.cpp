@@ -138,18 +138,18 @@ Section structureTables(const State& s) {
         std::vector<Cell> cells{{QString::number(row + 1)}};
         for (int e = 1; e <= kElements; ++e) {
             const bool works = schemes::contains(working, e);
-            cells.push_back({works ? palette::kWorks : palette::kFails, tone(works)});
+            cells.push_back({works ? analysis::palette::kWorks : analysis::palette::kFails, tone(works)});
         }
         for (Scheme scheme : schemes::kSchemes) {
             const bool conducts = analysis::conducts(analysis::analysisOf(scheme).table, working);
             Cell c{t(conducts ? T::Yes : T::No, L), tone(conducts)};
-            if (x[schemes::indexOf(scheme)].row == row) c = {palette::kCurrentMark + QLatin1Char(' ') + c.text, Tone::Current, true};
+            if (x[schemes::indexOf(scheme)].row == row) c = {analysis::palette::kCurrentMark + QLatin1Char(' ') + c.text, Tone::Current, true};
             cells.push_back(std::move(c));
         }
         table.rows.push_back(std::move(cells));
     }
     sec.blocks.push_back(std::move(table));
-    sec.blocks.push_back(Paragraph{text(W::CurrentNote, L).arg(palette::kCurrentMark), Tone::Plain, true});
+    sec.blocks.push_back(Paragraph{text(W::CurrentNote, L).arg(analysis::palette::kCurrentMark), Tone::Plain, true});
     for (Scheme scheme : schemes::kSchemes)
         sec.blocks.push_back(Paragraph{text(W::FailingCount, L)
                                            .arg(analysis::texts::schemeName(scheme, L))

@@ -119,7 +119,7 @@ void paintSquare(QPainter& p, const QRect& r, int element, bool works) {
     // The state a second time, for black-and-white copies.
     p.setFont(pixelFace(kMarkPx, true));
     const QRect corner = r.adjusted(kMarkInsetPx, kMarkInsetPx - 1, -kMarkInsetPx, -kMarkInsetPx);
-    p.drawText(corner, Qt::AlignTop | Qt::AlignRight, works ? palette::kWorks : palette::kFails);
+    p.drawText(corner, Qt::AlignTop | Qt::AlignRight, works ? analysis::palette::kWorks : analysis::palette::kFails);
 }
 
 // "1  Bridge scheme — ✔ conducts", as the analysis window's tab says it.

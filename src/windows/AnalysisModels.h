@@ -12,7 +12,7 @@
 
 namespace analysis_view {
 
-using namespace palette;
+using namespace analysis::palette;
 
 // What one scheme's tab shows: the explanation of its state, in a language. The models read it.
 struct SchemeState {
