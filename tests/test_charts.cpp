@@ -109,7 +109,7 @@ struct TagCheck {
 };
 void expectTagsClear(const charts::TagPlan& plan, const QRectF& plot, language::Language lang, TagCheck& seen) {
     const QRectF within = plot.adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
-    for (const tag_layout::Marker& m : plan.markers)
+    for (const analysis::tag_layout::Marker& m : plan.markers)
         ASSERT_TRUE(m.at.x() - m.radius >= within.left() && m.at.x() + m.radius <= within.right() &&
                     m.at.y() - m.radius >= within.top() && m.at.y() + m.radius <= within.bottom())
             << "marker " << m.value.toStdString() << " at " << m.at.x() << "," << m.at.y();
@@ -120,18 +120,18 @@ void expectTagsClear(const charts::TagPlan& plan, const QRectF& plot, language::
         const std::string words = t.text.plain().toStdString();
         ASSERT_TRUE(within.contains(box)) << words;
         for (std::size_t j = 0; j < i; ++j) ASSERT_FALSE(box.intersects(plan.tags[j].placed.box)) << words << " over " << plan.tags[j].text.plain().toStdString();
-        for (const tag_layout::Marker& m : plan.markers) ASSERT_GE(geometry::distance(box, m.at), m.radius) << words << " on a marker";
+        for (const analysis::tag_layout::Marker& m : plan.markers) ASSERT_GE(geometry::distance(box, m.at), m.radius) << words << " on a marker";
         // Next to its marker: no further off than all the plan's tags stacked beside it.
-        const tag_layout::Marker& own = plan.markers[std::size_t(t.marker)];
+        const analysis::tag_layout::Marker& own = plan.markers[std::size_t(t.marker)];
         const double off = geometry::distance(box, own.at);
-        ASSERT_LE(off, double(plan.tags.size()) * (box.height() + tag_layout::kGapPx)) << words;
+        ASSERT_LE(off, double(plan.tags.size()) * (box.height() + analysis::tag_layout::kGapPx)) << words;
         seen.farthest = std::max(seen.farthest, off);
         seen.leaders += t.placed.leader;
         if (own.value.isEmpty()) continue;
         ++valueTags[own.value];
         // The curves at this point with this figure, all named when more than one.
         std::vector<int> curves;
-        for (const tag_layout::Marker& m : plan.markers)
+        for (const analysis::tag_layout::Marker& m : plan.markers)
             if (m.value == own.value && QLineF(m.at, own.at).length() <= 1) curves.push_back(m.curve);
         if (curves.size() == 1) {
             ASSERT_EQ(t.text.lines.size(), 1u);

@@ -192,7 +192,7 @@ TagPlan curveTags(const Mapping& map, double guideAt, const QString& guideWords,
     plan.tags.push_back({plainTag(guideWords), top, {}});
     // Values from the top of the plot down, so that neighbours take their places in turn.
     std::vector<std::vector<int>> groups =
-        tag_layout::shared(std::vector<tag_layout::Marker>(plan.markers.begin(), plan.markers.begin() + valueMarks));
+        analysis::tag_layout::shared(std::vector<analysis::tag_layout::Marker>(plan.markers.begin(), plan.markers.begin() + valueMarks));
     std::stable_sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
         return plan.markers[std::size_t(a.front())].at.y() < plan.markers[std::size_t(b.front())].at.y();
     });
@@ -203,9 +203,9 @@ TagPlan curveTags(const Mapping& map, double guideAt, const QString& guideWords,
     }
     for (std::size_t i = 0; i < met.size(); ++i) plan.tags.push_back({plainTag(meetingWords(*met[i])), valueMarks + int(i), {}});
 
-    std::vector<tag_layout::Wanted> wanted;
+    std::vector<analysis::tag_layout::Wanted> wanted;
     for (const TagPlan::Item& t : plan.tags) wanted.push_back({t.marker, tagSize(t.text)});
-    const std::vector<tag_layout::Placed> placed = tag_layout::place(plan.markers, wanted, map.plot);
+    const std::vector<analysis::tag_layout::Placed> placed = analysis::tag_layout::place(plan.markers, wanted, map.plot);
     for (std::size_t i = 0; i < placed.size(); ++i) plan.tags[i].placed = placed[i];
     return plan;
 }
@@ -276,7 +276,7 @@ void Tag::setText(const TagText& text) {
     text_ = text;
 }
 
-void Tag::place(const QRectF& box, const tag_layout::Marker& anchor, bool leader) {
+void Tag::place(const QRectF& box, const analysis::tag_layout::Marker& anchor, bool leader) {
     prepareGeometryChange();
     box_ = box;
     anchor_ = anchor;
