@@ -6,7 +6,7 @@
 #include "analysis/Text.h"
 #include "language/TextTable.h"
 
-namespace exercise_text {
+namespace exercise::texts {
 
 namespace {
 
@@ -166,4 +166,4 @@ QString tallyText(const exercise::Tally& t, language::Language lang) {
     return s;
 }
 
-}  // namespace exercise_text
+}  // namespace exercise::texts

@@ -6,7 +6,7 @@
 #include "language/Bilingual.h"
 #include "exercise/Exercise.h"
 
-namespace exercise_text {
+namespace exercise::texts {
 
 enum class X {
     Title, SeriesBox, SeedLabel, LengthLabel, Start, Random, Stored, Save, Open, NoSeries, SeriesSeeded,
@@ -42,4 +42,4 @@ QString suggestedFileName(const exercise::Results& r, language::Language lang);
 // Right of answered, with the share in whole percent: "7 из 9 (78 %)".
 QString tallyText(const exercise::Tally& t, language::Language lang);
 
-}  // namespace exercise_text
+}  // namespace exercise::texts

@@ -8,19 +8,19 @@
 
 namespace report {
 
-using exercise_text::X;
+using exercise::texts::X;
 
 std::optional<Section> exerciseSection(const State& s) {
     if (!s.exercise) return std::nullopt;
     const language::Language L = s.lang;
     const exercise::Results& r = *s.exercise;
-    const auto x = [L](X key) { return exercise_text::text(key, L); };
+    const auto x = [L](X key) { return exercise::texts::text(key, L); };
     const QString count = QString::number(r.tasks.size()), date = dateText(r.date.toLocalTime());
 
     Section sec;
     sec.newPage = true;
     sec.blocks.push_back(Heading{x(X::Title), 2});
-    if (const QString who = exercise_text::learnerText(r, L); !who.isEmpty()) {
+    if (const QString who = exercise::texts::learnerText(r, L); !who.isEmpty()) {
         Paragraph learner{who};
         learner.strong = true;
         sec.blocks.push_back(std::move(learner));
@@ -35,8 +35,8 @@ std::optional<Section> exerciseSection(const State& s) {
         for (Scheme scheme : schemes::kSchemes)
             tallies << x(X::ScoreScheme)
                            .arg(analysis::texts::schemeName(scheme, L),
-                                exercise_text::tallyText(score.schemes[std::size_t(schemes::indexOf(scheme))], L));
-        tallies << x(X::ScoreOverall).arg(exercise_text::tallyText(score.overall, L));
+                                exercise::texts::tallyText(score.schemes[std::size_t(schemes::indexOf(scheme))], L));
+        tallies << x(X::ScoreOverall).arg(exercise::texts::tallyText(score.overall, L));
     }
     Paragraph total{tallies.join(QLatin1Char('\n'))};
     total.strong = true;
@@ -58,11 +58,11 @@ std::optional<Section> exerciseSection(const State& s) {
             }
             const exercise::SchemeAnswer& answer = (*task.answer)[std::size_t(schemes::indexOf(scheme))];
             const bool right = exercise::mark(scheme, task.failed, answer) == exercise::Mark::Right;
-            row.push_back({exercise_text::markedAnswer(scheme, task.failed, answer, L), right ? Tone::Good : Tone::Bad});
+            row.push_back({exercise::texts::markedAnswer(scheme, task.failed, answer, L), right ? Tone::Good : Tone::Bad});
             if (!right)
                 why << QStringLiteral("%1. %2: %3")
                            .arg(n + 1)
-                           .arg(analysis::texts::schemeName(scheme, L), exercise_text::judgedAnswer(scheme, task.failed, answer, L));
+                           .arg(analysis::texts::schemeName(scheme, L), exercise::texts::judgedAnswer(scheme, task.failed, answer, L));
         }
         row.push_back({x(task.seen ? X::Yes : X::No)});
         tasks.rows.push_back(std::move(row));

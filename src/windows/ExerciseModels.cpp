@@ -7,8 +7,8 @@
 
 namespace exercise_view {
 
-using exercise_text::X;
-using exercise_text::text;
+using exercise::texts::X;
+using exercise::texts::text;
 
 bool SeriesState::finished() const { return started() && unansweredFrom(0) < 0; }
 
@@ -43,9 +43,9 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
         const exercise::SchemeAnswer& answer = (*task.answer)[std::size_t(column - Bridge)];
         const bool right = exercise::mark(scheme, task.failed, answer) == exercise::Mark::Right;
         switch (role) {
-        case Qt::DisplayRole: return exercise_text::markedAnswer(scheme, task.failed, answer, L);
+        case Qt::DisplayRole: return exercise::texts::markedAnswer(scheme, task.failed, answer, L);
         case Qt::AccessibleTextRole:
-        case Qt::ToolTipRole: return exercise_text::judgedAnswer(scheme, task.failed, answer, L);
+        case Qt::ToolTipRole: return exercise::texts::judgedAnswer(scheme, task.failed, answer, L);
         case Qt::BackgroundRole: return right ? analysis_view::kGoodFill : analysis_view::kBadFill;
         case Qt::ForegroundRole: return right ? analysis_view::kGoodInk : analysis_view::kBadInk;
         }

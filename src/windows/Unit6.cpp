@@ -18,8 +18,8 @@
 #include "windows/ScrollingBody.h"
 
 using analysis::Scheme;
-using exercise_text::text;
-using exercise_text::X;
+using exercise::texts::text;
+using exercise::texts::X;
 
 namespace {
 
@@ -500,7 +500,7 @@ bool TForm6::openResults(const QString& path) {
 bool TForm6::saveClick() {
     if (!state_.started()) return false;
     const auto L = state_.lang;
-    const QString suggested = exercise_text::suggestedFileName(*state_.results, L);
+    const QString suggested = exercise::texts::suggestedFileName(*state_.results, L);
     QString path = AskSavePath ? AskSavePath(suggested)
                                : QFileDialog::getSaveFileName(isVisible() ? this : nullptr, text(X::SaveTitle, L), suggested,
                                                               text(X::FileFilter, L));
@@ -547,7 +547,7 @@ void TForm6::refresh() {
         const QString count = QString::number(r.tasks.size());
         QString info = r.seed ? text(X::SeriesSeeded, L).arg(exercise::seedText(*r.seed), count, dateText(r.date))
                               : text(X::SeriesStored, L).arg(count, dateText(r.date));
-        if (const QString who = exercise_text::learnerText(r, L); !who.isEmpty()) info = who + QLatin1Char('\n') + info;
+        if (const QString who = exercise::texts::learnerText(r, L); !who.isEmpty()) info = who + QLatin1Char('\n') + info;
         SeriesInfo->setText(info);
     }
     SaveButton->setEnabled(started);
@@ -561,9 +561,9 @@ void TForm6::refresh() {
     } else {
         const QString title = text(X::TaskTitle, L).arg(state_.current + 1).arg(state_.results->tasks.size());
         TaskTitle->setText(state_.finished() ? text(X::Finished, L) + QStringLiteral(" · ") + title : title);
-        TaskText->setText(exercise_text::combinationText(state_.task().failed, L));
+        TaskText->setText(exercise::texts::combinationText(state_.task().failed, L));
         Hint->setText(state_.answering()  ? text(X::AnswerHint, L)
-                      : state_.finished() ? text(X::FinishedHint, L).arg(exercise_text::tallyText(score.overall, L))
+                      : state_.finished() ? text(X::FinishedHint, L).arg(exercise::texts::tallyText(score.overall, L))
                                           : text(X::CheckedHint, L));
     }
     SeenNote->setText(text(X::Seen, L));
@@ -579,9 +579,9 @@ void TForm6::refresh() {
         QStringList parts;
         for (Scheme s : analysis::kSchemes)
             parts << text(X::ScoreScheme, L).arg(analysis::texts::schemeName(s, L),
-                                                 exercise_text::tallyText(score.schemes[std::size_t(schemes::indexOf(s))], L));
+                                                 exercise::texts::tallyText(score.schemes[std::size_t(schemes::indexOf(s))], L));
         ScoreText->setText(parts.join(QStringLiteral("  ·  ")) + QLatin1Char('\n') +
-                           text(X::ScoreOverall, L).arg(exercise_text::tallyText(score.overall, L)));
+                           text(X::ScoreOverall, L).arg(exercise::texts::tallyText(score.overall, L)));
     }
     model_->changed();
     if (started) ResultsTable->scrollTo(model_->index(state_.current, 0));
