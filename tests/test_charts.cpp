@@ -475,17 +475,17 @@ TEST(FaultTreeDrawing, PaintedFillsFollowTheLights) {
     const fault_view::Drawing d = fault_view::drawingOf(tree, state, language::English, size);
     // Just inside each box's left edge, clear of its text and border.
     const auto fill = [&](const QRectF& r) { return img.pixelColor(QPoint(int(r.left() + 5), int(r.center().y()))); };
-    EXPECT_EQ(fill(d.top.shape), analysis_view::kBadFill);
-    EXPECT_EQ(fill(d.cuts[2].shape), analysis_view::kBadFill);  // {1, 3, 5}
-    EXPECT_EQ(fill(d.cuts[0].shape), analysis_view::kGoodFill);
+    EXPECT_EQ(fill(d.top.shape), windows::analysis_view::kBadFill);
+    EXPECT_EQ(fill(d.cuts[2].shape), windows::analysis_view::kBadFill);  // {1, 3, 5}
+    EXPECT_EQ(fill(d.cuts[0].shape), windows::analysis_view::kGoodFill);
     // Below the number in each circle: element 1 under the cut {1, 2} failed, element 2 beside it working.
     const auto circle = [&](std::size_t i) {
         const QRectF& r = d.leaves[i].event.shape;
         return img.pixelColor(r.center().toPoint() + QPoint(0, int(r.height() / 3)));
     };
     EXPECT_EQ(d.leaves[0].element, 1);
-    EXPECT_EQ(circle(0), analysis_view::kBadFill);
-    EXPECT_EQ(circle(1), analysis_view::kGoodFill);
+    EXPECT_EQ(circle(0), windows::analysis_view::kBadFill);
+    EXPECT_EQ(circle(1), windows::analysis_view::kGoodFill);
 }
 
 // For every scheme and every combination, no two wires of the drawn tree cross: each gate's wires

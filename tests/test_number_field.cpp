@@ -257,7 +257,7 @@ TEST_F(WindowFields, EveryNumberFieldReadsACommaAndKeepsItsValueForGarbage) {
     for (const auto& [typed, shown] : {std::pair{"0,9999", "0.9999"}, {"0,955", "0.955"}, {"0,9", "0.90"}}) {
         type(Form5->CommonP, QString::fromUtf8(typed));
         EXPECT_DOUBLE_EQ(Form5->reliabilities()[0], QString::fromUtf8(shown).toDouble());
-        EXPECT_EQ(elements->index(0, analysis_view::ElementsModel::P).data().toString(), QString::fromUtf8(shown));
+        EXPECT_EQ(elements->index(0, windows::analysis_view::ElementsModel::P).data().toString(), QString::fromUtf8(shown));
     }
 }
 

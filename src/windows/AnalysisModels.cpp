@@ -2,7 +2,7 @@
 
 #include "analysis/AnalysisTexts.h"
 
-namespace analysis_view {
+namespace windows::analysis_view {
 
 using analysis::kElements;
 using analysis::kStates;
@@ -139,4 +139,4 @@ void StructureModel::changed() {
     emit headerDataChanged(Qt::Horizontal, 0, kStructureColumns - 1);
 }
 
-}  // namespace analysis_view
+}  // namespace windows::analysis_view

@@ -10,7 +10,7 @@
 #include "analysis/Palette.h"
 #include "windows/Captions.h"
 
-namespace analysis_view {
+namespace windows::analysis_view {
 
 using namespace analysis::palette;
 
@@ -81,4 +81,4 @@ private:
     bool concealed_ = false;
 };
 
-}  // namespace analysis_view
+}  // namespace windows::analysis_view

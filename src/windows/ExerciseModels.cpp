@@ -46,8 +46,8 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole: return exercise::texts::markedAnswer(scheme, task.failed, answer, L);
         case Qt::AccessibleTextRole:
         case Qt::ToolTipRole: return exercise::texts::judgedAnswer(scheme, task.failed, answer, L);
-        case Qt::BackgroundRole: return right ? analysis_view::kGoodFill : analysis_view::kBadFill;
-        case Qt::ForegroundRole: return right ? analysis_view::kGoodInk : analysis_view::kBadInk;
+        case Qt::BackgroundRole: return right ? windows::analysis_view::kGoodFill : windows::analysis_view::kBadFill;
+        case Qt::ForegroundRole: return right ? windows::analysis_view::kGoodInk : windows::analysis_view::kBadInk;
         }
         return {};
     }
@@ -56,7 +56,7 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     switch (column) {
     case Number: {
         const QString number = QString::number(index.row() + 1);
-        return index.row() == s_.current ? analysis_view::kCurrentMark + QLatin1Char(' ') + number : number;
+        return index.row() == s_.current ? windows::analysis_view::kCurrentMark + QLatin1Char(' ') + number : number;
     }
     case Failed: return analysis::elementList(task.failed, analysis::kNoElementCell);
     case Seen: return text(task.seen ? X::Yes : X::No, L);

@@ -103,9 +103,9 @@ QPainterPath andShape(const QRectF& r) {
 }
 
 void setLook(QPainter& painter, bool lit, bool filled) {
-    painter.setPen(QPen(lit ? analysis_view::kBadInk : (filled ? analysis_view::kGoodInk : kQuietInk),
+    painter.setPen(QPen(lit ? windows::analysis_view::kBadInk : (filled ? windows::analysis_view::kGoodInk : kQuietInk),
                         lit ? kLitPenPx : kQuietPenPx));
-    painter.setBrush(lit ? analysis_view::kBadFill : (filled ? analysis_view::kGoodFill : QColor(Qt::white)));
+    painter.setBrush(lit ? windows::analysis_view::kBadFill : (filled ? windows::analysis_view::kGoodFill : QColor(Qt::white)));
 }
 
 // The two lines of a box's words, centred in it.
@@ -116,7 +116,7 @@ void writeEvent(QPainter& painter, const Drawing::Event& e, double px) {
     painter.setPen(Qt::black);
     painter.drawText(QRectF(block.left(), block.top(), block.width(), line), Qt::AlignCenter, e.name);
     painter.setFont(face(px, true));
-    painter.setPen(e.lit ? analysis_view::kBadInk : analysis_view::kGoodInk);
+    painter.setPen(e.lit ? windows::analysis_view::kBadInk : windows::analysis_view::kGoodInk);
     painter.drawText(QRectF(block.left(), block.top() + line, block.width(), line), Qt::AlignCenter, e.state);
 }
 
@@ -273,7 +273,7 @@ void paint(QPainter& painter, const Drawing& d) {
     for (bool live : {false, true})
         for (const Drawing::Wire& w : d.wires) {
             if (w.live != live) continue;
-            QPen pen(live ? analysis_view::kBadInk : kQuietInk, live ? kLitPenPx : kQuietPenPx, live ? Qt::SolidLine : Qt::DashLine);
+            QPen pen(live ? windows::analysis_view::kBadInk : kQuietInk, live ? kLitPenPx : kQuietPenPx, live ? Qt::SolidLine : Qt::DashLine);
             pen.setCapStyle(Qt::RoundCap);
             painter.setPen(pen);
             painter.drawLine(w.from, w.to);
@@ -291,7 +291,7 @@ void paint(QPainter& painter, const Drawing& d) {
     auto gate = [&](const QPainterPath& shape, const QRectF& body, bool lit, const QString& word) {
         setLook(painter, lit, false);
         painter.drawPath(shape);
-        painter.setPen(lit ? analysis_view::kBadInk : Qt::black);
+        painter.setPen(lit ? windows::analysis_view::kBadInk : Qt::black);
         painter.setFont(face(gatePx, true));
         painter.drawText(body.adjusted(0, body.height() * kWordDrop, 0, 0), Qt::AlignCenter, word);
     };
@@ -308,7 +308,7 @@ void paint(QPainter& painter, const Drawing& d) {
         painter.setFont(face(d.fontPx + 1, true));
         painter.drawText(e.shape, Qt::AlignCenter, QString::number(leaf.element));
         painter.setFont(face(d.fontPx, true));
-        painter.setPen(e.lit ? analysis_view::kBadInk : analysis_view::kGoodInk);
+        painter.setPen(e.lit ? windows::analysis_view::kBadInk : windows::analysis_view::kGoodInk);
         painter.drawText(e.text, Qt::AlignHCenter | Qt::AlignTop, e.state);
         if (leaf.repeated) {
             painter.setPen(Qt::NoPen);

@@ -29,7 +29,7 @@ using analysis::texts::kResultDecimals;
 using analysis::texts::T;
 using analysis::texts::text;
 using analysis::texts::withoutMnemonic;
-using namespace analysis_view;
+using namespace windows::analysis_view;
 
 namespace {
 

@@ -41,8 +41,8 @@ QFont boldFont(int px) {
 // Right and wrong are told by a mark and a word first; the fill repeats it.
 void paintMark(QLabel* label, bool right) {
     QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, right ? analysis_view::kGoodFill : analysis_view::kBadFill);
-    pal.setColor(QPalette::WindowText, right ? analysis_view::kGoodInk : analysis_view::kBadInk);
+    pal.setColor(QPalette::Window, right ? windows::analysis_view::kGoodFill : windows::analysis_view::kBadFill);
+    pal.setColor(QPalette::WindowText, right ? windows::analysis_view::kGoodInk : windows::analysis_view::kBadInk);
     label->setPalette(pal);
 }
 
