@@ -232,7 +232,7 @@ TEST_F(ExerciseWindow, AnswersAreMarkedAndWrongOnesExplainedForEverySchemeKind) 
     QAbstractItemModel* list = Form6->ResultsTable->model();
     ASSERT_EQ(list->rowCount(), 6);
     auto cell = [&](int row, int column) { return list->index(row, column).data().toString(); };
-    using Column = exercise_view::TaskListModel;
+    using Column = windows::exercise_view::TaskListModel;
     EXPECT_EQ(cell(2, Column::Failed), QStringLiteral("1, 3"));
     EXPECT_EQ(cell(2, Column::Bridge), QStringLiteral("✘ не проходит {1, 3}"));
     EXPECT_EQ(cell(2, Column::Shuttle), QStringLiteral("✔ не проходит {1}"));
@@ -482,7 +482,7 @@ TEST_F(ExerciseWindow, ABuildBeforeAnsweringMarksTheTaskAsSeen) {
     QAbstractItemModel* list = Form6->ResultsTable->model();
     const char* expected[] = {"да", "да", "нет", "да"};
     for (int row = 0; row < 4; ++row)
-        EXPECT_EQ(list->index(row, exercise_view::TaskListModel::Seen).data().toString(), QString::fromUtf8(expected[row]));
+        EXPECT_EQ(list->index(row, windows::exercise_view::TaskListModel::Seen).data().toString(), QString::fromUtf8(expected[row]));
 }
 
 TEST_F(ExerciseWindow, ResultsGoToAFileAndComeBackExactly) {

@@ -5,7 +5,7 @@
 #include "analysis/Text.h"
 #include "exercise/ExerciseTexts.h"
 
-namespace exercise_view {
+namespace windows::exercise_view {
 
 using exercise::texts::X;
 using exercise::texts::text;
@@ -81,4 +81,4 @@ void TaskListModel::changed() {
     endResetModel();
 }
 
-}  // namespace exercise_view
+}  // namespace windows::exercise_view

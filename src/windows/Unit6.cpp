@@ -262,7 +262,7 @@ void TForm6::buildResults() {
     ScoreText->setFont(boldFont(kBodyFontPx));
     ScoreText->setWordWrap(true);
     ScoreText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    model_ = new exercise_view::TaskListModel(state_, this);
+    model_ = new windows::exercise_view::TaskListModel(state_, this);
     ResultsTable = new QTableView(this);
     ResultsTable->setObjectName(QStringLiteral("ResultsTable"));
     ResultsTable->setModel(model_);
@@ -275,7 +275,7 @@ void TForm6::buildResults() {
     ResultsTable->horizontalHeader()->setFont(boldFont(kBodyFontPx - 1));
     ResultsTable->horizontalHeader()->setHighlightSections(false);
     ResultsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    for (int c = exercise_view::TaskListModel::Bridge; c <= exercise_view::TaskListModel::Plant; ++c)
+    for (int c = windows::exercise_view::TaskListModel::Bridge; c <= windows::exercise_view::TaskListModel::Plant; ++c)
         ResultsTable->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
     ResultsTable->setMinimumHeight(kTableRowPx * (kTableRowsShown + 1) + 4);
     ResultsTitle = new QLabel(this);
