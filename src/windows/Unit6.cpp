@@ -139,7 +139,7 @@ void TForm6::buildSeriesBox() {
     SeedLabel->setBuddy(SeedEdit);
     // A seed is read when a series starts; mended text takes the mark away at once.
     connect(SeedEdit, &QLineEdit::textChanged, this, [this](const QString& typed) {
-        if (exercise::parseSeed(typed, state_.lang)) field::mark(SeedEdit, {});
+        if (exercise::parseSeed(typed, state_.lang)) windows::field::mark(SeedEdit, {});
     });
     LengthLabel = new QLabel(SeriesBox);
     LengthSpin = new NumberField(SeriesBox, exercise::kMinTasks, exercise::kMaxTasks, 0, 1, exercise::kDefaultTasks);
@@ -289,7 +289,7 @@ void TForm6::buildResults() {
 bool TForm6::startTyped() {
     ensureBuilt();
     const exercise::Outcome<exercise::Seed> seed = exercise::parseSeed(SeedEdit->text(), state_.lang);
-    field::mark(SeedEdit, seed.error);
+    windows::field::mark(SeedEdit, seed.error);
     if (!seed) {
         SeedNote->setText(QStringLiteral("✘ ") + seed.error);
         SeedNote->show();
@@ -654,10 +654,10 @@ void TForm6::retranslate(language::Language lang) {
     ResultsNote->setText(text(X::ResultsNote, lang));
     CloseButton->setText(text(X::Close, lang));
     // A refused seed is told again in the new language.
-    if (SeedNote->isVisibleTo(this) || field::isMarked(SeedEdit)) {
+    if (SeedNote->isVisibleTo(this) || windows::field::isMarked(SeedEdit)) {
         const auto seed = exercise::parseSeed(SeedEdit->text(), lang);
         if (!seed) SeedNote->setText(QStringLiteral("✘ ") + seed.error);
-        field::mark(SeedEdit, seed.error);
+        windows::field::mark(SeedEdit, seed.error);
     }
     LengthSpin->setLanguage(lang);
     refresh();
