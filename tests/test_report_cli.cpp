@@ -405,12 +405,12 @@ TEST_F(CommandLine, TheWindowsStartInTheLanguageGivenAsIfItWereChosenInTheOption
     // beyond the four.
     const auto shown = [] {
         QStringList texts;
-        for (const language::Caption& c : language::kCaptions) texts << language::textOf(windowOf(c.window), c.control);
+        for (const windows::captions::Caption& c : windows::captions::kCaptions) texts << windows::captions::textOf(windowOf(c.window), c.control);
         return texts << Form5->windowTitle() << Form6->windowTitle();
     };
     Form4->RadioButton4->setChecked(true);
     const QStringList chosen = shown();
-    ASSERT_NE(chosen.constFirst(), QString::fromUtf8(language::kCaptions[0].russian));
+    ASSERT_NE(chosen.constFirst(), QString::fromUtf8(windows::captions::kCaptions[0].russian));
 
     app::destroyForms();
     app::setStartLanguage(language::English);
@@ -423,9 +423,9 @@ TEST_F(CommandLine, TheWindowsStartInTheLanguageGivenAsIfItWereChosenInTheOption
     app::destroyForms();
     app::createForms(app::Build::HiddenAfterTitlePaint);
     EXPECT_EQ(Form1, nullptr);
-    for (const language::Caption& c : language::kCaptions)
-        if (c.window == language::Window::Title)
-            EXPECT_EQ(language::textOf(Form3, c.control), QString::fromUtf8(c.english)) << c.control;
+    for (const windows::captions::Caption& c : windows::captions::kCaptions)
+        if (c.window == windows::captions::Window::Title)
+            EXPECT_EQ(windows::captions::textOf(Form3, c.control), QString::fromUtf8(c.english)) << c.control;
     app::setStartLanguage(language::Russian);
 }
 

@@ -9,7 +9,7 @@
 
 #include "toolkit/Widgets.h"
 
-namespace language {
+namespace windows::captions {
 
 using W = Window;
 constexpr std::array<Caption, 38> kCaptions = {{
@@ -96,4 +96,4 @@ QString textOf(const QWidget* root, const char* name) {
     return {};
 }
 
-}  // namespace language
+}  // namespace windows::captions

@@ -6,7 +6,7 @@
 
 #include "language/Bilingual.h"
 
-namespace language {
+namespace windows::captions {
 
 enum class Window { Options, Main, Theory, Title };
 
@@ -25,4 +25,4 @@ void applyTo(Window window, QWidget* root, language::Language lang);
 // The text a control of a window shows now (button, label, group box, radio button, edit, menu item).
 QString textOf(const QWidget* root, const char* control);
 
-}  // namespace language
+}  // namespace windows::captions

@@ -66,6 +66,6 @@ void TForm4::RadioButton4Click() {
     if (RadioButton4->isChecked()) emit languageChosen(language::English);
 }
 
-void TForm4::retranslate(language::Language lang) { language::applyTo(language::Window::Options, this, lang); }
+void TForm4::retranslate(language::Language lang) { windows::captions::applyTo(windows::captions::Window::Options, this, lang); }
 
 void TForm4::Button1Click() { Close(); }
