@@ -1,3 +1,5 @@
+// The exercise without a window: seeds as typed and dictated, the series a seed deals, the marking
+// and explaining of answers against each scheme's minimal paths and cuts, and the score.
 #include "exercise/Exercise.h"
 
 #include <QRandomGenerator>
