@@ -731,7 +731,7 @@ TEST(ElementSetsInFiles, TheFirstFaultDecidesAndEachSchemeKeyNamesItsScheme) {
     const Case cases[] = {
         {"empty", QJsonArray{}, ElementsRead::None, 0, 0},
         {"given out of order", QJsonArray{5, 1, 3}, ElementsRead::None, 0, set({1, 3, 5})},
-        {"all five", QJsonArray{1, 2, 3, 4, 5}, ElementsRead::None, 0, kAllElements},
+        {"all five", QJsonArray{1, 2, 3, 4, 5}, ElementsRead::None, 0, analysis::kAllElements},
         {"a negative element", QJsonArray{1, -2}, ElementsRead::NoSuchElement, -2, 0},
         {"too large for a whole number", QJsonArray{1e10}, ElementsRead::NotWhole, 0, 0},
         {"null", QJsonArray{QJsonValue::Null}, ElementsRead::NotWhole, 0, 0},
@@ -752,11 +752,11 @@ TEST(ElementSetsInFiles, TheFirstFaultDecidesAndEachSchemeKeyNamesItsScheme) {
     std::set<QString> keys;
     for (Scheme s : analysis::kSchemes) {
         keys.insert(QLatin1String(schemes::keyOf(s)));
-        EXPECT_EQ(schemes::schemeOfKey(QLatin1String(schemes::keyOf(s))), s);
+        EXPECT_EQ(schemes::schemeOfKey(QString::fromLatin1(schemes::keyOf(s))), s);
     }
     EXPECT_EQ(keys.size(), analysis::kSchemes.size());
     for (const char* foreign : {"", "Bridge", "layout-3", "element"})
-        EXPECT_FALSE(schemes::schemeOfKey(QLatin1String(foreign))) << foreign;
+        EXPECT_FALSE(schemes::schemeOfKey(QString::fromLatin1(foreign))) << foreign;
 }
 
 TEST(ResultsFile, SavedAndLoadedThroughAFile) {

@@ -11,7 +11,7 @@ static_assert(std::size(kKeys) == kSchemes.size());
 
 const char* keyOf(Scheme s) { return kKeys[indexOf(s)]; }
 
-std::optional<Scheme> schemeOfKey(QStringView key) {
+std::optional<Scheme> schemeOfKey(const QString& key) {
     for (Scheme s : kSchemes)
         if (key == QLatin1String(keyOf(s))) return s;
     return std::nullopt;

@@ -5,7 +5,7 @@
 // reader says what was wrong so that its caller can word it.
 #include <QJsonArray>
 #include <QJsonValue>
-#include <QStringView>
+#include <QString>
 #include <optional>
 
 #include "schemes/Schemes.h"
@@ -13,7 +13,7 @@
 namespace schemes {
 
 const char* keyOf(Scheme s);
-std::optional<Scheme> schemeOfKey(QStringView key);
+std::optional<Scheme> schemeOfKey(const QString& key);
 
 QJsonArray elementsJson(ElementSet s);
 
