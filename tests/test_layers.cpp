@@ -74,6 +74,29 @@ TEST(Layers, IncludesPointDownwardsAndWindowsStayApart) {
     }
 }
 
+// A name says where its code lives: every namespace a file opens starts with its folder's name
+// ("analysis::texts" in analysis/). The windows themselves are classes named by the forms.
+TEST(Layers, NamespacesStartWithTheirFolder) {
+    // The drawing code's namespaces, which leave windows/ for a layer of their own.
+    const std::set<QString> drawing = {QStringLiteral("charts"), QStringLiteral("exporting"), QStringLiteral("fault_view")};
+    static const QRegularExpression opening(QStringLiteral("^\\s*namespace ([A-Za-z_]\\w*)(::\\w+)*\\s*\\{"),
+                                            QRegularExpression::MultilineOption);
+    const QDir src(kSource + QStringLiteral("/src"));
+    int seen = 0;
+    for (const auto& [file, includes] : includeGraph()) {
+        const QString folder = folderOf(file);
+        if (folder == QStringLiteral(".")) continue;
+        QFile f(src.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        for (auto m = opening.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext(); ++seen) {
+            const QString top = m.next().captured(1);
+            if (folder == QStringLiteral("windows") && drawing.count(top)) continue;
+            EXPECT_EQ(top, folder) << file.toStdString() << " opens namespace " << top.toStdString();
+        }
+    }
+    EXPECT_GT(seen, 50) << "no namespaces found under " << kSource.toStdString();
+}
+
 TEST(Layers, NoIncludeCycles) {
     const auto graph = includeGraph();
     std::map<QString, int> state;  // 1: on the current path, 2: done
