@@ -8,6 +8,7 @@
 
 #include "Cases.h"
 #include "analysis/Structure.h"
+#include "analysis/Text.h"
 
 using namespace analysis;
 
@@ -168,4 +169,29 @@ TEST(Reliability, BirnbaumImportanceMatchesTheHandWorkedForms) {
             EXPECT_NEAR(birnbaum(t, uniform(p), c.element), c.importance(p), 1e-12)
                 << name(c.scheme) << " element " << c.element << " p=" << p;
     }
+}
+
+// Every window, the report and the exercise print element sets through one function: an empty
+// set is whatever the caller asks for, and nothing else changes with it.
+TEST(ElementText, ListsAndBracesReadTheSameWithOrWithoutAWordForNone) {
+    struct Case {
+        ElementSet s;
+        const char16_t* none;
+        const char16_t* list;
+        const char16_t* braced;
+    };
+    const Case cases[] = {
+        {set({}), u"", u"", u"{}"},
+        {set({}), kNoElementCell, u"—", u"{}"},
+        {set({3}), kNoElementCell, u"3", u"{3}"},
+        {set({1, 3}), u"", u"1, 3", u"{1, 3}"},
+        {set({5, 1, 2}), kNoElementCell, u"1, 2, 5", u"{1, 2, 5}"},
+        {kAllElements, u"", u"1, 2, 3, 4, 5", u"{1, 2, 3, 4, 5}"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(elementList(c.s, QStringView(c.none)), QString::fromUtf16(c.list)) << int(c.s);
+        EXPECT_EQ(braced(c.s), QString::fromUtf16(c.braced)) << int(c.s);
+    }
+    EXPECT_EQ(elementList(set({2, 4})), QStringLiteral("2, 4"));
+    EXPECT_EQ(bracedAll({set({1, 4}), set({2, 5})}), QStringLiteral("{1, 4}, {2, 5}"));
 }

@@ -204,8 +204,8 @@ TEST_F(AnalysisWindow, FollowsTheLanguageSwitch) {
     toEnglish();
     EXPECT_EQ(Form5->windowTitle(), QStringLiteral("Analysis"));
     EXPECT_EQ(Form1->Analysis1->text(), QStringLiteral("Analysis"));
-    EXPECT_EQ(language::textOf(Form1, "heory1"), QStringLiteral("Theory"));
-    EXPECT_EQ(language::textOf(Form1, "Menu1"), QStringLiteral("Management window"));
+    EXPECT_EQ(windows::captions::textOf(Form1, "heory1"), QStringLiteral("Theory"));
+    EXPECT_EQ(windows::captions::textOf(Form1, "Menu1"), QStringLiteral("Management window"));
     EXPECT_EQ(view(Scheme::Shuttle).Verdict->text(),
               QStringLiteral("✘ No signal reaches the output:\ncut {1} is complete: all its elements failed"));
     EXPECT_EQ(text(view(Scheme::Bridge).Paths, 0), QStringLiteral("✔ {1, 4} — whole"));
@@ -219,7 +219,7 @@ TEST_F(AnalysisWindow, FollowsTheLanguageSwitch) {
     EXPECT_EQ(view(Scheme::Shuttle).Verdict->text(),
               QStringLiteral("✘ Сигнал не доходит до выхода:\nполный разрез {1}: все его элементы отказали"));
     EXPECT_EQ(text(view(Scheme::Plant).Table, 31, analysis::kElements), QStringLiteral("✘ нет"));
-    EXPECT_EQ(language::kCaptions.size(), 38u);
+    EXPECT_EQ(windows::captions::kCaptions.size(), 38u);
 }
 
 TEST_F(AnalysisWindow, ReliabilityFollowsTheCommonAndTheOwnValues) {

@@ -109,7 +109,7 @@ struct TagCheck {
 };
 void expectTagsClear(const plot::TagPlan& plan, const QRectF& plot, language::Language lang, TagCheck& seen) {
     const QRectF within = plot.adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
-    for (const tag_layout::Marker& m : plan.markers)
+    for (const analysis::tag_layout::Marker& m : plan.markers)
         ASSERT_TRUE(m.at.x() - m.radius >= within.left() && m.at.x() + m.radius <= within.right() &&
                     m.at.y() - m.radius >= within.top() && m.at.y() + m.radius <= within.bottom())
             << "marker " << m.value.toStdString() << " at " << m.at.x() << "," << m.at.y();
@@ -120,25 +120,25 @@ void expectTagsClear(const plot::TagPlan& plan, const QRectF& plot, language::La
         const std::string words = t.text.plain().toStdString();
         ASSERT_TRUE(within.contains(box)) << words;
         for (std::size_t j = 0; j < i; ++j) ASSERT_FALSE(box.intersects(plan.tags[j].placed.box)) << words << " over " << plan.tags[j].text.plain().toStdString();
-        for (const tag_layout::Marker& m : plan.markers) ASSERT_GE(geometry::distance(box, m.at), m.radius) << words << " on a marker";
+        for (const analysis::tag_layout::Marker& m : plan.markers) ASSERT_GE(geometry::distance(box, m.at), m.radius) << words << " on a marker";
         // Next to its marker: no further off than all the plan's tags stacked beside it.
-        const tag_layout::Marker& own = plan.markers[std::size_t(t.marker)];
+        const analysis::tag_layout::Marker& own = plan.markers[std::size_t(t.marker)];
         const double off = geometry::distance(box, own.at);
-        ASSERT_LE(off, double(plan.tags.size()) * (box.height() + tag_layout::kGapPx)) << words;
+        ASSERT_LE(off, double(plan.tags.size()) * (box.height() + analysis::tag_layout::kGapPx)) << words;
         seen.farthest = std::max(seen.farthest, off);
         seen.leaders += t.placed.leader;
         if (own.value.isEmpty()) continue;
         ++valueTags[own.value];
         // The curves at this point with this figure, all named when more than one.
         std::vector<int> curves;
-        for (const tag_layout::Marker& m : plan.markers)
+        for (const analysis::tag_layout::Marker& m : plan.markers)
             if (m.value == own.value && QLineF(m.at, own.at).length() <= 1) curves.push_back(m.curve);
         if (curves.size() == 1) {
             ASSERT_EQ(t.text.lines.size(), 1u);
             EXPECT_EQ(t.text.lines[0][0].colour, plot::lookOf(own.curve).colour) << words;
         } else {
             ++seen.shared;
-            for (int c : curves) EXPECT_TRUE(t.text.plain().contains(chart_text::curveName(c, lang))) << words;
+            for (int c : curves) EXPECT_TRUE(t.text.plain().contains(analysis::chart_texts::curveName(c, lang))) << words;
         }
     }
     for (const auto& [value, n] : valueTags) EXPECT_EQ(n, 1) << value.toStdString();
@@ -174,7 +174,7 @@ TEST(TagPlan, AgainstPSweptOverTheWholeAxis) {
     const plot::TagPlan ends = plot::againstPTags(againstP(withOwn(0.0)), kAllSchemes, language::English, kPlots[0]);
     ASSERT_EQ(ends.tags.size(), 3u);  // the guide, one tag for all four curves at R = 0, the crossing at 1/2
     EXPECT_EQ(ends.tags[1].text.lines.front().front().text, QStringLiteral("0.00000"));
-    for (int c = 0; c < kCurves; ++c) EXPECT_TRUE(ends.tags[1].text.plain().contains(chart_text::curveName(c, language::English)));
+    for (int c = 0; c < kCurves; ++c) EXPECT_TRUE(ends.tags[1].text.plain().contains(analysis::chart_texts::curveName(c, language::English)));
     const plot::TagPlan half = plot::againstPTags(againstP(withOwn(0.5)), kAllSchemes, language::English, kPlots[0]);
     QStringList texts;
     for (const auto& t : half.tags) texts << t.text.plain();
@@ -475,17 +475,17 @@ TEST(FaultTreeDrawing, PaintedFillsFollowTheLights) {
     const plot::FaultTreeDrawing d = plot::drawingOf(tree, state, language::English, size);
     // Just inside each box's left edge, clear of its text and border.
     const auto fill = [&](const QRectF& r) { return img.pixelColor(QPoint(int(r.left() + 5), int(r.center().y()))); };
-    EXPECT_EQ(fill(d.top.shape), palette::kBadFill);
-    EXPECT_EQ(fill(d.cuts[2].shape), palette::kBadFill);  // {1, 3, 5}
-    EXPECT_EQ(fill(d.cuts[0].shape), palette::kGoodFill);
+    EXPECT_EQ(fill(d.top.shape), analysis::palette::kBadFill);
+    EXPECT_EQ(fill(d.cuts[2].shape), analysis::palette::kBadFill);  // {1, 3, 5}
+    EXPECT_EQ(fill(d.cuts[0].shape), analysis::palette::kGoodFill);
     // Below the number in each circle: element 1 under the cut {1, 2} failed, element 2 beside it working.
     const auto circle = [&](std::size_t i) {
         const QRectF& r = d.leaves[i].event.shape;
         return img.pixelColor(r.center().toPoint() + QPoint(0, int(r.height() / 3)));
     };
     EXPECT_EQ(d.leaves[0].element, 1);
-    EXPECT_EQ(circle(0), palette::kBadFill);
-    EXPECT_EQ(circle(1), palette::kGoodFill);
+    EXPECT_EQ(circle(0), analysis::palette::kBadFill);
+    EXPECT_EQ(circle(1), analysis::palette::kGoodFill);
 }
 
 // For every scheme and every combination, no two wires of the drawn tree cross: each gate's wires

@@ -26,13 +26,13 @@ protected:
         goToMain();
         Form5->ensureBuilt();
         charts = Form5->Charts;
-        exporting::setFileChooser([this](QWidget*, const QString& name, std::optional<exporting::Format> only) {
+        windows::exporting::setFileChooser([this](QWidget*, const QString& name, std::optional<windows::exporting::Format> only) {
             asked.push_back({name, only});
             return answer;
         });
     }
     void TearDown() override {
-        exporting::setFileChooser({});
+        windows::exporting::setFileChooser({});
         AppFixture::TearDown();
     }
     void toEnglish() { Form4->RadioButton4->setChecked(true); }
@@ -47,7 +47,7 @@ protected:
 
     ChartPages* charts = nullptr;
     QString answer;  // what the file chooser answers
-    std::vector<std::pair<QString, std::optional<exporting::Format>>> asked;
+    std::vector<std::pair<QString, std::optional<windows::exporting::Format>>> asked;
 };
 
 }  // namespace
@@ -191,8 +191,8 @@ TEST_F(ChartsWindow, EachPictureSavesFromItsButtonAndItsContextMenu) {
         answer = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(" button.svg"));
         c.saving->Save->click();
         ASSERT_EQ(asked.size(), 3u);
-        EXPECT_EQ(asked[0], std::make_pair(QString::fromLatin1(c.suggested), std::optional(exporting::Format::Png)));
-        EXPECT_EQ(asked[1].second, exporting::Format::Svg);
+        EXPECT_EQ(asked[0], std::make_pair(QString::fromLatin1(c.suggested), std::optional(windows::exporting::Format::Png)));
+        EXPECT_EQ(asked[1].second, windows::exporting::Format::Svg);
         EXPECT_EQ(asked[2].second, std::nullopt);  // the button offers both
 
         QImage png(dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".png")), "PNG");

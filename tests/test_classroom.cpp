@@ -85,13 +85,13 @@ TEST(SuggestedFileName, NamesTheLearnerTheGroupTheDayAndTheSeedAndNothingElse) {
         r.date = day;
         r.learner = QString::fromUtf8(c.learner);
         r.group = QString::fromUtf8(c.group);
-        EXPECT_EQ(exercise_text::suggestedFileName(r, c.lang), QString::fromUtf8(c.expected));
+        EXPECT_EQ(exercise::texts::suggestedFileName(r, c.lang), QString::fromUtf8(c.expected));
     }
     exercise::Results longName;
     longName.seed = 1;
     longName.date = day;
     longName.learner = QString(500, QLatin1Char('x'));
-    EXPECT_LE(exercise_text::suggestedFileName(longName, language::English).size(), 80);
+    EXPECT_LE(exercise::texts::suggestedFileName(longName, language::English).size(), 80);
 }
 
 TEST_F(Classroom, TheLearnersNameAndGroupGoWithTheSeriesIntoTheWindowTheFileNameAndTheReport) {

@@ -17,8 +17,10 @@
 #include <QTimeZone>
 
 #include "Cases.h"
+#include "analysis/Text.h"
 #include "exercise/Exercise.h"
 #include "exercise/Results.h"
+#include "schemes/SchemeKeys.h"
 
 using namespace exercise;
 using analysis::bit;
@@ -29,7 +31,7 @@ using cases::sets;
 
 namespace {
 
-std::string show(ElementSet s) { return setText(s).toStdString(); }
+std::string show(ElementSet s) { return analysis::braced(s).toStdString(); }
 
 const char* name(language::Language l) { return l == language::Russian ? "ru" : "en"; }
 
@@ -381,7 +383,7 @@ TEST(Explaining, AWrongVerdictAlwaysNamesAWholePathOrACompleteCut) {
             const bool named = std::any_of(candidates.begin(), candidates.end(), [&](ElementSet x) {
                 const bool decides = truth ? (x & failed) == 0 : (x & ~failed) == 0;
                 return decides &&
-                       text.contains((truth ? QStringLiteral("path ") : QStringLiteral("cut ")) + setText(x));
+                       text.contains((truth ? QStringLiteral("path ") : QStringLiteral("cut ")) + analysis::braced(x));
             });
             EXPECT_TRUE(named) << name(s) << " failed " << show(failed) << ": " << text.toStdString();
         }
@@ -392,7 +394,7 @@ TEST(Explaining, RightAnswersNeedNoExplanation) {
         EXPECT_TRUE(explain(Scheme::Bridge, set({}), conducts(), lang).isEmpty());
         EXPECT_TRUE(explain(Scheme::Plant, set({3, 4}), fails({3, 4}), lang).isEmpty());
     }
-    EXPECT_EQ(setText(0), QStringLiteral("{}"));
+    EXPECT_EQ(analysis::braced(0), QStringLiteral("{}"));
 }
 
 // ---- Score ------------------------------------------------------------------------------------
@@ -713,6 +715,48 @@ TEST(ResultsFile, UnknownKeysAreIgnored) {
     const Outcome<Results> r = fromJson(seededWith("comment", QStringLiteral("group 3")), language::English);
     ASSERT_TRUE(r) << r.error.toStdString();
     EXPECT_EQ(*r.value, seededResults());
+}
+
+// The one reader of element sets in files: the first fault in the array's order is the one
+// named, whatever follows it, and an empty array is the empty set.
+TEST(ElementSetsInFiles, TheFirstFaultDecidesAndEachSchemeKeyNamesItsScheme) {
+    using schemes::ElementsRead;
+    struct Case {
+        const char* name;
+        QJsonArray array;
+        ElementsRead::Fault fault;
+        int element;  // the number refused
+        ElementSet set;  // when read
+    };
+    const Case cases[] = {
+        {"empty", QJsonArray{}, ElementsRead::None, 0, 0},
+        {"given out of order", QJsonArray{5, 1, 3}, ElementsRead::None, 0, set({1, 3, 5})},
+        {"all five", QJsonArray{1, 2, 3, 4, 5}, ElementsRead::None, 0, analysis::kAllElements},
+        {"a negative element", QJsonArray{1, -2}, ElementsRead::NoSuchElement, -2, 0},
+        {"too large for a whole number", QJsonArray{1e10}, ElementsRead::NotWhole, 0, 0},
+        {"null", QJsonArray{QJsonValue::Null}, ElementsRead::NotWhole, 0, 0},
+        {"no element before a twice", QJsonArray{2, 7, 2}, ElementsRead::NoSuchElement, 7, 0},
+        {"twice before no element", QJsonArray{2, 2, 7}, ElementsRead::Twice, 2, 0},
+        {"twice before a fraction", QJsonArray{4, 4.0, 0.5}, ElementsRead::Twice, 4, 0},
+    };
+    for (const Case& c : cases) {
+        const ElementsRead r = schemes::elementsOfJson(c.array);
+        EXPECT_EQ(r.fault, c.fault) << c.name;
+        EXPECT_EQ(bool(r), c.fault == ElementsRead::None) << c.name;
+        if (r) EXPECT_EQ(r.set, c.set) << c.name;
+        else if (c.fault != ElementsRead::NotWhole) EXPECT_EQ(r.element, c.element) << c.name;
+    }
+    for (int s = 0; s < analysis::kStates; ++s)
+        EXPECT_EQ(schemes::elementsOfJson(schemes::elementsJson(ElementSet(s))).set, s);
+
+    std::set<QString> keys;
+    for (Scheme s : analysis::kSchemes) {
+        keys.insert(QLatin1String(schemes::keyOf(s)));
+        EXPECT_EQ(schemes::schemeOfKey(QString::fromLatin1(schemes::keyOf(s))), s);
+    }
+    EXPECT_EQ(keys.size(), analysis::kSchemes.size());
+    for (const char* foreign : {"", "Bridge", "layout-3", "element"})
+        EXPECT_FALSE(schemes::schemeOfKey(QString::fromLatin1(foreign))) << foreign;
 }
 
 TEST(ResultsFile, SavedAndLoadedThroughAFile) {

@@ -232,7 +232,7 @@ TEST_F(ExerciseWindow, AnswersAreMarkedAndWrongOnesExplainedForEverySchemeKind) 
     QAbstractItemModel* list = Form6->ResultsTable->model();
     ASSERT_EQ(list->rowCount(), 6);
     auto cell = [&](int row, int column) { return list->index(row, column).data().toString(); };
-    using Column = exercise_view::TaskListModel;
+    using Column = windows::exercise_view::TaskListModel;
     EXPECT_EQ(cell(2, Column::Failed), QStringLiteral("1, 3"));
     EXPECT_EQ(cell(2, Column::Bridge), QStringLiteral("✘ не проходит {1, 3}"));
     EXPECT_EQ(cell(2, Column::Shuttle), QStringLiteral("✔ не проходит {1}"));
@@ -259,9 +259,9 @@ QStringList answerTexts() {
     QStringList out;
     for (Scheme s : analysis::kSchemes) {
         const analysis::Explanation x = analysis::explain(s, Form5->states()[schemes::indexOf(s)], Form5->reliabilities());
-        out << analysis_text::verdict(x, Form5->Language());
-        for (const analysis::PathState& p : x.paths) out << analysis_text::pathLine(p, Form5->Language());
-        for (const analysis::CutState& c : x.cuts) out << analysis_text::cutLine(c, Form5->Language());
+        out << analysis::texts::verdict(x, Form5->Language());
+        for (const analysis::PathState& p : x.paths) out << analysis::texts::pathLine(p, Form5->Language());
+        for (const analysis::CutState& c : x.cuts) out << analysis::texts::cutLine(c, Form5->Language());
     }
     return out;
 }
@@ -482,7 +482,7 @@ TEST_F(ExerciseWindow, ABuildBeforeAnsweringMarksTheTaskAsSeen) {
     QAbstractItemModel* list = Form6->ResultsTable->model();
     const char* expected[] = {"да", "да", "нет", "да"};
     for (int row = 0; row < 4; ++row)
-        EXPECT_EQ(list->index(row, exercise_view::TaskListModel::Seen).data().toString(), QString::fromUtf8(expected[row]));
+        EXPECT_EQ(list->index(row, windows::exercise_view::TaskListModel::Seen).data().toString(), QString::fromUtf8(expected[row]));
 }
 
 TEST_F(ExerciseWindow, ResultsGoToAFileAndComeBackExactly) {

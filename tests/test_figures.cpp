@@ -252,7 +252,7 @@ TEST(ChartTexts, WhatTheCrossingsMeanInBothLanguages) {
         SCOPED_TRACE(c.name);
         const AgainstP f = againstP(c.setting);
         for (language::Language lang : {language::Russian, language::English}) {
-            const QStringList text = lines(chart_text::againstPText(f, kAllSchemes, lang));
+            const QStringList text = lines(analysis::chart_texts::againstPText(f, kAllSchemes, lang));
             const char* expected = lang == language::Russian ? c.russian : c.english;
             if (expected) {
                 EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << str(text.join(QLatin1Char('\n')));
@@ -260,19 +260,19 @@ TEST(ChartTexts, WhatTheCrossingsMeanInBothLanguages) {
             }
             // Between the two meetings, each written as the crossing list writes it.
             const Interval i = f.better[c.scheme][0];
-            const QString between = chart_text::meetingP(i.from) + QStringLiteral(" < p < ") + chart_text::meetingP(i.to);
+            const QString between = analysis::chart_texts::meetingP(i.from) + QStringLiteral(" < p < ") + analysis::chart_texts::meetingP(i.to);
             const QString sentence = lang == language::Russian ? QStringLiteral("Схема 3 надёжнее одного элемента при ")
                                                                : QStringLiteral("Layout 3 is more reliable than one element for ");
             EXPECT_TRUE(text.contains(sentence + between + QLatin1Char('.'))) << str(text.join(QLatin1Char('\n')));
             EXPECT_TRUE(text.contains((lang == language::Russian ? QStringLiteral("Схема 3 и один элемент: p = ")
                                                                  : QStringLiteral("Layout 3 and one element: p = ")) +
-                                      chart_text::meetingP(i.from)));
+                                      analysis::chart_texts::meetingP(i.from)));
         }
     }
 }
 
 TEST(ChartTexts, FiguresBesideTheChartAgainstP) {
-    const QStringList en = lines(chart_text::againstPText(againstP(withOwn(0.9, {{3, 0.0}})), kAllSchemes, language::English));
+    const QStringList en = lines(analysis::chart_texts::againstPText(againstP(withOwn(0.9, {{3, 0.0}})), kAllSchemes, language::English));
     const double p = 0.9;
     const auto r = [](double v) { return QString::number(v, 'f', 5); };
     const QStringList expected = {
@@ -291,7 +291,7 @@ TEST(ChartTexts, FiguresBesideTheChartAgainstP) {
     for (qsizetype i = 0; i < expected.size(); ++i) EXPECT_EQ(str(en[i]), str(expected[i])) << i;
 
     // Only the curves shown are named.
-    const QStringList bridgeOnly = lines(chart_text::againstPText(againstP(equalP(0.9)), 1u << kBridge, language::Russian));
+    const QStringList bridgeOnly = lines(analysis::chart_texts::againstPText(againstP(equalP(0.9)), 1u << kBridge, language::Russian));
     EXPECT_FALSE(bridgeOnly.join(QLatin1Char('\n')).contains(QStringLiteral("Челночная")));
     EXPECT_TRUE(bridgeOnly.contains(QStringLiteral("Мостиковая схема и один элемент: p = 0.5000")));
 }
@@ -315,11 +315,11 @@ TEST(ChartTexts, VerdictsWhenCurvesAreEqualOrLivesInfinite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const AgainstP f = againstP(c.setting);
-        EXPECT_TRUE(lines(chart_text::againstPText(f, kAllSchemes, language::Russian)).contains(QString::fromUtf8(c.russian)));
-        EXPECT_TRUE(lines(chart_text::againstPText(f, kAllSchemes, language::English)).contains(QString::fromUtf8(c.english)));
+        EXPECT_TRUE(lines(analysis::chart_texts::againstPText(f, kAllSchemes, language::Russian)).contains(QString::fromUtf8(c.russian)));
+        EXPECT_TRUE(lines(analysis::chart_texts::againstPText(f, kAllSchemes, language::English)).contains(QString::fromUtf8(c.english)));
     }
     // Only one element and the bridge shown, equal at p = 0: both named as equal.
-    EXPECT_TRUE(lines(chart_text::againstPText(againstP(equalP(0.0)), 1u << kBridge, language::English))
+    EXPECT_TRUE(lines(analysis::chart_texts::againstPText(againstP(equalP(0.0)), 1u << kBridge, language::English))
                     .contains(QStringLiteral("At p = 0.00 every curve gives R = 0.00000: none is more reliable than another.")));
 
     struct LifeCase {
@@ -345,19 +345,19 @@ TEST(ChartTexts, VerdictsWhenCurvesAreEqualOrLivesInfinite) {
     };
     for (const LifeCase& c : lives) {
         SCOPED_TRACE(c.name);
-        const QStringList text = lines(chart_text::overTimeText(overTime(c.setting, 500), kAllSchemes, language::English));
+        const QStringList text = lines(analysis::chart_texts::overTimeText(overTime(c.setting, 500), kAllSchemes, language::English));
         for (const char* line : c.english) EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << str(text.join(QLatin1Char('\n')));
         for (const char* line : c.absent) EXPECT_FALSE(text.join(QLatin1Char('\n')).contains(QString::fromUtf8(line))) << line;
     }
-    const QStringList ru = lines(chart_text::overTimeText(overTime(equalRate(0.0), 500), kAllSchemes, language::Russian));
+    const QStringList ru = lines(analysis::chart_texts::overTimeText(overTime(equalRate(0.0), 500), kAllSchemes, language::Russian));
     EXPECT_TRUE(ru.contains(QStringLiteral("Каждая схема в среднем работает столько же, сколько один элемент: ∞ (не отказывает).")));
     EXPECT_TRUE(ru.contains(QStringLiteral("Мостиковая схема и Челночная схема совпадают при любом t")));
 }
 
 TEST(ChartTexts, MeanLivesAndImportanceInBothLanguages) {
     const OverTime f = overTime(equalRate(1e-3), 500);
-    const QString ru = chart_text::overTimeText(f, kAllSchemes, language::Russian);
-    const QString en = chart_text::overTimeText(f, kAllSchemes, language::English);
+    const QString ru = analysis::chart_texts::overTimeText(f, kAllSchemes, language::Russian);
+    const QString en = analysis::chart_texts::overTimeText(f, kAllSchemes, language::English);
     // 49/60, 9/20 and 8/15 of 1,000 hours.
     for (const char* line : {"Мостиковая схема: 816.7 ч", "Челночная схема: 450.0 ч", "Схема 3: 533.3 ч",
                              "Один элемент: 1000.0 ч", "λ = 1.000 на 1000 ч",
@@ -370,18 +370,18 @@ TEST(ChartTexts, MeanLivesAndImportanceInBothLanguages) {
     // parallel (3/2 of an element's life); the shuttle is element 2 alone (as long as one element).
     RateSetting ageless = equalRate(1e-3);
     ageless.own[0] = ageless.own[3] = 0.0;
-    const QStringList lasting = lines(chart_text::overTimeText(overTime(ageless, 500), kAllSchemes, language::English));
+    const QStringList lasting = lines(analysis::chart_texts::overTimeText(overTime(ageless, 500), kAllSchemes, language::English));
     EXPECT_TRUE(lasting.contains(QStringLiteral("Bridge scheme: ∞ (never fails)")));
     EXPECT_TRUE(lasting.contains(QStringLiteral("Lasts longer on average than one element: Bridge scheme, Layout 3.")));
 
     const Importance i = importance(equalP(0.9));
     const auto v = [](Scheme s, int e) { return QString::number(closed::importance(s, e, 0.9), 'f', 4); };
-    const QStringList ruI = lines(chart_text::importanceText(i, kAllSchemes, language::Russian));
+    const QStringList ruI = lines(analysis::chart_texts::importanceText(i, kAllSchemes, language::Russian));
     EXPECT_TRUE(ruI.contains(QStringLiteral("1, 2, 4, 5: %1;  3: %2").arg(v(Scheme::Bridge, 1), v(Scheme::Bridge, 3))));
     EXPECT_TRUE(ruI.contains(QStringLiteral("важнее всего элементы 1, 2 (%1).").arg(v(Scheme::Shuttle, 1))));
-    const QStringList enI = lines(chart_text::importanceText(i, kAllSchemes, language::English));
+    const QStringList enI = lines(analysis::chart_texts::importanceText(i, kAllSchemes, language::English));
     EXPECT_TRUE(enI.contains(QStringLiteral("element 1 matters most (%1).").arg(v(Scheme::Plant, 1))));
-    const QStringList none = lines(chart_text::importanceText(importance(equalP(0.0)), kAllSchemes, language::English));
+    const QStringList none = lines(analysis::chart_texts::importanceText(importance(equalP(0.0)), kAllSchemes, language::English));
     EXPECT_TRUE(none.contains(QStringLiteral("no element decides the outcome alone (importance 0).")));
 }
 
@@ -389,19 +389,19 @@ TEST(ChartTexts, LogicOfTheBridgeInBothLanguages) {
     const Analysis& a = analysisOf(Scheme::Bridge);
     const FaultTree tree = faultTree(a);
     const ElementSet b3 = schemes::complement(schemes::setOf({1, 3, 5}));
-    EXPECT_EQ(str(chart_text::logicText(a, evaluate(tree, b3), language::English)),
+    EXPECT_EQ(str(analysis::chart_texts::logicText(a, evaluate(tree, b3), language::English)),
               "Signal (by paths): F = x1x4 ∨ x2x5 ∨ x1x3x5 ∨ x2x3x4\n"
               "Signal (by cuts): F = (x1 ∨ x2)(x4 ∨ x5)(x1 ∨ x3 ∨ x5)(x2 ∨ x3 ∨ x4)\n"
               "No signal: ¬F = ¬x1¬x2 ∨ ¬x4¬x5 ∨ ¬x1¬x3¬x5 ∨ ¬x2¬x3¬x4\n"
               "xi: element i works (xi = 1); ¬xi: it failed; a product is “and”, ∨ is “or”.\n"
               "The AND gate of cut {1, 3, 5} fires: no signal at the output.");
-    EXPECT_EQ(str(chart_text::logicText(a, evaluate(tree, schemes::complement(schemes::setOf({1, 2, 4, 5}))),
+    EXPECT_EQ(str(analysis::chart_texts::logicText(a, evaluate(tree, schemes::complement(schemes::setOf({1, 2, 4, 5}))),
                                         language::Russian)),
               "Сигнал есть (по путям): F = x1x4 ∨ x2x5 ∨ x1x3x5 ∨ x2x3x4\n"
               "Сигнал есть (по сечениям): F = (x1 ∨ x2)(x4 ∨ x5)(x1 ∨ x3 ∨ x5)(x2 ∨ x3 ∨ x4)\n"
               "Сигнала нет: ¬F = ¬x1¬x2 ∨ ¬x4¬x5 ∨ ¬x1¬x3¬x5 ∨ ¬x2¬x3¬x4\n"
               "xi — элемент i работает (xi = 1), ¬xi — отказал; произведение — «и», ∨ — «или».\n"
               "Сработали вентили И разрезов {1, 2}, {4, 5}: сигнала на выходе нет.");
-    const QStringList whole = lines(chart_text::logicText(a, evaluate(tree, schemes::kAllElements), language::English));
+    const QStringList whole = lines(analysis::chart_texts::logicText(a, evaluate(tree, schemes::kAllElements), language::English));
     EXPECT_EQ(str(whole.back()), "No AND gate fires: the signal reaches the output.");
 }

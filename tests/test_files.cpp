@@ -498,7 +498,7 @@ TEST(PictureNames, APictureIsWrittenOnlyUnderTheSuffixOfItsFormat) {
 }
 
 TEST(PictureNames, TheSaveDialogsNameTakesTheChosenFormatsSuffix) {
-    using exporting::Format;
+    using windows::exporting::Format;
     const struct {
         const char* typed;
         Format chosen;
@@ -515,7 +515,7 @@ TEST(PictureNames, TheSaveDialogsNameTakesTheChosenFormatsSuffix) {
         {"v1.2/chart", Format::Svg, Format::Svg, "v1.2/chart.svg"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(exporting::withSuffix(QString::fromLatin1(c.typed), c.chosen, c.only), QString::fromLatin1(c.given)) << c.typed;
+        EXPECT_EQ(windows::exporting::withSuffix(QString::fromLatin1(c.typed), c.chosen, c.only), QString::fromLatin1(c.given)) << c.typed;
 }
 
 TEST(PictureNames, AChartSavedUnderAnotherSuffixIsRefusedInTheErrorBox) {
@@ -524,9 +524,9 @@ TEST(PictureNames, AChartSavedUnderAnotherSuffixIsRefusedInTheErrorBox) {
     const QString path = dir.filePath(QStringLiteral("chart.jpg"));
     std::vector<QString> shown;
     toolkit::setErrorSink([&](const QString& text) { shown.push_back(text); });
-    exporting::setFileChooser([&](QWidget*, const QString&, std::optional<exporting::Format>) { return path; });
-    EXPECT_FALSE(exporting::saveWithDialog(nullptr, somePicture(), std::nullopt, Russian));
-    exporting::setFileChooser({});
+    windows::exporting::setFileChooser([&](QWidget*, const QString&, std::optional<windows::exporting::Format>) { return path; });
+    EXPECT_FALSE(windows::exporting::saveWithDialog(nullptr, somePicture(), std::nullopt, Russian));
+    windows::exporting::setFileChooser({});
     toolkit::setErrorSink({});
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].contains(path)) << shown[0].toStdString();

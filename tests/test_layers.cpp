@@ -21,11 +21,11 @@ const QString kSource = QStringLiteral(KORVIDAN_SOURCE_DIR);
 // Lower ranks are lower layers; a file may include its own folder or a lower rank, never a
 // folder of the same rank beside it.
 const std::map<QString, int> kRank = {
-    {QStringLiteral("toolkit"), 0}, {QStringLiteral("schemes"), 1}, {QStringLiteral("tracks"), 2},
-    {QStringLiteral("analysis"), 2}, {QStringLiteral("pages"), 2},  {QStringLiteral("files"), 3},
-    {QStringLiteral("exercise"), 4}, {QStringLiteral("session"), 5}, {QStringLiteral("plot"), 6},
-    {QStringLiteral("report"), 7},   {QStringLiteral("windows"), 8}, {QStringLiteral("app"), 9},
-    {QStringLiteral("."), 10},  // the entry
+    {QStringLiteral("toolkit"), 0},  {QStringLiteral("language"), 0}, {QStringLiteral("schemes"), 1},
+    {QStringLiteral("tracks"), 2},   {QStringLiteral("analysis"), 2}, {QStringLiteral("pages"), 2},
+    {QStringLiteral("files"), 3},    {QStringLiteral("exercise"), 4}, {QStringLiteral("session"), 5},
+    {QStringLiteral("plot"), 6},     {QStringLiteral("report"), 7},   {QStringLiteral("windows"), 8},
+    {QStringLiteral("app"), 9},      {QStringLiteral("."), 10},  // the entry
 };
 
 QString folderOf(const QString& relative) {
@@ -125,6 +125,26 @@ TEST(Layers, TheDrawingLayerUsesNoWidget) {
         }
     }
     EXPECT_GT(files, 0);
+}
+
+// A name says where its code lives: every namespace a file opens starts with its folder's name
+// ("analysis::texts" in analysis/). The windows themselves are classes named by the forms.
+TEST(Layers, NamespacesStartWithTheirFolder) {
+    static const QRegularExpression opening(QStringLiteral("^\\s*namespace ([A-Za-z_]\\w*)(::\\w+)*\\s*\\{"),
+                                            QRegularExpression::MultilineOption);
+    const QDir src(kSource + QStringLiteral("/src"));
+    int seen = 0;
+    for (const auto& [file, includes] : includeGraph()) {
+        const QString folder = folderOf(file);
+        if (folder == QStringLiteral(".")) continue;
+        QFile f(src.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        for (auto m = opening.globalMatch(QString::fromUtf8(f.readAll())); m.hasNext(); ++seen) {
+            const QString top = m.next().captured(1);
+            EXPECT_EQ(top, folder) << file.toStdString() << " opens namespace " << top.toStdString();
+        }
+    }
+    EXPECT_GT(seen, 50) << "no namespaces found under " << kSource.toStdString();
 }
 
 TEST(Layers, NoIncludeCycles) {

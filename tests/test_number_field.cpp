@@ -49,7 +49,7 @@ TEST(ReadNumber, ReadsAPointOrACommaAndNothingElse) {
         {"١٢", std::nullopt},  // digits of another script
     };
     for (const auto& c : cases) {
-        const std::optional<field::Number> n = field::readNumber(QString::fromUtf8(c.typed));
+        const std::optional<windows::field::Number> n = windows::field::readNumber(QString::fromUtf8(c.typed));
         ASSERT_EQ(n.has_value(), c.value.has_value()) << c.typed;
         if (!n) continue;
         EXPECT_DOUBLE_EQ(n->value, *c.value) << c.typed;
@@ -113,14 +113,14 @@ TEST_F(OneField, ReadsWhatPeopleTypeInBothLanguagesAndMarksWhatItCannot) {
                 EXPECT_DOUBLE_EQ(p->value(), *c.taken);
                 ASSERT_EQ(changed.count(), 1);
                 EXPECT_DOUBLE_EQ(changed.at(0).at(0).toDouble(), *c.taken);
-                EXPECT_FALSE(field::isMarked(p));
+                EXPECT_FALSE(windows::field::isMarked(p));
                 EXPECT_TRUE(p->toolTip().isEmpty());
                 EXPECT_TRUE(p->problem().isEmpty());
                 continue;
             }
             EXPECT_DOUBLE_EQ(p->value(), 0.90);
             EXPECT_EQ(changed.count(), 0);
-            EXPECT_TRUE(field::isMarked(p));
+            EXPECT_TRUE(windows::field::isMarked(p));
             const QString why = p->toolTip();
             EXPECT_TRUE(why.contains(QString::fromUtf8(lang == language::English ? c.english : c.russian)))
                 << why.toStdString();
@@ -143,17 +143,17 @@ TEST_F(OneField, MendedTextTakesTheMarkAwayAndTheLanguageRewordsIt) {
     p->setToolTip(QStringLiteral("Reliability of every element"));
     p->setLanguage(language::Russian);
     type(p, QStringLiteral("0,9x9"));
-    ASSERT_TRUE(field::isMarked(p));
+    ASSERT_TRUE(windows::field::isMarked(p));
     EXPECT_TRUE(p->toolTip().contains(QStringLiteral("не число")));
     // The switch of language words the reason anew.
     p->setLanguage(language::English);
     EXPECT_TRUE(p->toolTip().contains(QStringLiteral("is not a number"))) << p->toolTip().toStdString();
     // Still unreadable while typed on, readable as soon as mended: the mark goes before Enter.
     QTest::keyClick(p, Qt::Key_Backspace);
-    EXPECT_TRUE(field::isMarked(p));
+    EXPECT_TRUE(windows::field::isMarked(p));
     QTest::keyClick(p, Qt::Key_Backspace);
     EXPECT_EQ(editOf(p)->text(), QStringLiteral("0,9"));
-    EXPECT_FALSE(field::isMarked(p));
+    EXPECT_FALSE(windows::field::isMarked(p));
     EXPECT_EQ(p->palette(), plain);
     EXPECT_EQ(p->toolTip(), QStringLiteral("Reliability of every element"));
     EXPECT_DOUBLE_EQ(p->value(), 0.90);  // not taken before the entry ends
@@ -161,25 +161,25 @@ TEST_F(OneField, MendedTextTakesTheMarkAwayAndTheLanguageRewordsIt) {
     EXPECT_DOUBLE_EQ(p->value(), 0.9);
     // A step from unreadable text first shows the value in force again, then steps from it.
     type(p, QStringLiteral("?"));
-    ASSERT_TRUE(field::isMarked(p));
+    ASSERT_TRUE(windows::field::isMarked(p));
     QTest::keyClick(p, Qt::Key_Up);
     EXPECT_EQ(editOf(p)->text(), QStringLiteral("0.90"));
-    EXPECT_FALSE(field::isMarked(p));
+    EXPECT_FALSE(windows::field::isMarked(p));
     QTest::keyClick(p, Qt::Key_Up);
     EXPECT_DOUBLE_EQ(p->value(), 0.91);
     // Hidden with unreadable text, the field shows the value in force when it comes back.
     window.show();
     type(p, QStringLiteral("?"));
-    ASSERT_TRUE(field::isMarked(p));
+    ASSERT_TRUE(windows::field::isMarked(p));
     window.hide();
     EXPECT_EQ(editOf(p)->text(), QStringLiteral("0.91"));
-    EXPECT_FALSE(field::isMarked(p));
+    EXPECT_FALSE(windows::field::isMarked(p));
     // So does a value set by the program, even the same value with the field's signals blocked.
     for (double v : {0.5, 0.5}) {
         type(p, QStringLiteral("?"));
         const QSignalBlocker quiet(p);
         p->setValue(v);
-        EXPECT_FALSE(field::isMarked(p));
+        EXPECT_FALSE(windows::field::isMarked(p));
         EXPECT_EQ(editOf(p)->text(), QStringLiteral("0.50"));
     }
 }
@@ -200,7 +200,7 @@ TEST(NumberFieldKinds, WholeNumbersRefuseAFractionAndHoursTakeOneDecimal) {
     EXPECT_EQ(editOf(hours)->text(), QStringLiteral("2500.5"));
     type(hours, QStringLiteral("0,5"));
     EXPECT_DOUBLE_EQ(hours->value(), 2500.5);
-    EXPECT_TRUE(field::isMarked(hours));
+    EXPECT_TRUE(windows::field::isMarked(hours));
 }
 
 // ---- the fields of the windows ----
@@ -244,12 +244,12 @@ TEST_F(WindowFields, EveryNumberFieldReadsACommaAndKeepsItsValueForGarbage) {
             type(c.field, QStringLiteral("7x"));
             EXPECT_DOUBLE_EQ(c.field->value(), c.value);
             EXPECT_EQ(changed.count(), 0);
-            EXPECT_TRUE(field::isMarked(c.field));
+            EXPECT_TRUE(windows::field::isMarked(c.field));
             EXPECT_TRUE(c.field->toolTip().contains(lang == language::English ? QStringLiteral("is not a number")
                                                                               : QStringLiteral("не число")))
                 << c.field->toolTip().toStdString();
             type(c.field, QString::fromUtf8(c.comma).replace(QLatin1Char(','), QLatin1Char('.')));
-            EXPECT_FALSE(field::isMarked(c.field));
+            EXPECT_FALSE(windows::field::isMarked(c.field));
         }
     }
     // What the analysis uses and shows follows the value read: p to four decimals, two at the least.
@@ -257,7 +257,7 @@ TEST_F(WindowFields, EveryNumberFieldReadsACommaAndKeepsItsValueForGarbage) {
     for (const auto& [typed, shown] : {std::pair{"0,9999", "0.9999"}, {"0,955", "0.955"}, {"0,9", "0.90"}}) {
         type(Form5->CommonP, QString::fromUtf8(typed));
         EXPECT_DOUBLE_EQ(Form5->reliabilities()[0], QString::fromUtf8(shown).toDouble());
-        EXPECT_EQ(elements->index(0, analysis_view::ElementsModel::P).data().toString(), QString::fromUtf8(shown));
+        EXPECT_EQ(elements->index(0, windows::analysis_view::ElementsModel::P).data().toString(), QString::fromUtf8(shown));
     }
 }
 
@@ -268,13 +268,13 @@ TEST_F(WindowFields, AnUnreadableSeedOrLengthStartsNoSeries) {
     Form6->SeedEdit->setText(QStringLiteral("12a"));
     Form6->StartButton->click();
     EXPECT_FALSE(Form6->results());
-    EXPECT_TRUE(field::isMarked(Form6->SeedEdit));
+    EXPECT_TRUE(windows::field::isMarked(Form6->SeedEdit));
     EXPECT_TRUE(Form6->SeedEdit->toolTip().contains(QStringLiteral("a whole number"))) << Form6->SeedEdit->toolTip().toStdString();
     EXPECT_EQ(Form6->SeedEdit->accessibleDescription(), Form6->SeedEdit->toolTip());
     Form4->RadioButton3->setChecked(true);
     EXPECT_TRUE(Form6->SeedEdit->toolTip().contains(QStringLiteral("целое число"))) << Form6->SeedEdit->toolTip().toStdString();
     Form6->SeedEdit->setText(QStringLiteral("123"));
-    EXPECT_FALSE(field::isMarked(Form6->SeedEdit));
+    EXPECT_FALSE(windows::field::isMarked(Form6->SeedEdit));
 
     // A length that cannot be read: Enter there marks it and starts nothing; Start neither. Typed
     // as the keyboard does it, into the widget that has the focus.
@@ -286,7 +286,7 @@ TEST_F(WindowFields, AnUnreadableSeedOrLengthStartsNoSeries) {
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3,5"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(editOf(Form6->LengthSpin)->text(), QStringLiteral("3,5"));
-    EXPECT_TRUE(field::isMarked(Form6->LengthSpin));
+    EXPECT_TRUE(windows::field::isMarked(Form6->LengthSpin));
     EXPECT_FALSE(Form6->results());
     Form6->StartButton->click();
     EXPECT_FALSE(Form6->results());

@@ -254,7 +254,7 @@ TEST_F(ReportTest, TheChartsAndTheLogicViewComeWithTheirFiguresAsTheWindowSetsTh
     EXPECT_TRUE(text.contains(QStringLiteral("λ = 2.000 per 1,000 h")));
     EXPECT_TRUE(text.contains(QStringLiteral("At t = 300.0 h:")));
     for (Scheme scheme : schemes::kSchemes) {
-        const QString name = analysis_text::schemeName(scheme, language::English);
+        const QString name = analysis::texts::schemeName(scheme, language::English);
         const QString mttf = QString::number(closed::meanTimeToFailure(scheme, rate), 'f', 1);
         EXPECT_TRUE(text.contains(name + QStringLiteral(": ") + mttf + QStringLiteral(" h"))) << mttf.toStdString();
         const QString r = QString::number(closed::reliability(scheme, 0.9), 'f', 5);
@@ -372,7 +372,7 @@ TEST_F(ReportTest, AnExerciseSeriesGoesIntoTheReportWithItsAnswersMarksAndScore)
     EXPECT_TRUE(text.contains(QStringLiteral("Overall: 4 of 6 (67 %)")));
     EXPECT_TRUE(text.contains(QStringLiteral("✘ fails {5}")));
     EXPECT_TRUE(text.contains(QStringLiteral("2. Shuttle scheme: ✘ wrong: fails {1, 2}.")));
-    EXPECT_TRUE(text.contains(QStringLiteral("1. ") + analysis_text::schemeName(Scheme::Plant, language::English) +
+    EXPECT_TRUE(text.contains(QStringLiteral("1. ") + analysis::texts::schemeName(Scheme::Plant, language::English) +
                               QStringLiteral(": ✘ wrong: fails {5}.")));
     EXPECT_TRUE(QString::fromUtf8(report::bytes(s, report::Format::Html)).contains(QStringLiteral("<h2>Exercise</h2>")));
     EXPECT_TRUE(errors.empty());

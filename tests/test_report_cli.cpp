@@ -93,9 +93,9 @@ TEST_F(CommandLine, EveryFormatIsWrittenWithoutADisplay) {
     auto expectAnalysis = [&](const QString& text) {
         for (Scheme s : schemes::kSchemes) {
             const analysis::Explanation x = analysis::explain(s, b3, analysis::uniform(0.9));
-            EXPECT_TRUE(text.contains(analysis_text::verdict(x, ru).simplified())) << schemes::indexOf(s);
-            for (const analysis::PathState& p : x.paths) EXPECT_TRUE(text.contains(analysis_text::pathLine(p, ru)));
-            for (const analysis::CutState& c : x.cuts) EXPECT_TRUE(text.contains(analysis_text::cutLine(c, ru)));
+            EXPECT_TRUE(text.contains(analysis::texts::verdict(x, ru).simplified())) << schemes::indexOf(s);
+            for (const analysis::PathState& p : x.paths) EXPECT_TRUE(text.contains(analysis::texts::pathLine(p, ru)));
+            for (const analysis::CutState& c : x.cuts) EXPECT_TRUE(text.contains(analysis::texts::cutLine(c, ru)));
         }
     };
     struct Case {
@@ -224,7 +224,7 @@ TEST_F(CommandLine, TheChartsAndTheLogicViewFollowTheGivenPWithoutAWindowShown) 
     EXPECT_TRUE(text.contains(QStringLiteral("Birnbaum importance of the elements at p = 0.50")));
     for (Scheme s : schemes::kSchemes) {
         const QString mttf = QString::number(closed::meanTimeToFailure(s, 1e-3), 'f', 1);
-        EXPECT_TRUE(text.contains(analysis_text::schemeName(s, language::English) + QStringLiteral(": ") + mttf + QStringLiteral(" h")))
+        EXPECT_TRUE(text.contains(analysis::texts::schemeName(s, language::English) + QStringLiteral(": ") + mttf + QStringLiteral(" h")))
             << mttf.toStdString();
     }
     // B5 fails 2 and 5: the bridge's cut {2, 5} is not minimal, so no bridge gate fires; the
@@ -403,12 +403,12 @@ TEST_F(CommandLine, TheWindowsStartInTheLanguageGivenAsIfItWereChosenInTheOption
     // beyond the four.
     const auto shown = [] {
         QStringList texts;
-        for (const language::Caption& c : language::kCaptions) texts << language::textOf(windowOf(c.window), c.control);
+        for (const windows::captions::Caption& c : windows::captions::kCaptions) texts << windows::captions::textOf(windowOf(c.window), c.control);
         return texts << Form5->windowTitle() << Form6->windowTitle();
     };
     Form4->RadioButton4->setChecked(true);
     const QStringList chosen = shown();
-    ASSERT_NE(chosen.constFirst(), QString::fromUtf8(language::kCaptions[0].russian));
+    ASSERT_NE(chosen.constFirst(), QString::fromUtf8(windows::captions::kCaptions[0].russian));
 
     app::destroyForms();
     app::setStartLanguage(language::English);
@@ -421,9 +421,9 @@ TEST_F(CommandLine, TheWindowsStartInTheLanguageGivenAsIfItWereChosenInTheOption
     app::destroyForms();
     app::createForms(app::Build::HiddenAfterTitlePaint);
     EXPECT_EQ(Form1, nullptr);
-    for (const language::Caption& c : language::kCaptions)
-        if (c.window == language::Window::Title)
-            EXPECT_EQ(language::textOf(Form3, c.control), QString::fromUtf8(c.english)) << c.control;
+    for (const windows::captions::Caption& c : windows::captions::kCaptions)
+        if (c.window == windows::captions::Window::Title)
+            EXPECT_EQ(windows::captions::textOf(Form3, c.control), QString::fromUtf8(c.english)) << c.control;
     app::setStartLanguage(language::Russian);
 }
 

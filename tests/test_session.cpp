@@ -176,7 +176,7 @@ int outputX(Scheme scheme) {
     switch (scheme) {
     case Scheme::Bridge: return tracks::computeBridgeAnchors(r).OutX;
     case Scheme::Shuttle: return tracks::computeShuttleAnchors(r).OutX;
-    case Scheme::Plant: return std::min(geom::outputX(r[2]), geom::outputX(r[5]));
+    case Scheme::Plant: return std::min(schemes::geom::outputX(r[2]), schemes::geom::outputX(r[5]));
     }
     return 0;
 }

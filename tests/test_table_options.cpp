@@ -153,9 +153,9 @@ using Languages = AppFixture;
 
 TEST_F(Languages, StartTextsDifferFromTheRussianSetInThreeEntries) {
     const std::set<std::string> differing = {"RadioButton4", "Button1/Main", "Label4"};
-    for (const auto& c : language::kCaptions) {
-        const QString now = language::textOf(windowOf(c.window), c.control);
-        const std::string key = std::string(c.control) + (c.window == language::Window::Main && std::string(c.control) == "Button1" ? "/Main" : "");
+    for (const auto& c : windows::captions::kCaptions) {
+        const QString now = windows::captions::textOf(windowOf(c.window), c.control);
+        const std::string key = std::string(c.control) + (c.window == windows::captions::Window::Main && std::string(c.control) == "Button1" ? "/Main" : "");
         SCOPED_TRACE(key);
         if (differing.count(key))
             EXPECT_NE(now, QString::fromUtf8(c.russian));
@@ -175,9 +175,9 @@ TEST_F(Languages, BothSetsEntryByEntryOnAllWindowsHiddenOnesToo) {
     Form1->Edit3->setText(QStringLiteral("Турбина"));
     for (auto [button, lang] : {std::pair{Form4->RadioButton4, language::English}, {Form4->RadioButton3, language::Russian}}) {
         button->click();
-        for (const auto& c : language::kCaptions) {
+        for (const auto& c : windows::captions::kCaptions) {
             SCOPED_TRACE(c.control);
-            EXPECT_EQ(language::textOf(windowOf(c.window), c.control), QString::fromUtf8(lang == language::English ? c.english : c.russian));
+            EXPECT_EQ(windows::captions::textOf(windowOf(c.window), c.control), QString::fromUtf8(lang == language::English ? c.english : c.russian));
         }
     }
     EXPECT_EQ(Form1->Edit3->text(), "Элемент 3");
@@ -192,7 +192,7 @@ TEST_F(Languages, BothSetsEntryByEntryOnAllWindowsHiddenOnesToo) {
     EXPECT_EQ(Form1->Panel(3)->Caption(), "3");
     EXPECT_EQ(Form3->windowTitle(), "Form3");
     // Every one of the 38 entries names a control that exists.
-    for (const auto& c : language::kCaptions) EXPECT_FALSE(language::textOf(windowOf(c.window), c.control).isEmpty()) << c.control;
+    for (const auto& c : windows::captions::kCaptions) EXPECT_FALSE(windows::captions::textOf(windowOf(c.window), c.control).isEmpty()) << c.control;
 }
 
 TEST_F(Languages, SwitchDuringARunAndDuringAPause) {

@@ -693,9 +693,9 @@ void drawSets(QPainter& p, const std::vector<schemes::ElementSet>& sets, QPoint 
     }
 }
 
-QString bilingual(analysis_text::T key) {
-    using analysis_text::text;
-    using analysis_text::withoutMnemonic;
+QString bilingual(analysis::texts::T key) {
+    using analysis::texts::text;
+    using analysis::texts::withoutMnemonic;
     return withoutMnemonic(text(key, language::Russian)) + QStringLiteral("  ·  ") +
            withoutMnemonic(text(key, language::English));
 }
@@ -730,14 +730,14 @@ QImage schemesPage() {
         drawInk(p, font(dejavu, 18, true),
                 QStringLiteral("%1   %2  ·  %3")
                     .arg(i + 1)
-                    .arg(analysis_text::schemeName(s, language::Russian), analysis_text::schemeName(s, language::English)),
+                    .arg(analysis::texts::schemeName(s, language::Russian), analysis::texts::schemeName(s, language::English)),
                 QRect(x, panel.top() + 10, 460, 18), HAlign::Left);
         p.setPen(kPathInk);
-        drawInk(p, font(dejavu, 14, true), bilingual(analysis_text::T::PathsTitle), QRect(x, panel.top() + 40, 460, 14),
+        drawInk(p, font(dejavu, 14, true), bilingual(analysis::texts::T::PathsTitle), QRect(x, panel.top() + 40, 460, 14),
                 HAlign::Left);
         drawSets(p, a.paths, QPoint(x, panel.top() + 58), kPathChip, kPathInk);
         p.setPen(kCutInk);
-        drawInk(p, font(dejavu, 14, true), bilingual(analysis_text::T::CutsTitle), QRect(x, panel.top() + 100, 460, 14),
+        drawInk(p, font(dejavu, 14, true), bilingual(analysis::texts::T::CutsTitle), QRect(x, panel.top() + 100, 460, 14),
                 HAlign::Left);
         drawSets(p, a.cuts, QPoint(x, panel.top() + 118), kCutChip, kCutInk);
         p.setPen(QColor(40, 40, 60));

@@ -3,17 +3,13 @@
 #include <QStringList>
 
 #include "analysis/Text.h"
+#include "language/TextTable.h"
 
-namespace analysis_text {
+namespace analysis::texts {
 
 namespace {
 
-struct Text {
-    T key;
-    const char* russian;
-    const char* english;
-};
-constexpr Text kTexts[] = {
+constexpr language::Entry<T> kTexts[] = {
     {T::Title, "Анализ", "Analysis"},
     {T::CommonP, "Надёжность элемента &p:", "Element reliability &p:"},
     {T::OwnP, "Своя p для элемента:", "Own p for element:"},
@@ -70,19 +66,11 @@ constexpr Text kTexts[] = {
      "Press \"Construct\" to see the current ones."},
     {T::RunChangedScheme, "%1 — элементы %2", "%1, elements %2"},
 };
-constexpr bool inKeyOrder() {
-    for (std::size_t i = 0; i < std::size(kTexts); ++i)
-        if (kTexts[i].key != static_cast<T>(i)) return false;
-    return std::size(kTexts) == static_cast<std::size_t>(T::Count);
-}
-static_assert(inKeyOrder(), "one entry per text, in the order of T");
+using Texts = language::TextTable<kTexts>;
 
 }  // namespace
 
-QString text(T key, language::Language lang) {
-    const Text& t = kTexts[static_cast<int>(key)];
-    return QString::fromUtf8(lang == language::Russian ? t.russian : t.english);
-}
+QString text(T key, language::Language lang) { return Texts::text(key, lang); }
 
 QString withoutMnemonic(QString s) { return s.remove(QLatin1Char('&')); }
 
@@ -126,4 +114,4 @@ QString runChangedText(const schemes::States& atBuild, const schemes::States& no
     return changed.isEmpty() ? QString() : text(T::RunChanged, lang).arg(changed.join(QStringLiteral("; ")));
 }
 
-}  // namespace analysis_text
+}  // namespace analysis::texts

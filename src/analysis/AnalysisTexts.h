@@ -4,10 +4,10 @@
 #include <QString>
 
 #include "analysis/Explain.h"
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 #include "schemes/Schemes.h"
 
-namespace analysis_text {
+namespace analysis::texts {
 
 enum class T {
     Title, CommonP, OwnP, OwnPCheck, OwnPName, TabConducts, TabFails, Conducts, Fails, WhyPath, WhyPaths,
@@ -41,4 +41,4 @@ QString cutLine(const analysis::CutState& c, language::Language lang);
 // picture is not taken for the states now. Empty when nothing changed.
 QString runChangedText(const schemes::States& atBuild, const schemes::States& now, language::Language lang);
 
-}  // namespace analysis_text
+}  // namespace analysis::texts

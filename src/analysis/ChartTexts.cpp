@@ -7,8 +7,9 @@
 
 #include "analysis/Text.h"
 #include "analysis/AnalysisTexts.h"
+#include "language/TextTable.h"
 
-namespace chart_text {
+namespace analysis::chart_texts {
 
 using analysis::kCurves;
 using analysis::kElementCurve;
@@ -18,12 +19,7 @@ using analysis::shows;
 
 namespace {
 
-struct Text {
-    C key;
-    const char* russian;
-    const char* english;
-};
-constexpr Text kTexts[] = {
+constexpr language::Entry<C> kTexts[] = {
     {C::ChartsTab, "&4  Графики и логика", "&4  Charts and logic"},
     {C::PageP, "Н&адёжность от p", "Reliability &against p"},
     {C::PageT, "&Во времени", "Over t&ime"},
@@ -111,12 +107,7 @@ constexpr Text kTexts[] = {
     {C::Repeated, "▲ — повторяющееся событие: элемент входит в несколько разрезов",
      "▲ repeated event: the element belongs to several cuts"},
 };
-constexpr bool inKeyOrder() {
-    for (std::size_t i = 0; i < std::size(kTexts); ++i)
-        if (kTexts[i].key != static_cast<C>(i)) return false;
-    return std::size(kTexts) == static_cast<std::size_t>(C::Count);
-}
-static_assert(inKeyOrder(), "one entry per text, in the order of C");
+using Texts = language::TextTable<kTexts>;
 
 constexpr int kReliabilityDecimals = 5;  // as the scheme tabs show R
 constexpr int kMeetingDecimals = 4;
@@ -195,14 +186,11 @@ QStringList meetingLines(const std::vector<analysis::Crossing>& crossings, const
 
 }  // namespace
 
-QString text(C key, language::Language lang) {
-    const Text& t = kTexts[static_cast<int>(key)];
-    return QString::fromUtf8(lang == language::Russian ? t.russian : t.english);
-}
+QString text(C key, language::Language lang) { return Texts::text(key, lang); }
 
 QString curveName(int curve, language::Language lang) {
     if (curve == kElementCurve) return text(C::OneElement, lang);
-    return analysis_text::schemeName(analysis::kSchemes[std::size_t(curve)], lang);
+    return analysis::texts::schemeName(analysis::kSchemes[std::size_t(curve)], lang);
 }
 
 QString reliability(double r) { return number(r, kReliabilityDecimals); }
@@ -337,4 +325,4 @@ QString logicText(const analysis::Analysis& a, const analysis::FaultState& s, la
     return out.join(QLatin1Char('\n'));
 }
 
-}  // namespace chart_text
+}  // namespace analysis::chart_texts

@@ -6,10 +6,10 @@
 #include <QString>
 
 #include "analysis/Figures.h"
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 #include "analysis/Logic.h"
 
-namespace chart_text {
+namespace analysis::chart_texts {
 
 enum class C {
     ChartsTab, PageP, PageT, PageImportance, PageLogic,
@@ -51,4 +51,4 @@ QString logicText(const analysis::Analysis& a, const analysis::FaultState& s, la
 // A rate of this program's unit (per 1,000 hours) as a rate per hour.
 constexpr double kHoursPerRateUnit = 1000.0;
 
-}  // namespace chart_text
+}  // namespace analysis::chart_texts

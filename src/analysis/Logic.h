@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 #include "analysis/Structure.h"
 
 namespace analysis {

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QString>
 
-namespace palette {
+namespace analysis::palette {
 
 inline const QColor kGoodFill(0xDD, 0xF3, 0xDD);
 inline const QColor kBadFill(0xFB, 0xDD, 0xDA);
@@ -15,4 +15,4 @@ inline const QString kWorks = QStringLiteral("✔");
 inline const QString kFails = QStringLiteral("✘");
 inline const QString kCurrentMark = QStringLiteral("▶");
 
-}  // namespace palette
+}  // namespace analysis::palette

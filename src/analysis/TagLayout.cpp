@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tag_layout {
+namespace analysis::tag_layout {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::vector<Placed> place(const std::vector<Marker>& markers, const std::vector<
     return out;
 }
 
-}  // namespace tag_layout
+}  // namespace analysis::tag_layout

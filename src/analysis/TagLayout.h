@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-namespace tag_layout {
+namespace analysis::tag_layout {
 
 // A point drawn on the chart. A tag never covers a marker, its own included.
 struct Marker {
@@ -40,4 +40,4 @@ std::vector<Placed> place(const std::vector<Marker>& markers, const std::vector<
 // The gap place() keeps between a tag and anything else.
 constexpr double kGapPx = 3;
 
-}  // namespace tag_layout
+}  // namespace analysis::tag_layout

@@ -13,7 +13,8 @@ QString superscript(int n) {
 }
 }  // namespace
 
-QString elementList(ElementSet s) {
+QString elementList(ElementSet s, QStringView none) {
+    if (s == 0) return none.toString();
     QStringList parts;
     for (int e : members(s)) parts << QString::number(e);
     return parts.join(QStringLiteral(", "));

@@ -2,6 +2,7 @@
 // Element sets and reliability polynomials as the learner reads them: "1, 3", "{1, 3}",
 // "2p² + 2p³ − 5p⁴ + 2p⁵".
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <vector>
 
@@ -9,7 +10,11 @@
 
 namespace analysis {
 
-QString elementList(ElementSet s);
+// The one form of an element list: "1, 3", and `none` for the empty set ("" unless given).
+QString elementList(ElementSet s, QStringView none = {});
+// A table cell with no element in it.
+inline constexpr char16_t kNoElementCell[] = u"—";
+// "{1, 3}", "{}"
 QString braced(ElementSet s);
 QString bracedAll(const std::vector<ElementSet>& sets);
 QString polynomialText(const std::array<long, kElements + 1>& coefficients);

@@ -6,7 +6,7 @@
 // The run is replayed to its end on a virtual clock; no display is needed.
 #include <optional>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 
 namespace app {
 

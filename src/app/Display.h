@@ -1,4 +1,5 @@
 #pragma once
+// Whether windows can be shown at all, and a failed start of the display told in one line.
 #include <QString>
 
 namespace app {

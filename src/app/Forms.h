@@ -1,8 +1,7 @@
 #pragma once
 // The five windows, created once at start-up and never destroyed: program-wide references.
-namespace session {
-class Session;
-}
+#include "session/Session.h"
+
 class TForm1;
 class TForm2;
 class TForm3;

@@ -1,7 +1,7 @@
 #pragma once
 // The interface language the windows start in, when the command line names one (--language en):
 // as if it had been chosen in the options window before the first window showed.
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 
 namespace app {
 

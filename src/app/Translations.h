@@ -1,7 +1,7 @@
 #pragma once
 // Qt's own texts (the file and print dialogs, standard buttons, the menus of text fields) in the
 // interface language, from the translations Qt installs on the system.
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 
 namespace app {
 

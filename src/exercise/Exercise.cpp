@@ -1,9 +1,12 @@
+// The exercise without a window: seeds as typed and dictated, the series a seed deals, the marking
+// and explaining of answers against each scheme's minimal paths and cuts, and the score.
 #include "exercise/Exercise.h"
 
 #include <QRandomGenerator>
-#include <QStringList>
 #include <algorithm>
 #include <limits>
+
+#include "analysis/Text.h"
 
 namespace exercise {
 
@@ -13,7 +16,6 @@ namespace {
 
 // Both languages of one message; %1.. are filled by the caller.
 using Text = language::Bilingual;
-QString textOf(const Text& t, language::Language lang) { return t.in(lang); }
 
 // What a seed is, in words a teacher can read out: the digits of the largest are no help there.
 constexpr Text kSeedEmpty{"Введите номер серии — целое число, например %1.", "Type a seed: a whole number, such as %1."};
@@ -68,12 +70,6 @@ ElementSet cutWithin(const analysis::Analysis& a, ElementSet failed) {
     return it == a.cuts.end() ? ElementSet(0) : *it;
 }
 
-QString elementList(ElementSet s) {
-    QStringList parts;
-    for (int e : analysis::members(s)) parts << QString::number(e);
-    return parts.join(QStringLiteral(", "));
-}
-
 }  // namespace
 
 // ---- Seeds ------------------------------------------------------------------------------------
@@ -89,14 +85,14 @@ Outcome<Seed> parseSeed(const QString& text, language::Language lang) {
         if (isGroupSpace(c)) continue;
         // Only ASCII digits: QChar::isDigit would also take digits of other scripts.
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return Outcome<Seed>::failure(textOf(kSeedNotDigit, lang).arg(QString(c), seedText(kExampleSeed)));
+            return Outcome<Seed>::failure(kSeedNotDigit.in(lang).arg(QString(c), seedText(kExampleSeed)));
         const Seed digit = Seed(c.unicode() - u'0');
         if (value > (kMax - digit) / 10)
-            return Outcome<Seed>::failure(textOf(kSeedTooLarge, lang).arg(seedText(kExampleSeed)));
+            return Outcome<Seed>::failure(kSeedTooLarge.in(lang).arg(seedText(kExampleSeed)));
         value = value * 10 + digit;
         anyDigit = true;
     }
-    if (!anyDigit) return Outcome<Seed>::failure(textOf(kSeedEmpty, lang).arg(seedText(kExampleSeed)));
+    if (!anyDigit) return Outcome<Seed>::failure(kSeedEmpty.in(lang).arg(seedText(kExampleSeed)));
     return {value, {}};
 }
 
@@ -171,30 +167,28 @@ QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, la
     switch (mark(scheme, failed, answer)) {
     case Mark::Right: return {};
     case Mark::WrongVerdict:
-        if (answer.conducts) return textOf(kSaysFails, lang).arg(setText(cutWithin(a, failed)));
-        return textOf(kSaysConducts, lang).arg(setText(wholePath(a, failed)));
+        if (answer.conducts) return kSaysFails.in(lang).arg(analysis::braced(cutWithin(a, failed)));
+        return kSaysConducts.in(lang).arg(analysis::braced(wholePath(a, failed)));
     case Mark::WrongCut: break;
     }
     const ElementSet picked = answer.cut;
     QString why;
     switch (cutFault(scheme, failed, picked)) {
     case CutFault::None: break;
-    case CutFault::NothingPicked: why = textOf(kNothingPicked, lang); break;
-    case CutFault::NotACut: why = textOf(kNotACut, lang).arg(setText(picked), setText(wholePath(a, picked))); break;
+    case CutFault::NothingPicked: why = kNothingPicked.in(lang); break;
+    case CutFault::NotACut: why = kNotACut.in(lang).arg(analysis::braced(picked), analysis::braced(wholePath(a, picked))); break;
     case CutFault::NotMinimal:
-        why = textOf(kNotMinimal, lang).arg(setText(picked), setText(cutWithin(a, picked)));
+        why = kNotMinimal.in(lang).arg(analysis::braced(picked), analysis::braced(cutWithin(a, picked)));
         break;
     case CutFault::NotComplete: {
         const ElementSet working = ElementSet(picked & ~failed);
         const Text& t = analysis::members(working).size() == 1 ? kOneWorks : kSomeWork;
-        why = textOf(t, lang).arg(elementList(working), setText(picked));
+        why = t.in(lang).arg(analysis::elementList(working), analysis::braced(picked));
         break;
     }
     }
-    return why + QLatin1Char(' ') + textOf(kCompleteCut, lang).arg(setText(cutWithin(a, failed)));
+    return why + QLatin1Char(' ') + kCompleteCut.in(lang).arg(analysis::braced(cutWithin(a, failed)));
 }
-
-QString setText(ElementSet s) { return QLatin1Char('{') + elementList(s) + QLatin1Char('}'); }
 
 // ---- Results and score ------------------------------------------------------------------------
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 #include "analysis/Structure.h"
 
 namespace exercise {
@@ -123,9 +123,6 @@ Mark mark(Scheme scheme, ElementSet failed, const SchemeAnswer& answer);
 // conducts, the complete minimal cut when it fails, and what is wrong with a picked cut.
 // Empty for a right answer.
 QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, language::Language lang);
-
-// "{1, 3}", "{}"
-QString setText(ElementSet s);
 
 // ---- Results and score ------------------------------------------------------------------------
 

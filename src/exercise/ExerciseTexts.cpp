@@ -3,17 +3,14 @@
 #include <QStringList>
 
 #include "analysis/Palette.h"
+#include "analysis/Text.h"
+#include "language/TextTable.h"
 
-namespace exercise_text {
+namespace exercise::texts {
 
 namespace {
 
-struct Text {
-    X key;
-    const char* russian;
-    const char* english;
-};
-constexpr Text kTexts[] = {
+constexpr language::Entry<X> kTexts[] = {
     {X::Title, "Упражнение", "Exercise"},
     {X::SeriesBox, "Серия заданий", "Series of tasks"},
     {X::SeedLabel, "Номер &серии:", "&Seed:"},
@@ -87,32 +84,25 @@ constexpr Text kTexts[] = {
     {X::AbandonQuestion, "Прервать серию? Задания без ответа пропадут.",
      "Abandon the series? The tasks not answered are dropped."},
 };
-constexpr bool inKeyOrder() {
-    for (std::size_t i = 0; i < std::size(kTexts); ++i)
-        if (kTexts[i].key != static_cast<X>(i)) return false;
-    return std::size(kTexts) == static_cast<std::size_t>(X::Count);
-}
-static_assert(inKeyOrder(), "one entry per text, in the order of X");
+using Texts = language::TextTable<kTexts>;
 
-constexpr Text kMarks[2] = {{X::Count, "✘ неверно", "✘ wrong"}, {X::Count, "✔ верно", "✔ right"}};
-constexpr Text kTally{X::Count, "%1 из %2", "%1 of %2"};
-
-QString in(const Text& t, language::Language lang) { return QString::fromUtf8(lang == language::Russian ? t.russian : t.english); }
+constexpr language::Bilingual kMarks[2] = {{"✘ неверно", "✘ wrong"}, {"✔ верно", "✔ right"}};
+constexpr language::Bilingual kTally{"%1 из %2", "%1 of %2"};
 
 }  // namespace
 
-QString text(X key, language::Language lang) { return in(kTexts[static_cast<int>(key)], lang); }
+QString text(X key, language::Language lang) { return Texts::text(key, lang); }
 
 QString answerText(const exercise::SchemeAnswer& answer, language::Language lang) {
-    return answer.conducts ? text(X::AnswerConducts, lang) : text(X::AnswerFails, lang).arg(exercise::setText(answer.cut));
+    return answer.conducts ? text(X::AnswerConducts, lang) : text(X::AnswerFails, lang).arg(analysis::braced(answer.cut));
 }
 
-QString markText(bool right, language::Language lang) { return in(kMarks[right ? 1 : 0], lang); }
+QString markText(bool right, language::Language lang) { return kMarks[right ? 1 : 0].in(lang); }
 
 QString markedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const exercise::SchemeAnswer& answer,
                      language::Language lang) {
     const bool right = exercise::mark(scheme, failed, answer) == exercise::Mark::Right;
-    return (right ? palette::kWorks : palette::kFails) + QLatin1Char(' ') + answerText(answer, lang);
+    return (right ? analysis::palette::kWorks : analysis::palette::kFails) + QLatin1Char(' ') + answerText(answer, lang);
 }
 
 QString judgedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const exercise::SchemeAnswer& answer,
@@ -123,16 +113,10 @@ QString judgedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const
     return full;
 }
 
-QString elementsText(exercise::ElementSet s) {
-    QStringList parts;
-    for (int e : analysis::members(s)) parts << QString::number(e);
-    return parts.isEmpty() ? QStringLiteral("—") : parts.join(QStringLiteral(", "));
-}
-
 QString combinationText(exercise::ElementSet failed, language::Language lang) {
     if (failed == 0) return text(X::NoneFailed, lang);
     if (failed == analysis::kAllElements) return text(X::AllFailed, lang);
-    return text(X::Failed, lang).arg(elementsText(failed), elementsText(schemes::complement(failed)));
+    return text(X::Failed, lang).arg(analysis::elementList(failed), analysis::elementList(schemes::complement(failed)));
 }
 
 QString learnerText(const exercise::Results& r, language::Language lang) {
@@ -176,10 +160,10 @@ QString suggestedFileName(const exercise::Results& r, language::Language lang) {
 }
 
 QString tallyText(const exercise::Tally& t, language::Language lang) {
-    QString s = in(kTally, lang).arg(t.right).arg(t.answered);
+    QString s = kTally.in(lang).arg(t.right).arg(t.answered);
     // Rounded to the nearest whole percent, halves up, in integers so no platform rounds otherwise.
     if (t.answered > 0) s += QStringLiteral(" (%1\u202f%)").arg((200 * t.right + t.answered) / (2 * t.answered));
     return s;
 }
 
-}  // namespace exercise_text
+}  // namespace exercise::texts

@@ -3,10 +3,10 @@
 // scores that the window and the report print alike.
 #include <QString>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 #include "exercise/Exercise.h"
 
-namespace exercise_text {
+namespace exercise::texts {
 
 enum class X {
     Title, SeriesBox, SeedLabel, LengthLabel, Start, Random, Stored, Save, Open, NoSeries, SeriesSeeded,
@@ -33,8 +33,6 @@ QString judgedAnswer(exercise::Scheme scheme, exercise::ElementSet failed, const
                      language::Language lang);
 // The failed and working elements of a task.
 QString combinationText(exercise::ElementSet failed, language::Language lang);
-// "1, 3", or "—" for none.
-QString elementsText(exercise::ElementSet s);
 // Who answered, as the window and the report show it: "Ученик: Иванова А. · группа ИТ-21"; empty
 // when neither is given.
 QString learnerText(const exercise::Results& r, language::Language lang);
@@ -44,4 +42,4 @@ QString suggestedFileName(const exercise::Results& r, language::Language lang);
 // Right of answered, with the share in whole percent: "7 из 9 (78 %)".
 QString tallyText(const exercise::Tally& t, language::Language lang);
 
-}  // namespace exercise_text
+}  // namespace exercise::texts

@@ -7,13 +7,12 @@
 #include <QJsonValue>
 #include <QSet>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <vector>
 
 #include "files/RegularFile.h"
 #include "files/Shown.h"
-#include "schemes/Schemes.h"
+#include "schemes/SchemeKeys.h"
 
 namespace exercise {
 
@@ -24,7 +23,6 @@ namespace {
 constexpr qint64 kMaxFileBytes = 1 << 20;
 
 using Text = language::Bilingual;
-QString textOf(const Text& t, language::Language lang) { return t.in(lang); }
 
 constexpr Text kEmpty{"Файл пуст.", "The file is empty."};
 constexpr Text kTooLarge{"Файл слишком велик для результатов упражнения.",
@@ -69,20 +67,8 @@ constexpr Text kAText{"текстом без одиночных суррогат
 const QString kSeedSource = QStringLiteral("seed");
 const QString kStoredSource = QStringLiteral("stored");
 
-const char* keyOf(Scheme s) {
-    switch (s) {
-    case Scheme::Bridge: return "bridge";
-    case Scheme::Shuttle: return "shuttle";
-    case Scheme::Plant: return "plant";
-    }
-    return "";
-}
-
-QJsonArray elementsJson(ElementSet s) {
-    QJsonArray a;
-    for (int e : analysis::members(s)) a.append(e);
-    return a;
-}
+using schemes::elementsJson;
+using schemes::keyOf;
 
 QJsonObject tallyJson(const Tally& t) { return {{"right", t.right}, {"answered", t.answered}}; }
 
@@ -97,17 +83,17 @@ class Reader {
 public:
     explicit Reader(language::Language lang) : lang_(lang) {}
 
-    [[noreturn]] void refuse(const Text& t) const { throw Refusal{textOf(t, lang_)}; }
+    [[noreturn]] void refuse(const Text& t) const { throw Refusal{t.in(lang_)}; }
     [[noreturn]] void refuse(const QString& message) const { throw Refusal{message}; }
     [[noreturn]] void wrongType(const QString& path, const Text& what) const {
-        refuse(textOf(kWrongType, lang_).arg(path, textOf(what, lang_)));
+        refuse(kWrongType.in(lang_).arg(path, what.in(lang_)));
     }
-    QString text(const Text& t) const { return textOf(t, lang_); }
+    QString text(const Text& t) const { return t.in(lang_); }
     language::Language lang() const { return lang_; }
 
     QJsonValue field(const QJsonObject& o, const QString& path, const char* key) const {
         const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined()) refuse(textOf(kMissing, lang_).arg(path));
+        if (v.isUndefined()) refuse(kMissing.in(lang_).arg(path));
         return v;
     }
     QString string(const QJsonObject& o, const QString& path, const char* key) const {
@@ -131,12 +117,10 @@ public:
         if (!v.isBool()) wrongType(path, kABool);
         return v.toBool();
     }
-    // JSON has only doubles: a whole number is one without a fraction, within int.
     int whole(const QJsonValue& v, const QString& path) const {
-        const double d = v.toDouble();
-        if (!v.isDouble() || d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0)
-            wrongType(path, kAWholeNumber);
-        return int(d);
+        const std::optional<int> n = schemes::wholeNumber(v);
+        if (!n) wrongType(path, kAWholeNumber);
+        return *n;
     }
     int whole(const QJsonObject& o, const QString& path, const char* key) const {
         return whole(field(o, path, key), path);
@@ -154,14 +138,14 @@ public:
         return object(field(o, path, key), path);
     }
     ElementSet elements(const QJsonObject& o, const QString& path, const char* key) const {
-        ElementSet s = 0;
-        for (const QJsonValue& v : array(o, path, key)) {
-            const int e = whole(v, path);
-            if (e < 1 || e > analysis::kElements) refuse(textOf(kNoElement, lang_).arg(path).arg(e));
-            if (analysis::contains(s, e)) refuse(textOf(kTwice, lang_).arg(path).arg(e));
-            s |= analysis::bit(e);
+        const schemes::ElementsRead read = schemes::elementsOfJson(array(o, path, key));
+        switch (read.fault) {
+        case schemes::ElementsRead::None: break;
+        case schemes::ElementsRead::NotWhole: wrongType(path, kAWholeNumber);
+        case schemes::ElementsRead::NoSuchElement: refuse(kNoElement.in(lang_).arg(path).arg(read.element));
+        case schemes::ElementsRead::Twice: refuse(kTwice.in(lang_).arg(path).arg(read.element));
         }
-        return s;
+        return read.set;
     }
     Tally tally(const QJsonObject& o, const QString& path, const char* key) const {
         const QJsonObject t = object(o, path, key);
@@ -321,13 +305,13 @@ QByteArray toJson(const Results& results) {
 
 Outcome<Results> fromJson(const QByteArray& bytes, language::Language lang) {
     const Reader r(lang);
-    if (bytes.trimmed().isEmpty()) return Outcome<Results>::failure(textOf(kEmpty, lang));
-    if (bytes.size() > kMaxFileBytes) return Outcome<Results>::failure(textOf(kTooLarge, lang));
+    if (bytes.trimmed().isEmpty()) return Outcome<Results>::failure(kEmpty.in(lang));
+    if (bytes.size() > kMaxFileBytes) return Outcome<Results>::failure(kTooLarge.in(lang));
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return Outcome<Results>::failure(textOf(kNotJson, lang).arg(error.offset));
-    if (!doc.isObject()) return Outcome<Results>::failure(textOf(kForeign, lang));
+        return Outcome<Results>::failure(kNotJson.in(lang).arg(error.offset));
+    if (!doc.isObject()) return Outcome<Results>::failure(kForeign.in(lang));
     try {
         return {read(doc.object(), bytes, r), {}};
     } catch (const Refusal& refusal) {
@@ -338,14 +322,14 @@ Outcome<Results> fromJson(const QByteArray& bytes, language::Language lang) {
 
 QString saveFile(const Results& results, const QString& path, language::Language lang) {
     const QString problem = files::write(path, toJson(results), lang);
-    return problem.isEmpty() ? problem : textOf(kCannotSave, lang).arg(files::shown(path), problem);
+    return problem.isEmpty() ? problem : kCannotSave.in(lang).arg(files::shown(path), problem);
 }
 
 Outcome<Results> loadFile(const QString& path, language::Language lang) {
     const files::Read file = files::read(path, kMaxFileBytes, lang);
-    if (!file.bytes) return Outcome<Results>::failure(textOf(kCannotOpen, lang).arg(files::shown(path), file.problem));
+    if (!file.bytes) return Outcome<Results>::failure(kCannotOpen.in(lang).arg(files::shown(path), file.problem));
     // One byte past the limit tells a file that is too large.
-    if (file.bytes->size() > kMaxFileBytes) return Outcome<Results>::failure(textOf(kTooLarge, lang));
+    if (file.bytes->size() > kMaxFileBytes) return Outcome<Results>::failure(kTooLarge.in(lang));
     return fromJson(*file.bytes, lang);
 }
 

@@ -19,7 +19,7 @@
 #include <QString>
 #include <optional>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 
 namespace files {
 

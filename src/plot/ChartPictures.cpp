@@ -28,7 +28,7 @@ using analysis::kElementCurve;
 using analysis::kElements;
 using analysis::kSchemeCount;
 using analysis::shows;
-using chart_text::C;
+using analysis::chart_texts::C;
 
 namespace {
 
@@ -162,7 +162,7 @@ TagText valueTag(const QString& value, const std::vector<int>& curves, double pl
     TagText stacked = plainTag(value), oneLine = stacked;
     TagLine names;
     for (int curve : curves) {
-        const Run name{chart_text::curveName(curve, lang), lookOf(curve).colour};
+        const Run name{analysis::chart_texts::curveName(curve, lang), lookOf(curve).colour};
         if (!names.empty()) names.push_back({QStringLiteral(", "), Qt::black});
         names.push_back(name);
         stacked.lines.push_back({name});
@@ -178,7 +178,7 @@ TagPlan curveTags(const Mapping& map, double guideAt, const QString& guideWords,
                   const std::function<QString(const analysis::Crossing&)>& meetingWords, language::Language lang) {
     TagPlan plan;
     for (int c = 0; c < kCurves; ++c)
-        if (shows(shown, c)) plan.markers.push_back({map(guideAt, values[c]), kMarkReachPx, chart_text::reliability(values[c]), c});
+        if (shows(shown, c)) plan.markers.push_back({map(guideAt, values[c]), kMarkReachPx, analysis::chart_texts::reliability(values[c]), c});
     const int valueMarks = int(plan.markers.size());
     std::vector<const analysis::Crossing*> met;
     for (const analysis::Crossing& x : crossings)
@@ -193,7 +193,7 @@ TagPlan curveTags(const Mapping& map, double guideAt, const QString& guideWords,
     plan.tags.push_back({plainTag(guideWords), top, {}});
     // Values from the top of the plot down, so that neighbours take their places in turn.
     std::vector<std::vector<int>> groups =
-        tag_layout::shared(std::vector<tag_layout::Marker>(plan.markers.begin(), plan.markers.begin() + valueMarks));
+        analysis::tag_layout::shared(std::vector<analysis::tag_layout::Marker>(plan.markers.begin(), plan.markers.begin() + valueMarks));
     std::stable_sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
         return plan.markers[std::size_t(a.front())].at.y() < plan.markers[std::size_t(b.front())].at.y();
     });
@@ -204,9 +204,9 @@ TagPlan curveTags(const Mapping& map, double guideAt, const QString& guideWords,
     }
     for (std::size_t i = 0; i < met.size(); ++i) plan.tags.push_back({plainTag(meetingWords(*met[i])), valueMarks + int(i), {}});
 
-    std::vector<tag_layout::Wanted> wanted;
+    std::vector<analysis::tag_layout::Wanted> wanted;
     for (const TagPlan::Item& t : plan.tags) wanted.push_back({t.marker, tagSize(t.text)});
-    const std::vector<tag_layout::Placed> placed = tag_layout::place(plan.markers, wanted, map.plot);
+    const std::vector<analysis::tag_layout::Placed> placed = analysis::tag_layout::place(plan.markers, wanted, map.plot);
     for (std::size_t i = 0; i < placed.size(); ++i) plan.tags[i].placed = placed[i];
     return plan;
 }
@@ -248,11 +248,11 @@ double timeAxisEnd(double span, double mission) { return std::max(span, mission)
 
 TagPlan againstPTags(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang, const QRectF& plot) {
     const Mapping map{plot, padded(0, 1), padded(0, 1)};
-    return curveTags(map, f.setting.p, QStringLiteral("p = ") + chart_text::settingP(f.setting.p),
+    return curveTags(map, f.setting.p, QStringLiteral("p = ") + analysis::chart_texts::settingP(f.setting.p),
                      f.atP, shown, f.crossings, 1.0,
                      [lang](const analysis::Crossing& x) {
-                         const QString p = chart_text::meetingAtP(x.at);
-                         return x.touching ? chart_text::text(C::TouchTag, lang).arg(p) : p;
+                         const QString p = analysis::chart_texts::meetingAtP(x.at);
+                         return x.touching ? analysis::chart_texts::text(C::TouchTag, lang).arg(p) : p;
                      },
                      lang);
 }
@@ -261,11 +261,11 @@ TagPlan overTimeTags(const analysis::OverTime& f, double span, analysis::SchemeS
                      const QRectF& plot) {
     const double end = timeAxisEnd(span, f.mission);
     const Mapping map{plot, padded(0, end), padded(0, 1)};
-    return curveTags(map, f.mission, QStringLiteral("t = ") + chart_text::hours(f.mission, lang), f.atMission, shown,
+    return curveTags(map, f.mission, QStringLiteral("t = ") + analysis::chart_texts::hours(f.mission, lang), f.atMission, shown,
                      f.crossings, end,
                      [lang](const analysis::Crossing& x) {
-                         const QString t = chart_text::meetingAtT(x.at, lang);
-                         return x.touching ? chart_text::text(C::TouchTag, lang).arg(t) : t;
+                         const QString t = analysis::chart_texts::meetingAtT(x.at, lang);
+                         return x.touching ? analysis::chart_texts::text(C::TouchTag, lang).arg(t) : t;
                      },
                      lang);
 }
@@ -277,7 +277,7 @@ void Tag::setText(const TagText& text) {
     text_ = text;
 }
 
-void Tag::place(const QRectF& box, const tag_layout::Marker& anchor, bool leader) {
+void Tag::place(const QRectF& box, const analysis::tag_layout::Marker& anchor, bool leader) {
     prepareGeometryChange();
     box_ = box;
     anchor_ = anchor;
@@ -391,11 +391,11 @@ void CurveChart::addCurves() {
 }
 
 void CurveChart::dressCurves(C title, C xTitle, analysis::SchemeSet shown, language::Language lang) {
-    setTitle(chart_text::text(title, lang));
-    x_->setTitleText(chart_text::text(xTitle, lang));
-    y_->setTitleText(chart_text::text(C::RAxis, lang));
+    setTitle(analysis::chart_texts::text(title, lang));
+    x_->setTitleText(analysis::chart_texts::text(xTitle, lang));
+    y_->setTitleText(analysis::chart_texts::text(C::RAxis, lang));
     for (int c = 0; c < kCurves; ++c) {
-        curves_[c]->setName(chart_text::curveName(c, lang));
+        curves_[c]->setName(analysis::chart_texts::curveName(c, lang));
         curves_[c]->setVisible(shows(shown, c));
         marks_[c]->setVisible(shows(shown, c));
         unlisted(marks_[c]);
@@ -551,9 +551,9 @@ ImportanceChart::ImportanceChart(QGraphicsItem* parent) : Chart(parent) {
 }
 
 void ImportanceChart::setFigures(const analysis::Importance& f, analysis::SchemeSet shown, language::Language lang) {
-    setTitle(chart_text::text(C::ImportanceTitle, lang).arg(chart_text::settingP(f.setting.p)));
-    elements_->setTitleText(chart_text::text(C::ElementAxis, lang));
-    value_->setTitleText(chart_text::text(C::ImportanceAxis, lang));
+    setTitle(analysis::chart_texts::text(C::ImportanceTitle, lang).arg(analysis::chart_texts::settingP(f.setting.p)));
+    elements_->setTitleText(analysis::chart_texts::text(C::ElementAxis, lang));
+    value_->setTitleText(analysis::chart_texts::text(C::ImportanceAxis, lang));
     // The sets are made again only when the schemes shown change; new values go into the bars
     // they have, which costs a chart far less than new sets and a new legend.
     if (shown != shown_ || bars_->count() == 0) {
@@ -576,10 +576,10 @@ void ImportanceChart::setFigures(const analysis::Importance& f, analysis::Scheme
     for (int c = 0; c < kSchemeCount; ++c) {
         if (!shows(shown, c)) continue;
         QBarSet* set = bars_->barSets()[i++];
-        if (set->label() != chart_text::curveName(c, lang)) set->setLabel(chart_text::curveName(c, lang));
+        if (set->label() != analysis::chart_texts::curveName(c, lang)) set->setLabel(analysis::chart_texts::curveName(c, lang));
         // Categories run from element 5 up; the bars carry the figures as the text beside prints them.
         for (int e = kElements; e >= 1; --e) {
-            const double v = chart_text::importance(f.value[c][e - 1]).toDouble();
+            const double v = analysis::chart_texts::importance(f.value[c][e - 1]).toDouble();
             if (set->at(kElements - e) != v) set->replace(kElements - e, v);
         }
         top = std::max(top, *std::max_element(f.value[c].begin(), f.value[c].end()));
@@ -648,19 +648,19 @@ Picture chartPicture(Fill fill, Titled titled, QSizeF size, const QString& title
 Picture againstPPicture(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang,
                                    QSizeF size, Titled titled) {
     return chartPicture<AgainstPChart>([=](AgainstPChart& c) { c.setFigures(f, shown, lang); }, titled, size,
-                                       chart_text::text(C::PTitle, lang), QStringLiteral("reliability-against-p"));
+                                       analysis::chart_texts::text(C::PTitle, lang), QStringLiteral("reliability-against-p"));
 }
 
 Picture overTimePicture(const analysis::OverTime& f, double span, analysis::SchemeSet shown,
                                    language::Language lang, QSizeF size, Titled titled) {
     return chartPicture<OverTimeChart>([=](OverTimeChart& c) { c.setFigures(f, span, shown, lang); }, titled, size,
-                                       chart_text::text(C::TTitle, lang), QStringLiteral("reliability-over-time"));
+                                       analysis::chart_texts::text(C::TTitle, lang), QStringLiteral("reliability-over-time"));
 }
 
 Picture importancePicture(const analysis::Importance& f, analysis::SchemeSet shown,
                                      language::Language lang, QSizeF size, Titled titled) {
     return chartPicture<ImportanceChart>([=](ImportanceChart& c) { c.setFigures(f, shown, lang); }, titled, size,
-                                         chart_text::text(C::ImportanceTitle, lang).arg(chart_text::settingP(f.setting.p)),
+                                         analysis::chart_texts::text(C::ImportanceTitle, lang).arg(analysis::chart_texts::settingP(f.setting.p)),
                                          QStringLiteral("importance"));
 }
 

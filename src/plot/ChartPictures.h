@@ -47,14 +47,14 @@ QSizeF tagSize(const TagText& text);
 
 // What a curve chart writes on itself, worked out without a chart: the markers where the chart's
 // axes put them in a plot of the given rectangle (value marks, then the meeting marks, then the
-// point at the guide's top that the guide's tag names), and the tags placed by tag_layout.
+// point at the guide's top that the guide's tag names), and the tags placed by analysis::tag_layout.
 struct TagPlan {
     struct Item {
         TagText text;
         int marker;
-        tag_layout::Placed placed;
+        analysis::tag_layout::Placed placed;
     };
-    std::vector<tag_layout::Marker> markers;
+    std::vector<analysis::tag_layout::Marker> markers;
     std::vector<Item> tags;
 };
 TagPlan againstPTags(const analysis::AgainstP& f, analysis::SchemeSet shown, language::Language lang, const QRectF& plot);
@@ -78,7 +78,7 @@ public:
     QString text() const { return text_.plain(); }
     const TagText& words() const { return text_; }
     // The box's place and the marker it names, in the chart's coordinates.
-    void place(const QRectF& box, const tag_layout::Marker& anchor, bool leader);
+    void place(const QRectF& box, const analysis::tag_layout::Marker& anchor, bool leader);
     QRectF box() const { return box_; }
     QPointF anchor() const { return anchor_.at; }
     bool leader() const { return leader_; }
@@ -89,7 +89,7 @@ public:
 private:
     TagText text_;
     QRectF box_;
-    tag_layout::Marker anchor_{};
+    analysis::tag_layout::Marker anchor_{};
     bool leader_ = false;
 };
 
@@ -137,7 +137,7 @@ protected:
     // Tags as a plan says.
     void showTags(const TagPlan& plan);
     // The chart's words in a language, and which curves show.
-    void dressCurves(chart_text::C title, chart_text::C xTitle, analysis::SchemeSet shown, language::Language lang);
+    void dressCurves(analysis::chart_texts::C title, analysis::chart_texts::C xTitle, analysis::SchemeSet shown, language::Language lang);
     analysis::SchemeSet shown_ = analysis::kAllSchemes;
     language::Language lang_ = language::Russian;
     std::array<QLineSeries*, analysis::kCurves> curves_{};

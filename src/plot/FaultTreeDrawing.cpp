@@ -18,7 +18,7 @@ namespace plot {
 
 using analysis::ElementSet;
 using analysis::kElements;
-using chart_text::C;
+using analysis::chart_texts::C;
 
 namespace {
 
@@ -60,7 +60,7 @@ QString shortened(const QString& state, int form) {
 // A cut's name in its forms: "cut {1, 2}", then the set alone.
 constexpr int kShortestName = 1;
 QString cutName(ElementSet cut, int form, language::Language lang) {
-    return form == 0 ? chart_text::text(C::Cut, lang).arg(analysis::braced(cut)) : analysis::braced(cut);
+    return form == 0 ? analysis::chart_texts::text(C::Cut, lang).arg(analysis::braced(cut)) : analysis::braced(cut);
 }
 
 // The two lines of an event's text: width and height they need.
@@ -104,9 +104,9 @@ QPainterPath andShape(const QRectF& r) {
 }
 
 void setLook(QPainter& painter, bool lit, bool filled) {
-    painter.setPen(QPen(lit ? palette::kBadInk : (filled ? palette::kGoodInk : kQuietInk),
+    painter.setPen(QPen(lit ? analysis::palette::kBadInk : (filled ? analysis::palette::kGoodInk : kQuietInk),
                         lit ? kLitPenPx : kQuietPenPx));
-    painter.setBrush(lit ? palette::kBadFill : (filled ? palette::kGoodFill : QColor(Qt::white)));
+    painter.setBrush(lit ? analysis::palette::kBadFill : (filled ? analysis::palette::kGoodFill : QColor(Qt::white)));
 }
 
 // The two lines of a box's words, centred in it.
@@ -117,7 +117,7 @@ void writeEvent(QPainter& painter, const FaultTreeDrawing::Event& e, double px) 
     painter.setPen(Qt::black);
     painter.drawText(QRectF(block.left(), block.top(), block.width(), line), Qt::AlignCenter, e.name);
     painter.setFont(face(px, true));
-    painter.setPen(e.lit ? palette::kBadInk : palette::kGoodInk);
+    painter.setPen(e.lit ? analysis::palette::kBadInk : analysis::palette::kGoodInk);
     painter.drawText(QRectF(block.left(), block.top() + line, block.width(), line), Qt::AlignCenter, e.state);
 }
 
@@ -158,9 +158,9 @@ FaultTreeDrawing drawingOf(const analysis::FaultTree& tree, const analysis::Faul
     // words that do not fit give way to shorter forms, the same for all of a kind: a state loses
     // its sign, then keeps the sign alone; a cut's name keeps its set alone. Only when even those
     // do not fit does the size shrink further.
-    const QString leafStates[] = {analysis_text::text(analysis_text::T::Failed, lang),
-                                  analysis_text::text(analysis_text::T::Working, lang)};
-    const QString cutStates[] = {chart_text::text(C::Fires, lang), chart_text::text(C::Quiet, lang)};
+    const QString leafStates[] = {analysis::texts::text(analysis::texts::T::Failed, lang),
+                                  analysis::texts::text(analysis::texts::T::Working, lang)};
+    const QString cutStates[] = {analysis::chart_texts::text(C::Fires, lang), analysis::chart_texts::text(C::Quiet, lang)};
     const auto cutRoom = [&](std::size_t g) { return l.gateWidths[g] - 5 * kPadPx; };
     const auto leavesFit = [&](double px, int form) {
         return std::all_of(std::begin(leafStates), std::end(leafStates),
@@ -189,8 +189,8 @@ FaultTreeDrawing drawingOf(const analysis::FaultTree& tree, const analysis::Faul
         d.fontPx -= 1;
     const int leafForm = formFor(leavesFit, d.fontPx, kShortest), nameForm = formFor(namesFit, d.fontPx, kShortestName),
               cutStateForm = formFor(cutStatesFit, d.fontPx, kShortest);
-    d.orWord = chart_text::text(C::OrGate, lang);
-    d.andWord = chart_text::text(C::AndGate, lang);
+    d.orWord = analysis::chart_texts::text(C::OrGate, lang);
+    d.andWord = analysis::chart_texts::text(C::AndGate, lang);
     // Gates as wide as a cell allows, and never narrower than their word.
     const double gateWidth = std::clamp(cw * kGateWidthPerCell, kMinGatePx, kMaxGatePx);
     const QFontMetricsF gateWords(face(gateFontPx(d.fontPx), true));
@@ -199,7 +199,7 @@ FaultTreeDrawing drawingOf(const analysis::FaultTree& tree, const analysis::Faul
 
     // Top row: the top event, the OR gate under it.
     const double row0 = l.top.y - ch / 2;
-    d.top = boxEvent(chart_text::text(C::TopEvent, lang), chart_text::text(state.top ? C::Happens : C::NotHappens, lang),
+    d.top = boxEvent(analysis::chart_texts::text(C::TopEvent, lang), analysis::chart_texts::text(state.top ? C::Happens : C::NotHappens, lang),
                      state.top, l.top.x, row0 + kPadPx, 0, d.fontPx);
     const double orTop = d.top.shape.bottom() + kPadPx;
     const double orHeight = std::max(0.0, std::min(orWidth, row0 + ch - kPadPx - orTop));
@@ -214,7 +214,7 @@ FaultTreeDrawing drawingOf(const analysis::FaultTree& tree, const analysis::Faul
         const double rowTop = at.y - ch / 2;
         const double room = l.gateWidths[g] - kPadPx;
         FaultTreeDrawing::Event cut = boxEvent(cutName(tree.gates[g], nameForm, lang),
-                                      shortened(chart_text::text(fires ? C::Fires : C::Quiet, lang), cutStateForm), fires,
+                                      shortened(analysis::chart_texts::text(fires ? C::Fires : C::Quiet, lang), cutStateForm), fires,
                                       at.x, rowTop + kPadPx, 0, d.fontPx);
         // Never wider than the leaves under it, so neighbours keep apart.
         if (cut.shape.width() > room) {
@@ -246,10 +246,10 @@ FaultTreeDrawing drawingOf(const analysis::FaultTree& tree, const analysis::Faul
         const QRectF circle(leaf.at.x - diameter / 2, rowTop + kPadPx, diameter, diameter);
         const bool failed = analysis::contains(state.failed, leaf.element);
         const QString word =
-            shortened(analysis_text::text(failed ? analysis_text::T::Failed : analysis_text::T::Working, lang), leafForm);
+            shortened(analysis::texts::text(failed ? analysis::texts::T::Failed : analysis::texts::T::Working, lang), leafForm);
         // Half a pixel in from the cell's sides: neighbouring cells only touch.
         const QRectF text(leaf.at.x - cw / 2 + kCellInsetPx, circle.bottom(), cw - 2 * kCellInsetPx, d.fontPx * kLineSpacing + kPadPx);
-        d.leaves.push_back({{circle, chart_text::text(C::Element, lang).arg(leaf.element), word, text, failed},
+        d.leaves.push_back({{circle, analysis::chart_texts::text(C::Element, lang).arg(leaf.element), word, text, failed},
                             leaf.element, leaf.gate, leaf.repeated});
 
         const QRectF& body = d.gates[leaf.gate].body;
@@ -260,7 +260,7 @@ FaultTreeDrawing drawingOf(const analysis::FaultTree& tree, const analysis::Faul
         d.wires.push_back({QPointF(circle.center().x(), circle.top()), to, failed});
     }
     if (repeated) {
-        d.legend = chart_text::text(C::Repeated, lang);
+        d.legend = analysis::chart_texts::text(C::Repeated, lang);
         d.legendBox = QRectF(kPadPx, size.height() - legendBand, size.width() - 2 * kPadPx, legendBand);
     }
     return d;
@@ -274,7 +274,7 @@ void paint(QPainter& painter, const FaultTreeDrawing& d) {
     for (bool live : {false, true})
         for (const FaultTreeDrawing::Wire& w : d.wires) {
             if (w.live != live) continue;
-            QPen pen(live ? palette::kBadInk : kQuietInk, live ? kLitPenPx : kQuietPenPx, live ? Qt::SolidLine : Qt::DashLine);
+            QPen pen(live ? analysis::palette::kBadInk : kQuietInk, live ? kLitPenPx : kQuietPenPx, live ? Qt::SolidLine : Qt::DashLine);
             pen.setCapStyle(Qt::RoundCap);
             painter.setPen(pen);
             painter.drawLine(w.from, w.to);
@@ -292,7 +292,7 @@ void paint(QPainter& painter, const FaultTreeDrawing& d) {
     auto gate = [&](const QPainterPath& shape, const QRectF& body, bool lit, const QString& word) {
         setLook(painter, lit, false);
         painter.drawPath(shape);
-        painter.setPen(lit ? palette::kBadInk : Qt::black);
+        painter.setPen(lit ? analysis::palette::kBadInk : Qt::black);
         painter.setFont(face(gatePx, true));
         painter.drawText(body.adjusted(0, body.height() * kWordDrop, 0, 0), Qt::AlignCenter, word);
     };
@@ -309,7 +309,7 @@ void paint(QPainter& painter, const FaultTreeDrawing& d) {
         painter.setFont(face(d.fontPx + 1, true));
         painter.drawText(e.shape, Qt::AlignCenter, QString::number(leaf.element));
         painter.setFont(face(d.fontPx, true));
-        painter.setPen(e.lit ? palette::kBadInk : palette::kGoodInk);
+        painter.setPen(e.lit ? analysis::palette::kBadInk : analysis::palette::kGoodInk);
         painter.drawText(e.text, Qt::AlignHCenter | Qt::AlignTop, e.state);
         if (leaf.repeated) {
             painter.setPen(Qt::NoPen);
@@ -339,7 +339,7 @@ Picture faultTreePicture(const analysis::FaultTree& tree, const analysis::FaultS
                 p.fillRect(r, Qt::white);
                 paint(p, r, tree, state, lang);
             },
-            size, chart_text::text(C::TreeName, lang), fileName};
+            size, analysis::chart_texts::text(C::TreeName, lang), fileName};
 }
 
 }  // namespace plot

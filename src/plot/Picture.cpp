@@ -74,7 +74,7 @@ QString save(const Picture& p, const QString& path, language::Language lang) {
         problem = files::write(path, bytes, lang);
     }
     if (problem.isEmpty()) return problem;
-    return chart_text::text(chart_text::C::SaveFailed, lang).arg(files::shown(path)) + QStringLiteral(": ") + problem;
+    return analysis::chart_texts::text(analysis::chart_texts::C::SaveFailed, lang).arg(files::shown(path)) + QStringLiteral(": ") + problem;
 }
 
 }  // namespace plot

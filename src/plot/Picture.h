@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 
 namespace plot {
 

@@ -64,7 +64,7 @@ void paintSquare(QPainter& p, const QRect& r, int element, bool works, const QFo
     // The state a second time, for black-and-white copies.
     p.setFont(pixelFace(face, kMarkPx, true));
     const QRect corner = r.adjusted(kMarkInsetPx, kMarkInsetPx - 1, -kMarkInsetPx, -kMarkInsetPx);
-    p.drawText(corner, Qt::AlignTop | Qt::AlignRight, works ? palette::kWorks : palette::kFails);
+    p.drawText(corner, Qt::AlignTop | Qt::AlignRight, works ? analysis::palette::kWorks : analysis::palette::kFails);
 }
 
 void paintScheme(QPainter& p, schemes::Scheme scheme, schemes::ElementSet working,

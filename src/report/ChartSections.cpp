@@ -11,7 +11,7 @@ namespace report {
 
 namespace {
 
-using chart_text::C;
+using analysis::chart_texts::C;
 using Paint = std::function<void(QPainter&, const QRectF&)>;
 
 // A picture as a figure of the report; its text, what it shows, is its description.
@@ -45,11 +45,11 @@ void addLogic(Section& sec, const State& s, Scheme scheme) {
     const analysis::Analysis& a = analysis::analysisOf(scheme);
     const analysis::FaultTree tree = analysis::faultTree(a);
     const analysis::FaultState lit = analysis::evaluate(tree, s.working[schemes::indexOf(scheme)]);
-    const QString text = chart_text::logicText(a, lit, L);
-    sec.blocks.push_back(Heading{analysis_text::withoutMnemonic(chart_text::text(C::PageLogic, L)), 3});
+    const QString text = analysis::chart_texts::logicText(a, lit, L);
+    sec.blocks.push_back(Heading{analysis::texts::withoutMnemonic(analysis::chart_texts::text(C::PageLogic, L)), 3});
     sec.blocks.push_back(Paragraph{text});
     Figure f = figure(kTreeSize, [tree, lit, L](QPainter& p, const QRectF& r) { plot::paint(p, r, tree, lit, L); },
-                      chart_text::text(C::TreeName, L), text);
+                      analysis::chart_texts::text(C::TreeName, L), text);
     f.caption = f.title;
     sec.blocks.push_back(std::move(f));
 }
@@ -65,14 +65,14 @@ std::vector<Section> chartSections(const State& s) {
     // The charts start a page under a heading of their own, each chart on a page of its own.
     for (Section& sec : out) sec.newPage = true;
     out[0].blocks.push_back(Heading{text(W::ChartsTitle, L), 2});
-    addChart(out[0], chart_text::text(C::PTitle, L), chart_text::againstPText(p, analysis::kAllSchemes, L),
+    addChart(out[0], analysis::chart_texts::text(C::PTitle, L), analysis::chart_texts::againstPText(p, analysis::kAllSchemes, L),
              chart([p, L](QSizeF at) { return plot::againstPPicture(p, kAllSchemes, L, at, Titled::No); }));
-    addChart(out[1], chart_text::text(C::TTitle, L), chart_text::overTimeText(t, analysis::kAllSchemes, L),
+    addChart(out[1], analysis::chart_texts::text(C::TTitle, L), analysis::chart_texts::overTimeText(t, analysis::kAllSchemes, L),
              chart([t, span = s.time.span, L](QSizeF at) {
                  return plot::overTimePicture(t, span, kAllSchemes, L, at, Titled::No);
              }));
-    addChart(out[2], chart_text::text(C::ImportanceTitle, L).arg(chart_text::settingP(s.p.p)),
-             chart_text::importanceText(i, analysis::kAllSchemes, L),
+    addChart(out[2], analysis::chart_texts::text(C::ImportanceTitle, L).arg(analysis::chart_texts::settingP(s.p.p)),
+             analysis::chart_texts::importanceText(i, analysis::kAllSchemes, L),
              chart([i, L](QSizeF at) { return plot::importancePicture(i, kAllSchemes, L, at, Titled::No); }));
     return out;
 }

@@ -15,11 +15,11 @@ namespace report {
 
 namespace {
 
-using analysis_text::T;
-using analysis_text::withoutMnemonic;
+using analysis::texts::T;
+using analysis::texts::withoutMnemonic;
 using language::Language;
 
-QString t(T key, Language lang) { return withoutMnemonic(analysis_text::text(key, lang)); }
+QString t(T key, Language lang) { return withoutMnemonic(analysis::texts::text(key, lang)); }
 QString number(double v, int decimals) { return QString::number(v, 'f', decimals); }
 Tone tone(bool good) { return good ? Tone::Good : Tone::Bad; }
 
@@ -30,11 +30,11 @@ analysis::Explanation explained(const State& s, Scheme scheme) {
 QString reliabilityText(const State& s) {
     const analysis::Reliabilities p = s.p.each();
     if (std::all_of(p.begin(), p.end(), [&](double v) { return v == p[0]; }))
-        return text(W::CommonP, s.lang).arg(analysis_text::pText(p[0]));
+        return text(W::CommonP, s.lang).arg(analysis::texts::pText(p[0]));
     static const char16_t subscripts[] = u"₀₁₂₃₄₅";
     QStringList parts;
     for (int e = 1; e <= kElements; ++e)
-        parts << QStringLiteral("p%1 = %2").arg(QChar(subscripts[e])).arg(analysis_text::pText(p[e - 1]));
+        parts << QStringLiteral("p%1 = %2").arg(QChar(subscripts[e])).arg(analysis::texts::pText(p[e - 1]));
     return text(W::OwnP, s.lang).arg(parts.join(QStringLiteral(", ")));
 }
 
@@ -58,7 +58,7 @@ Section overview(const State& s) {
     sec.blocks.push_back(drawingFigure(s));
     // The lines show the run of the states at Build; say so when the squares changed since.
     if (s.runStates)
-        if (const QString changed = analysis_text::runChangedText(*s.runStates, s.working, L); !changed.isEmpty())
+        if (const QString changed = analysis::texts::runChangedText(*s.runStates, s.working, L); !changed.isEmpty())
             sec.blocks.push_back(Paragraph{changed, Tone::Current});
 
     Table summary{{{text(W::HeadScheme, L), 0.30}, {text(W::HeadFailed, L), 0.14, true},
@@ -66,10 +66,10 @@ Section overview(const State& s) {
                   {}};
     for (Scheme scheme : schemes::kSchemes) {
         const analysis::Explanation x = explained(s, scheme);
-        summary.rows.push_back({{analysis_text::schemeName(scheme, L)},
-                                {failedText(x.failed)},
+        summary.rows.push_back({{analysis::texts::schemeName(scheme, L)},
+                                {analysis::elementList(x.failed, analysis::kNoElementCell)},
                                 {t(x.conducts ? T::Conducts : T::Fails, L), tone(x.conducts)},
-                                {number(x.reliability, analysis_text::kResultDecimals)}});
+                                {number(x.reliability, analysis::texts::kResultDecimals)}});
     }
     sec.blocks.push_back(std::move(summary));
     return sec;
@@ -80,16 +80,16 @@ Section schemeSection(const State& s, Scheme scheme) {
     const analysis::Explanation x = explained(s, scheme);
     Section sec;
     sec.blocks.push_back(
-        Heading{QStringLiteral("%1. %2").arg(schemes::indexOf(scheme) + 1).arg(analysis_text::schemeName(scheme, L)), 2});
-    sec.blocks.push_back(Paragraph{analysis_text::verdict(x, L), tone(x.conducts)});
+        Heading{QStringLiteral("%1. %2").arg(schemes::indexOf(scheme) + 1).arg(analysis::texts::schemeName(scheme, L)), 2});
+    sec.blocks.push_back(Paragraph{analysis::texts::verdict(x, L), tone(x.conducts)});
     sec.blocks.push_back(Paragraph{x.failed ? text(W::FailedElements, L).arg(analysis::elementList(x.failed))
                                             : text(W::AllWorking, L)});
 
     Table sets{{{t(T::PathsTitle, L), 0.5}, {t(T::CutsTitle, L), 0.5}}, {}};
     for (std::size_t i = 0; i < std::max(x.paths.size(), x.cuts.size()); ++i) {
         std::vector<Cell> row(2);
-        if (i < x.paths.size()) row[0] = {analysis_text::pathLine(x.paths[i], L), tone(x.paths[i].whole())};
-        if (i < x.cuts.size()) row[1] = {analysis_text::cutLine(x.cuts[i], L), tone(!x.cuts[i].complete())};
+        if (i < x.paths.size()) row[0] = {analysis::texts::pathLine(x.paths[i], L), tone(x.paths[i].whole())};
+        if (i < x.cuts.size()) row[1] = {analysis::texts::cutLine(x.cuts[i], L), tone(!x.cuts[i].complete())};
         sets.rows.push_back(std::move(row));
     }
     sec.blocks.push_back(std::move(sets));
@@ -104,12 +104,12 @@ Section schemeSection(const State& s, Scheme scheme) {
         const bool works = schemes::contains(x.working, e);
         elements.rows.push_back({{QString::number(e)},
                                  {t(works ? T::Working : T::Failed, L), tone(works)},
-                                 {analysis_text::pText(x.p[e - 1])},
-                                 {number(x.importance[e - 1], analysis_text::kImportanceDecimals)}});
+                                 {analysis::texts::pText(x.p[e - 1])},
+                                 {number(x.importance[e - 1], analysis::texts::kImportanceDecimals)}});
     }
     sec.blocks.push_back(std::move(elements));
     const analysis::Analysis& a = analysis::analysisOf(scheme);
-    Paragraph r{t(T::SchemeR, L).arg(number(x.reliability, analysis_text::kResultDecimals)) + QLatin1Char('\n') +
+    Paragraph r{t(T::SchemeR, L).arg(number(x.reliability, analysis::texts::kResultDecimals)) + QLatin1Char('\n') +
                 t(T::Polynomial, L).arg(analysis::polynomialText(a.polynomial))};
     r.strong = true;
     sec.blocks.push_back(std::move(r));
@@ -130,7 +130,7 @@ Section structureTables(const State& s) {
     for (int e = 1; e <= kElements; ++e) table.columns.push_back({QString::number(e), kElementShare, true});
     std::array<analysis::Explanation, 3> x;
     for (Scheme scheme : schemes::kSchemes) {
-        table.columns.push_back({analysis_text::schemeName(scheme, L), kOutputShare, true});
+        table.columns.push_back({analysis::texts::schemeName(scheme, L), kOutputShare, true});
         x[schemes::indexOf(scheme)] = explained(s, scheme);
     }
     for (int row = 0; row < schemes::kStates; ++row) {
@@ -138,21 +138,21 @@ Section structureTables(const State& s) {
         std::vector<Cell> cells{{QString::number(row + 1)}};
         for (int e = 1; e <= kElements; ++e) {
             const bool works = schemes::contains(working, e);
-            cells.push_back({works ? palette::kWorks : palette::kFails, tone(works)});
+            cells.push_back({works ? analysis::palette::kWorks : analysis::palette::kFails, tone(works)});
         }
         for (Scheme scheme : schemes::kSchemes) {
             const bool conducts = analysis::conducts(analysis::analysisOf(scheme).table, working);
             Cell c{t(conducts ? T::Yes : T::No, L), tone(conducts)};
-            if (x[schemes::indexOf(scheme)].row == row) c = {palette::kCurrentMark + QLatin1Char(' ') + c.text, Tone::Current, true};
+            if (x[schemes::indexOf(scheme)].row == row) c = {analysis::palette::kCurrentMark + QLatin1Char(' ') + c.text, Tone::Current, true};
             cells.push_back(std::move(c));
         }
         table.rows.push_back(std::move(cells));
     }
     sec.blocks.push_back(std::move(table));
-    sec.blocks.push_back(Paragraph{text(W::CurrentNote, L).arg(palette::kCurrentMark), Tone::Plain, true});
+    sec.blocks.push_back(Paragraph{text(W::CurrentNote, L).arg(analysis::palette::kCurrentMark), Tone::Plain, true});
     for (Scheme scheme : schemes::kSchemes)
         sec.blocks.push_back(Paragraph{text(W::FailingCount, L)
-                                           .arg(analysis_text::schemeName(scheme, L))
+                                           .arg(analysis::texts::schemeName(scheme, L))
                                            .arg(analysis::analysisOf(scheme).failing),
                                        Tone::Plain, true});
     return sec;
@@ -160,7 +160,6 @@ Section structureTables(const State& s) {
 
 }  // namespace
 
-QString failedText(schemes::ElementSet failed) { return failed ? analysis::elementList(failed) : QStringLiteral("—"); }
 
 QString failedPhrase(schemes::ElementSet failed, language::Language lang) {
     if (!failed) return text(W::AppliedNoneFailed, lang);

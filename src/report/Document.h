@@ -69,8 +69,6 @@ struct Document {
 Document document(const State& s);
 // The date as the report shows it.
 QString dateText(const QDateTime& t);
-// Failed elements as a list, a dash for none.
-QString failedText(schemes::ElementSet failed);
 // Failed elements in a phrase: "elements 1, 3 failed", "element 1 failed", "all elements working".
 QString failedPhrase(schemes::ElementSet failed, language::Language lang);
 // Which stored combination was applied last, in a sentence.

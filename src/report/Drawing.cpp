@@ -15,7 +15,7 @@ namespace report {
 
 namespace {
 
-using analysis_text::T;
+using analysis::texts::T;
 
 constexpr int kPadPx = 14;            // white space around a scheme in its panel
 constexpr int kCaptionPx = 15;        // a panel's caption
@@ -77,9 +77,9 @@ Layout layout() {
 // "1  Bridge scheme — ✔ conducts", as the analysis window's tab says it.
 QString panelCaption(const State& s, Scheme scheme) {
     const bool conducts = analysis::conducts(analysis::analysisOf(scheme).table, s.working[schemes::indexOf(scheme)]);
-    return analysis_text::withoutMnemonic(analysis_text::text(conducts ? T::TabConducts : T::TabFails, s.lang))
+    return analysis::texts::withoutMnemonic(analysis::texts::text(conducts ? T::TabConducts : T::TabFails, s.lang))
         .arg(schemes::indexOf(scheme) + 1)
-        .arg(analysis_text::schemeName(scheme, s.lang));
+        .arg(analysis::texts::schemeName(scheme, s.lang));
 }
 
 void paintCaption(QPainter& p, const QRect& panel, const QString& caption) {
@@ -117,7 +117,7 @@ void paintLegend(QPainter& p, const State& s, QRect panel) {
     };
     for (bool works : {true, false}) {
         plot::paintSquare(p, QRect(x, y, kLegendSwatchPx, kLegendSwatchPx), 0, works, face());
-        row(analysis_text::text(works ? T::Working : T::Failed, s.lang));
+        row(analysis::texts::text(works ? T::Working : T::Failed, s.lang));
     }
     p.setPen(QPen(tracks::kTrackColour, kLegendSignalPx, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(x, y + kLegendSwatchPx / 2, x + kLegendSwatchPx, y + kLegendSwatchPx / 2);

@@ -26,7 +26,7 @@ QString toneClass(Tone t) {
 }
 
 QString styleSheet() {
-    using namespace palette;
+    using namespace analysis::palette;
     return QStringLiteral(
                "body{font-family:'DejaVu Sans',Verdana,sans-serif;color:#202020;max-width:54em;margin:1.5em auto;"
                "padding:0 1em;line-height:1.4}"

@@ -10,19 +10,19 @@
 #include "analysis/ChartTexts.h"
 #include "analysis/Explain.h"
 #include "exercise/Results.h"
+#include "schemes/SchemeKeys.h"
 
 namespace report {
 
 namespace {
 
-const char* const kSchemeKeys[] = {"bridge", "shuttle", "plant"};
-static_assert(std::size(kSchemeKeys) == schemes::kSchemes.size());
-// The charts' curves: the schemes, then one element alone.
-const char* const kCurveKeys[] = {"bridge", "shuttle", "plant", "element"};
-static_assert(std::size(kCurveKeys) == analysis::kCurves);
+using schemes::elementsJson;
 
-QLatin1String schemeKey(Scheme s) { return QLatin1String(kSchemeKeys[schemes::indexOf(s)]); }
-QLatin1String curveKey(int curve) { return QLatin1String(kCurveKeys[curve]); }
+QLatin1String schemeKey(Scheme s) { return QLatin1String(schemes::keyOf(s)); }
+// The charts' curves: the schemes, then one element alone.
+QLatin1String curveKey(int curve) {
+    return curve == analysis::kElementCurve ? QLatin1String("element") : schemeKey(analysis::kSchemes[std::size_t(curve)]);
+}
 
 template <class Values>
 QJsonArray numbers(const Values& values) {
@@ -34,12 +34,6 @@ QJsonArray numbers(const Values& values) {
 QJsonArray own(const std::array<std::optional<double>, kElements>& values) {
     QJsonArray a;
     for (const auto& v : values) a.append(v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null));
-    return a;
-}
-
-QJsonArray elements(schemes::ElementSet s) {
-    QJsonArray a;
-    for (int e : schemes::members(s)) a.append(e);
     return a;
 }
 
@@ -59,24 +53,24 @@ QJsonObject logic(const State& s, Scheme scheme) {
     const analysis::FaultState lit = analysis::evaluate(tree, s.working[schemes::indexOf(scheme)]);
     QJsonArray gates;
     for (std::size_t g = 0; g < tree.gates.size(); ++g)
-        gates.append(QJsonObject{{"elements", elements(tree.gates[g])}, {"fires", bool(lit.firing[g])}});
+        gates.append(QJsonObject{{"elements", elementsJson(tree.gates[g])}, {"fires", bool(lit.firing[g])}});
     return QJsonObject{{"paths", analysis::formula(a, Formula::Paths)},
                        {"cuts", analysis::formula(a, Formula::Cuts)},
                        {"failure", analysis::formula(a, Formula::Failure)},
                        {"gates", gates},
                        {"top", lit.top},
-                       {"text", chart_text::logicText(a, lit, s.lang)}};
+                       {"text", analysis::chart_texts::logicText(a, lit, s.lang)}};
 }
 
 QJsonObject scheme(const State& s, Scheme scheme) {
     const analysis::Explanation x = analysis::explain(scheme, s.working[schemes::indexOf(scheme)], s.p.each());
     const analysis::Analysis& a = analysis::analysisOf(scheme);
     QJsonArray reasons, paths, cuts, polynomial, perElement, table, signal;
-    for (schemes::ElementSet r : x.reasons()) reasons.append(elements(r));
+    for (schemes::ElementSet r : x.reasons()) reasons.append(elementsJson(r));
     for (const analysis::PathState& p : x.paths)
-        paths.append(QJsonObject{{"elements", elements(p.elements)}, {"whole", p.whole()}, {"failed", elements(p.failed)}});
+        paths.append(QJsonObject{{"elements", elementsJson(p.elements)}, {"whole", p.whole()}, {"failed", elementsJson(p.failed)}});
     for (const analysis::CutState& c : x.cuts)
-        cuts.append(QJsonObject{{"elements", elements(c.elements)}, {"complete", c.complete()}, {"working", elements(c.working)}});
+        cuts.append(QJsonObject{{"elements", elementsJson(c.elements)}, {"complete", c.complete()}, {"working", elementsJson(c.working)}});
     for (long c : a.polynomial) polynomial.append(qint64(c));
     for (int e = 1; e <= kElements; ++e)
         perElement.append(QJsonObject{{"element", e},
@@ -88,11 +82,11 @@ QJsonObject scheme(const State& s, Scheme scheme) {
         if (d.scheme == scheme) signal.append(QJsonArray{d.line.x1(), d.line.y1(), d.line.x2(), d.line.y2(), d.width});
     return QJsonObject{
         {"scheme", schemeKey(scheme)},
-        {"name", analysis_text::schemeName(scheme, s.lang)},
-        {"working", elements(x.working)},
-        {"failed", elements(x.failed)},
+        {"name", analysis::texts::schemeName(scheme, s.lang)},
+        {"working", elementsJson(x.working)},
+        {"failed", elementsJson(x.failed)},
         {"conducts", x.conducts},
-        {"verdict", analysis_text::verdict(x, s.lang)},
+        {"verdict", analysis::texts::verdict(x, s.lang)},
         {"reasons", reasons},
         {"paths", paths},
         {"cuts", cuts},
@@ -104,7 +98,7 @@ QJsonObject scheme(const State& s, Scheme scheme) {
         {"failing", a.failing},
         {"signal", signal},
         // The working elements the signal lines were built from; null without lines on screen.
-        {"signalBuiltFrom", s.runStates ? QJsonValue(elements((*s.runStates)[schemes::indexOf(scheme)])) : QJsonValue()},
+        {"signalBuiltFrom", s.runStates ? QJsonValue(elementsJson((*s.runStates)[schemes::indexOf(scheme)])) : QJsonValue()},
         {"logic", logic(s, scheme)},
     };
 }
@@ -135,7 +129,7 @@ QJsonObject charts(const State& s) {
         for (const analysis::Interval& in : p.better[std::size_t(i)]) intervals.append(QJsonArray{in.from, in.to});
         better.insert(schemeKey(scheme), intervals);
         values.insert(schemeKey(scheme), numbers(im.value[std::size_t(i)]));
-        most.insert(schemeKey(scheme), elements(im.most[std::size_t(i)]));
+        most.insert(schemeKey(scheme), elementsJson(im.most[std::size_t(i)]));
     }
     for (double m : t.mttf) mttf.append(std::isinf(m) ? QJsonValue(QJsonValue::Null) : QJsonValue(m));
     const language::Language L = s.lang;
@@ -148,7 +142,7 @@ QJsonObject charts(const State& s) {
                      {"crossings", meetings(p.crossings, "p")},
                      {"identical", pairs(p.identical)},
                      {"better", better},
-                     {"text", chart_text::againstPText(p, analysis::kAllSchemes, L)}}},
+                     {"text", analysis::chart_texts::againstPText(p, analysis::kAllSchemes, L)}}},
         {"overTime",
          QJsonObject{{"rate", t.setting.rate},
                      {"own", own(t.setting.own)},
@@ -158,13 +152,13 @@ QJsonObject charts(const State& s) {
                      {"crossings", meetings(t.crossings, "t")},
                      {"identical", pairs(t.identical)},
                      {"mttf", mttf},
-                     {"text", chart_text::overTimeText(t, analysis::kAllSchemes, L)}}},
+                     {"text", analysis::chart_texts::overTimeText(t, analysis::kAllSchemes, L)}}},
         {"importance",
          QJsonObject{{"p", im.setting.p},
                      {"own", own(im.setting.own)},
                      {"values", values},
                      {"most", most},
-                     {"text", chart_text::importanceText(im, analysis::kAllSchemes, L)}}},
+                     {"text", analysis::chart_texts::importanceText(im, analysis::kAllSchemes, L)}}},
     };
 }
 
@@ -199,7 +193,7 @@ QByteArray json(const State& s) {
     for (Scheme sc : schemes::kSchemes) schemesArray.append(scheme(s, sc));
     QJsonValue applied(QJsonValue::Null);
     if (s.applied)
-        applied = QJsonObject{{"column", QStringLiteral("B%1").arg(s.applied->column)}, {"failed", elements(s.applied->failed)}};
+        applied = QJsonObject{{"column", QStringLiteral("B%1").arg(s.applied->column)}, {"failed", elementsJson(s.applied->failed)}};
     const QJsonObject top{
         {"format", QLatin1String(kJsonFormat)},
         {"version", kJsonVersion},

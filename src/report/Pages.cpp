@@ -40,17 +40,17 @@ QFont font(double pt, bool bold = false, bool italic = false) {
 
 QColor fillOf(Tone t) {
     switch (t) {
-    case Tone::Good: return palette::kGoodFill;
-    case Tone::Bad: return palette::kBadFill;
-    case Tone::Current: return palette::kCurrentFill;
+    case Tone::Good: return analysis::palette::kGoodFill;
+    case Tone::Bad: return analysis::palette::kBadFill;
+    case Tone::Current: return analysis::palette::kCurrentFill;
     case Tone::Plain: break;
     }
     return Qt::white;
 }
 QColor inkOf(Tone t) {
     switch (t) {
-    case Tone::Good: return palette::kGoodInk;
-    case Tone::Bad: return palette::kBadInk;
+    case Tone::Good: return analysis::palette::kGoodInk;
+    case Tone::Bad: return analysis::palette::kBadInk;
     case Tone::Current:
     case Tone::Plain: break;
     }

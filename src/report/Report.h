@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "analysis/Figures.h"
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 #include "analysis/Logic.h"
 #include "analysis/Structure.h"
 #include "exercise/Exercise.h"

@@ -1,17 +1,12 @@
 #include "report/ReportTexts.h"
 
-#include <iterator>
+#include "language/TextTable.h"
 
 namespace report {
 
 namespace {
 
-struct Entry {
-    W key;
-    const char* russian;
-    const char* english;
-};
-constexpr Entry kTexts[] = {
+constexpr language::Entry<W> kTexts[] = {
     {W::ReportCommand, "&Отчёт…", "&Report…"},
     {W::PrintCommand, "Пе&чать…", "Pr&int…"},
     // The analysis window's buttons: their mnemonics must not meet that window's others.
@@ -63,18 +58,10 @@ constexpr Entry kTexts[] = {
     {W::ChartsTitle, "Графики надёжности", "Reliability charts"},
     {W::WhyWrong, "Почему ответ неверен", "Why an answer is wrong"},
 };
-constexpr bool inKeyOrder() {
-    for (std::size_t i = 0; i < std::size(kTexts); ++i)
-        if (kTexts[i].key != static_cast<W>(i)) return false;
-    return std::size(kTexts) == static_cast<std::size_t>(W::Count);
-}
-static_assert(inKeyOrder(), "one entry per text, in the order of W");
+using Texts = language::TextTable<kTexts>;
 
 }  // namespace
 
-QString text(W key, language::Language lang) {
-    const Entry& t = kTexts[static_cast<int>(key)];
-    return QString::fromUtf8(lang == language::Russian ? t.russian : t.english);
-}
+QString text(W key, language::Language lang) { return Texts::text(key, lang); }
 
 }  // namespace report

@@ -3,7 +3,7 @@
 // paths, cuts, element heads) the report takes from there.
 #include <QString>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 
 namespace report {
 

@@ -3,7 +3,7 @@
 // truncates towards zero, as the layout rules ask.
 #include <QRect>
 
-namespace geom {
+namespace schemes::geom {
 
 inline int centreX(const QRect& r) { return r.left() + r.width() / 2; }
 inline int centreY(const QRect& r) { return r.top() + r.height() / 2; }
@@ -15,4 +15,4 @@ inline int rightX(const QRect& r) { return r.left() + r.width(); }
 inline int bottomY(const QRect& r) { return r.top() + r.height(); }
 inline int outputX(const QRect& r) { return r.left() + 2 * r.width(); }
 
-}  // namespace geom
+}  // namespace schemes::geom

@@ -49,21 +49,21 @@ int valueOf(const Coord& c, const SquareRects& sq) {
     switch (c.rule) {
     case Rule::Zero: return 0;
     case Rule::LeftX: return r.left();
-    case Rule::RightX: return geom::rightX(r);
+    case Rule::RightX: return schemes::geom::rightX(r);
     case Rule::TopY: return r.top();
-    case Rule::BottomY: return geom::bottomY(r);
-    case Rule::CentreX: return geom::centreX(r);
-    case Rule::CentreY: return geom::centreY(r);
-    case Rule::LeftStubX: return geom::leftStubX(r);
-    case Rule::RightStubX: return geom::rightStubX(r);
-    case Rule::BelowY: return geom::belowY(r);
-    case Rule::AboveY: return geom::aboveY(r);
-    case Rule::OutputX: return geom::outputX(r);
+    case Rule::BottomY: return schemes::geom::bottomY(r);
+    case Rule::CentreX: return schemes::geom::centreX(r);
+    case Rule::CentreY: return schemes::geom::centreY(r);
+    case Rule::LeftStubX: return schemes::geom::leftStubX(r);
+    case Rule::RightStubX: return schemes::geom::rightStubX(r);
+    case Rule::BelowY: return schemes::geom::belowY(r);
+    case Rule::AboveY: return schemes::geom::aboveY(r);
+    case Rule::OutputX: return schemes::geom::outputX(r);
     case Rule::GapMidY: {
         const QRect& lower = sq[c.b];
-        return geom::bottomY(r) + (lower.top() - r.top() - r.height()) / 2;
+        return schemes::geom::bottomY(r) + (lower.top() - r.top() - r.height()) / 2;
     }
-    case Rule::OutLeadEnd: return geom::centreX(r) + geom::centreX(sq[c.b]) - 10;
+    case Rule::OutLeadEnd: return schemes::geom::centreX(r) + schemes::geom::centreX(sq[c.b]) - 10;
     }
     return 0;
 }

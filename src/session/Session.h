@@ -6,7 +6,7 @@
 #include <QObject>
 #include <optional>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 #include "analysis/Figures.h"
 #include "exercise/Exercise.h"
 #include "schemes/Schemes.h"

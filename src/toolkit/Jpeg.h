@@ -1,4 +1,5 @@
 #pragma once
+// JPEG decoding that survives a damaged picture.
 #include <QByteArray>
 #include <QImage>
 #include <QString>

@@ -11,33 +11,33 @@ namespace tracks {
 
 BridgeAnchors computeBridgeAnchors(const SquareRects& sq) {
     BridgeAnchors a;
-    a.MidY = geom::centreY(sq[3]);
-    a.TopY = geom::centreY(sq[1]);
-    a.BottomY = geom::centreY(sq[2]);
-    a.X1 = geom::centreX(sq[1]);
-    a.X2 = geom::centreX(sq[2]);
-    a.X3 = geom::centreX(sq[3]);
-    a.X4 = geom::centreX(sq[4]);
-    a.X5 = geom::centreX(sq[5]);
-    a.OutX = geom::rightStubX(sq[4]);
+    a.MidY = schemes::geom::centreY(sq[3]);
+    a.TopY = schemes::geom::centreY(sq[1]);
+    a.BottomY = schemes::geom::centreY(sq[2]);
+    a.X1 = schemes::geom::centreX(sq[1]);
+    a.X2 = schemes::geom::centreX(sq[2]);
+    a.X3 = schemes::geom::centreX(sq[3]);
+    a.X4 = schemes::geom::centreX(sq[4]);
+    a.X5 = schemes::geom::centreX(sq[5]);
+    a.OutX = schemes::geom::rightStubX(sq[4]);
     return a;
 }
 
 ShuttleAnchors computeShuttleAnchors(const SquareRects& sq) {
     ShuttleAnchors a;
-    a.LeadY = geom::centreY(sq[1]);
-    a.X1 = geom::centreX(sq[1]);
-    a.LeftRailX = geom::leftStubX(sq[3]);
-    a.RightRailX = geom::rightStubX(sq[3]);
-    a.MidY = geom::centreY(sq[3]);
-    a.UpperY = geom::centreY(sq[4]);
-    a.UpperLeftX = geom::leftStubX(sq[4]);
-    a.UpperRightX = geom::rightStubX(sq[4]);
-    a.LowerY = geom::centreY(sq[5]);
-    a.LowerLeftX = geom::leftStubX(sq[5]);
-    a.LowerRightX = geom::rightStubX(sq[5]);
-    a.OutY = geom::centreY(sq[2]);
-    a.OutX = geom::rightStubX(sq[2]);
+    a.LeadY = schemes::geom::centreY(sq[1]);
+    a.X1 = schemes::geom::centreX(sq[1]);
+    a.LeftRailX = schemes::geom::leftStubX(sq[3]);
+    a.RightRailX = schemes::geom::rightStubX(sq[3]);
+    a.MidY = schemes::geom::centreY(sq[3]);
+    a.UpperY = schemes::geom::centreY(sq[4]);
+    a.UpperLeftX = schemes::geom::leftStubX(sq[4]);
+    a.UpperRightX = schemes::geom::rightStubX(sq[4]);
+    a.LowerY = schemes::geom::centreY(sq[5]);
+    a.LowerLeftX = schemes::geom::leftStubX(sq[5]);
+    a.LowerRightX = schemes::geom::rightStubX(sq[5]);
+    a.OutY = schemes::geom::centreY(sq[2]);
+    a.OutX = schemes::geom::rightStubX(sq[2]);
     return a;
 }
 

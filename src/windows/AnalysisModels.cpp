@@ -2,13 +2,13 @@
 
 #include "analysis/AnalysisTexts.h"
 
-namespace analysis_view {
+namespace windows::analysis_view {
 
 using analysis::kElements;
 using analysis::kStates;
-using analysis_text::kImportanceDecimals;
-using analysis_text::T;
-using analysis_text::text;
+using analysis::texts::kImportanceDecimals;
+using analysis::texts::T;
+using analysis::texts::text;
 
 namespace {
 constexpr int kStructureColumns = kElements + 1;  // the five elements and the output
@@ -42,11 +42,11 @@ QVariant SetListModel::data(const QModelIndex& index, int role) const {
     const auto L = s_.lang;
     if (kind_ == Kind::Paths) {
         const analysis::PathState& p = s_.x.paths[std::size_t(index.row())];
-        if (role == Qt::DisplayRole) return analysis_text::pathLine(p, L);
+        if (role == Qt::DisplayRole) return analysis::texts::pathLine(p, L);
         return colours(role, p.whole());
     }
     const analysis::CutState& c = s_.x.cuts[std::size_t(index.row())];
-    if (role == Qt::DisplayRole) return analysis_text::cutLine(c, L);
+    if (role == Qt::DisplayRole) return analysis::texts::cutLine(c, L);
     return colours(role, !c.complete());
 }
 
@@ -73,7 +73,7 @@ QVariant ElementsModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case Element: return QString::number(e);
-    case P: return analysis_text::pText(s_.x.p[e - 1]);
+    case P: return analysis::texts::pText(s_.x.p[e - 1]);
     case Importance: return QString::number(s_.x.importance[e - 1], 'f', kImportanceDecimals);
     }
     return {};
@@ -139,4 +139,4 @@ void StructureModel::changed() {
     emit headerDataChanged(Qt::Horizontal, 0, kStructureColumns - 1);
 }
 
-}  // namespace analysis_view
+}  // namespace windows::analysis_view

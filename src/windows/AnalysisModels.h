@@ -10,9 +10,9 @@
 #include "analysis/Palette.h"
 #include "windows/Captions.h"
 
-namespace analysis_view {
+namespace windows::analysis_view {
 
-using namespace palette;
+using namespace analysis::palette;
 
 // What one scheme's tab shows: the explanation of its state, in a language. The models read it.
 struct SchemeState {
@@ -81,4 +81,4 @@ private:
     bool concealed_ = false;
 };
 
-}  // namespace analysis_view
+}  // namespace windows::analysis_view

@@ -9,10 +9,10 @@
 
 #include "toolkit/Widgets.h"
 
-namespace language {
+namespace windows::captions {
 
 using W = Window;
-const std::array<Caption, 38> kCaptions = {{
+constexpr std::array<Caption, 38> kCaptions = {{
     {W::Options, "GroupBox1", "Элементы", "Components"},
     {W::Options, "GroupBox2", "Язык", "Language"},
     {W::Options, "RadioButton1", "Заблокировать", "Block"},
@@ -52,6 +52,14 @@ const std::array<Caption, 38> kCaptions = {{
     {W::Main, "Menu1", "Управление окнами", "Management window"},
     {W::Main, "N1", "Опции", "Options"},
 }};
+// The windows look a caption up by its control's name, so the table has no keys of its own; what
+// the compiler can check is that no entry was left out of the 38.
+constexpr bool noEntryMissing() {
+    for (const Caption& c : kCaptions)
+        if (!c.control || !c.russian || !c.english) return false;
+    return true;
+}
+static_assert(noEntryMissing(), "every caption names its control and has both texts");
 
 namespace {
 
@@ -72,10 +80,10 @@ void setText(QObject* o, const QString& text) {
 
 }  // namespace
 
-void applyTo(Window window, QWidget* root, Language lang) {
+void applyTo(Window window, QWidget* root, language::Language lang) {
     for (const Caption& c : kCaptions)
         if (c.window == window)
-            if (QObject* o = control(root, c.control)) setText(o, QString::fromUtf8(lang == Russian ? c.russian : c.english));
+            if (QObject* o = control(root, c.control)) setText(o, language::Bilingual{c.russian, c.english}.in(lang));
 }
 
 QString textOf(const QWidget* root, const char* name) {
@@ -88,4 +96,4 @@ QString textOf(const QWidget* root, const char* name) {
     return {};
 }
 
-}  // namespace language
+}  // namespace windows::captions

@@ -4,9 +4,9 @@
 #include <QString>
 #include <array>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 
-namespace language {
+namespace windows::captions {
 
 enum class Window { Options, Main, Theory, Title };
 
@@ -21,8 +21,8 @@ extern const std::array<Caption, 38> kCaptions;
 
 // Assigns, in table order, every entry of one window to that window's controls. Each window
 // answers a language switch with this for its own captions.
-void applyTo(Window window, QWidget* root, Language lang);
+void applyTo(Window window, QWidget* root, language::Language lang);
 // The text a control of a window shows now (button, label, group box, radio button, edit, menu item).
 QString textOf(const QWidget* root, const char* control);
 
-}  // namespace language
+}  // namespace windows::captions

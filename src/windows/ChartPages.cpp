@@ -13,15 +13,15 @@
 
 using analysis::kElements;
 using analysis::kSchemeCount;
-using chart_text::C;
-using chart_text::text;
+using analysis::chart_texts::C;
+using analysis::chart_texts::text;
 
 namespace {
 
 constexpr int kBodyPx = 13;
 constexpr int kFiguresPx = 300;  // the width of the text beside a chart
 constexpr int kImportanceFiguresPx = 340;
-constexpr double kDefaultRate = analysis::RateSetting{}.rate * chart_text::kHoursPerRateUnit;  // per 1,000 h
+constexpr double kDefaultRate = analysis::RateSetting{}.rate * analysis::chart_texts::kHoursPerRateUnit;  // per 1,000 h
 using analysis::kDefaultMission;
 using analysis::kDefaultSpan;
 constexpr double kMaxRate = 1000.0;
@@ -110,15 +110,15 @@ ChartPages::Saving ChartPages::saving(QWidget* view, std::function<plot::Picture
     s.Save = new QPushButton(view->parentWidget());
     s.Save->setAutoDefault(false);
     connect(s.Save, &QPushButton::clicked, this, [this, picture] {
-        exporting::saveWithDialog(window(), picture(), std::nullopt, lang_);
+        windows::exporting::saveWithDialog(window(), picture(), std::nullopt, lang_);
     });
     s.SavePng = new QAction(view);
     s.SaveSvg = new QAction(view);
     connect(s.SavePng, &QAction::triggered, this, [this, picture] {
-        exporting::saveWithDialog(window(), picture(), exporting::Format::Png, lang_);
+        windows::exporting::saveWithDialog(window(), picture(), windows::exporting::Format::Png, lang_);
     });
     connect(s.SaveSvg, &QAction::triggered, this, [this, picture] {
-        exporting::saveWithDialog(window(), picture(), exporting::Format::Svg, lang_);
+        windows::exporting::saveWithDialog(window(), picture(), windows::exporting::Format::Svg, lang_);
     });
     view->addAction(s.SavePng);
     view->addAction(s.SaveSvg);
@@ -233,7 +233,7 @@ QWidget* ChartPages::logicPage() {
     area->setFixedHeight(QFontMetrics(readingFont(kBodyPx)).lineSpacing() * kFormulaLines + 2);
     column->addWidget(area);
 
-    Tree = new fault_view::FaultTreeView(LogicPage);
+    Tree = new windows::fault_view::FaultTreeView(LogicPage);
     column->addWidget(Tree, 1);
     TreeConcealed = textLabel();
     TreeConcealed->setFont(readingFont(kBodyPx));
@@ -246,10 +246,10 @@ QWidget* ChartPages::logicPage() {
 
 void ChartPages::sendTime() {
     session::TimeSetting t;
-    t.rates.rate = Rate->value() / chart_text::kHoursPerRateUnit;
+    t.rates.rate = Rate->value() / analysis::chart_texts::kHoursPerRateUnit;
     const OwnValues::Values own = OwnRateValues->own();
     for (int i = 0; i < kElements; ++i)
-        if (own[i]) t.rates.own[i] = *own[i] / chart_text::kHoursPerRateUnit;
+        if (own[i]) t.rates.own[i] = *own[i] / analysis::chart_texts::kHoursPerRateUnit;
     t.mission = Mission->value();
     t.span = Span->value();
     session_.setTime(t);
@@ -262,7 +262,7 @@ void ChartPages::showTime() {
     // The fields hold rates per 1,000 h: one that already stands for the session's rate keeps its
     // value rather than one converted back and forth.
     const auto shown = [](const NumberField* f, double perHour) {
-        return f->value() / chart_text::kHoursPerRateUnit == perHour ? f->value() : perHour * chart_text::kHoursPerRateUnit;
+        return f->value() / analysis::chart_texts::kHoursPerRateUnit == perHour ? f->value() : perHour * analysis::chart_texts::kHoursPerRateUnit;
     };
     showValue(Rate, shown(Rate, t.rates.rate));
     showValue(Mission, t.mission);
@@ -314,10 +314,10 @@ void ChartPages::refreshP() {
     againstP_ = analysis::againstP(p_);
     importance_ = analysis::importance(p_);
     PChart->setFigures(againstP_, analysis::kAllSchemes, lang_);
-    showText(P.Figures, chart_text::againstPText(againstP_, analysis::kAllSchemes, lang_));
+    showText(P.Figures, analysis::chart_texts::againstPText(againstP_, analysis::kAllSchemes, lang_));
     P.View->setAccessibleDescription(P.Figures->text());
     IChart->setFigures(importance_, analysis::kAllSchemes, lang_);
-    showText(I.Figures, chart_text::importanceText(importance_, analysis::kAllSchemes, lang_));
+    showText(I.Figures, analysis::chart_texts::importanceText(importance_, analysis::kAllSchemes, lang_));
     I.View->setAccessibleDescription(I.Figures->text());
 }
 
@@ -325,7 +325,7 @@ void ChartPages::refreshT() {
     const session::TimeSetting& t = session_.time();
     overTime_ = analysis::overTime(t.rates, t.mission);
     TChart->setFigures(overTime_, t.span, analysis::kAllSchemes, lang_);
-    showText(T.Figures, chart_text::overTimeText(overTime_, analysis::kAllSchemes, lang_));
+    showText(T.Figures, analysis::chart_texts::overTimeText(overTime_, analysis::kAllSchemes, lang_));
     T.View->setAccessibleDescription(T.Figures->text());
 }
 
@@ -346,11 +346,11 @@ void ChartPages::refreshLogic() {
     if (concealed_) {
         showText(Formulas, QString());
         Tree->setAccessibleDescription(QString());
-        TreeConcealed->setText(analysis_text::text(analysis_text::T::Concealed, lang_));
+        TreeConcealed->setText(analysis::texts::text(analysis::texts::T::Concealed, lang_));
         return;
     }
     Tree->setTree(tree, state, lang_);
-    showText(Formulas, chart_text::logicText(a, state, lang_));
+    showText(Formulas, analysis::chart_texts::logicText(a, state, lang_));
     Tree->setAccessibleDescription(Formulas->text());
 }
 
@@ -378,7 +378,7 @@ void ChartPages::retranslate() {
     Mission->setAccessibleName(text(C::Mission, L).remove(QLatin1Char('&')));
     Mission->setLanguage(L);
     SchemeLabel->setText(text(C::Scheme, L));
-    for (int i = 0; i < kSchemeCount; ++i) LogicScheme[i]->setText(analysis_text::schemeName(analysis::kSchemes[i], L));
+    for (int i = 0; i < kSchemeCount; ++i) LogicScheme[i]->setText(analysis::texts::schemeName(analysis::kSchemes[i], L));
     Tree->setAccessibleName(text(C::TreeName, L));
     for (Saving* s : {&P.saving, &T.saving, &I.saving, &TreeSaving}) {
         s->Save->setText(text(C::Save, L));

@@ -72,7 +72,7 @@ public:
     QLabel* SchemeLabel = nullptr;
     std::array<QRadioButton*, analysis::kSchemeCount> LogicScheme{};
     QLabel* Formulas = nullptr;
-    fault_view::FaultTreeView* Tree = nullptr;
+    windows::fault_view::FaultTreeView* Tree = nullptr;
     Saving TreeSaving{};
     QLabel* TreeConcealed = nullptr;  // says why the tree is not shown
 

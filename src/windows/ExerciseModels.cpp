@@ -2,12 +2,13 @@
 
 #include "windows/AnalysisModels.h"
 #include "analysis/AnalysisTexts.h"
+#include "analysis/Text.h"
 #include "exercise/ExerciseTexts.h"
 
-namespace exercise_view {
+namespace windows::exercise_view {
 
-using exercise_text::X;
-using exercise_text::text;
+using exercise::texts::X;
+using exercise::texts::text;
 
 bool SeriesState::finished() const { return started() && unansweredFrom(0) < 0; }
 
@@ -42,11 +43,11 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
         const exercise::SchemeAnswer& answer = (*task.answer)[std::size_t(column - Bridge)];
         const bool right = exercise::mark(scheme, task.failed, answer) == exercise::Mark::Right;
         switch (role) {
-        case Qt::DisplayRole: return exercise_text::markedAnswer(scheme, task.failed, answer, L);
+        case Qt::DisplayRole: return exercise::texts::markedAnswer(scheme, task.failed, answer, L);
         case Qt::AccessibleTextRole:
-        case Qt::ToolTipRole: return exercise_text::judgedAnswer(scheme, task.failed, answer, L);
-        case Qt::BackgroundRole: return right ? analysis_view::kGoodFill : analysis_view::kBadFill;
-        case Qt::ForegroundRole: return right ? analysis_view::kGoodInk : analysis_view::kBadInk;
+        case Qt::ToolTipRole: return exercise::texts::judgedAnswer(scheme, task.failed, answer, L);
+        case Qt::BackgroundRole: return right ? windows::analysis_view::kGoodFill : windows::analysis_view::kBadFill;
+        case Qt::ForegroundRole: return right ? windows::analysis_view::kGoodInk : windows::analysis_view::kBadInk;
         }
         return {};
     }
@@ -55,9 +56,9 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
     switch (column) {
     case Number: {
         const QString number = QString::number(index.row() + 1);
-        return index.row() == s_.current ? analysis_view::kCurrentMark + QLatin1Char(' ') + number : number;
+        return index.row() == s_.current ? windows::analysis_view::kCurrentMark + QLatin1Char(' ') + number : number;
     }
-    case Failed: return exercise_text::elementsText(task.failed);
+    case Failed: return analysis::elementList(task.failed, analysis::kNoElementCell);
     case Seen: return text(task.seen ? X::Yes : X::No, L);
     }
     return {};
@@ -71,7 +72,7 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation o, int role) con
     case Seen: return text(X::HeadSeen, s_.lang);
     }
     if (section >= Bridge && section <= Plant)
-        return analysis_text::schemeName(analysis::kSchemes[std::size_t(section - Bridge)], s_.lang);
+        return analysis::texts::schemeName(analysis::kSchemes[std::size_t(section - Bridge)], s_.lang);
     return {};
 }
 
@@ -80,4 +81,4 @@ void TaskListModel::changed() {
     endResetModel();
 }
 
-}  // namespace exercise_view
+}  // namespace windows::exercise_view

@@ -7,7 +7,7 @@
 #include "exercise/Exercise.h"
 #include "windows/Captions.h"
 
-namespace exercise_view {
+namespace windows::exercise_view {
 
 // Everything the exercise window shows: the series and its answers, and where the learner is.
 struct SeriesState {
@@ -45,4 +45,4 @@ private:
     const SeriesState& s_;
 };
 
-}  // namespace exercise_view
+}  // namespace windows::exercise_view

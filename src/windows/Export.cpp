@@ -5,7 +5,7 @@
 
 #include "toolkit/Form.h"
 
-namespace exporting {
+namespace windows::exporting {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool saveWithDialog(QWidget* parent, const plot::Picture& p, std::optional<Forma
     return false;
 }
 
-}  // namespace exporting
+}  // namespace windows::exporting

@@ -5,12 +5,12 @@
 #include <functional>
 #include <optional>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 #include "plot/Picture.h"
 
 class QWidget;
 
-namespace exporting {
+namespace windows::exporting {
 
 using plot::Format;
 
@@ -29,4 +29,4 @@ QString chooseFile(QWidget* parent, const QString& suggestedName, std::optional<
 // lang. Returns whether a file was written.
 bool saveWithDialog(QWidget* parent, const plot::Picture& p, std::optional<Format> only, language::Language lang);
 
-}  // namespace exporting
+}  // namespace windows::exporting

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace fault_view {
+namespace windows::fault_view {
 
 FaultTreeView::FaultTreeView(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
@@ -44,4 +44,4 @@ void FaultTreeView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
 }
 
-}  // namespace fault_view
+}  // namespace windows::fault_view

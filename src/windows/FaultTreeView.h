@@ -6,7 +6,7 @@
 #include "analysis/Logic.h"
 #include "plot/FaultTreeDrawing.h"
 
-namespace fault_view {
+namespace windows::fault_view {
 
 // The diagram on screen, repainted only when the tree, the state, the language or the size change.
 class FaultTreeView : public QWidget {
@@ -34,4 +34,4 @@ private:
     mutable bool drawn_ = false;
 };
 
-}  // namespace fault_view
+}  // namespace windows::fault_view

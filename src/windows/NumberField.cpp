@@ -10,7 +10,7 @@
 #include <QVariant>
 #include <algorithm>
 
-namespace field {
+namespace windows::field {
 
 namespace {
 
@@ -95,7 +95,7 @@ void mark(QWidget* w, const QString& reason) {
 
 bool isMarked(const QWidget* w) { return w->property(kMarkedProperty).toBool(); }
 
-}  // namespace field
+}  // namespace windows::field
 
 NumberField::NumberField(QWidget* parent, double minimum, double maximum, int decimals, double step, double value,
                          int shownDecimals)
@@ -112,7 +112,7 @@ NumberField::NumberField(QWidget* parent, double minimum, double maximum, int de
 }
 
 void NumberField::unmarkIfRead() {
-    if (field::isMarked(this) && problem().isEmpty()) field::mark(this, {});
+    if (windows::field::isMarked(this) && problem().isEmpty()) windows::field::mark(this, {});
 }
 
 void NumberField::setValue(double v) {
@@ -132,7 +132,7 @@ void NumberField::hideEvent(QHideEvent* e) {
 
 void NumberField::setLanguage(language::Language lang) {
     lang_ = lang;
-    if (field::isMarked(this)) field::mark(this, problem());
+    if (windows::field::isMarked(this)) windows::field::mark(this, problem());
 }
 
 QString NumberField::problem() const { return problemWith(lineEdit()->text()); }
@@ -153,23 +153,23 @@ QSize NumberField::minimumSizeHint() const { return QDoubleSpinBox::minimumSizeH
 bool NumberField::focusIfUnread() {
     const QString why = problem();
     if (why.isEmpty()) return false;
-    field::mark(this, why);
+    windows::field::mark(this, why);
     setFocus();
     return true;
 }
 
 QString NumberField::problemWith(const QString& text) const {
-    const std::optional<field::Number> n = field::readNumber(text);
+    const std::optional<windows::field::Number> n = windows::field::readNumber(text);
     if (n && n->decimals <= decimals() && n->value >= minimum() && n->value <= maximum()) return {};
-    const QString lo = field::plain(minimum(), decimals()), hi = field::plain(maximum(), decimals());
+    const QString lo = windows::field::plain(minimum(), decimals()), hi = windows::field::plain(maximum(), decimals());
     const QString what = decimals() > 0
-                             ? field::kTypeNumber.in(lang_).arg(lo, hi, QString::number(decimals()), textFromValue(value()))
-                             : field::kTypeWhole.in(lang_).arg(lo, hi, textFromValue(value()));
+                             ? windows::field::kTypeNumber.in(lang_).arg(lo, hi, QString::number(decimals()), textFromValue(value()))
+                             : windows::field::kTypeWhole.in(lang_).arg(lo, hi, textFromValue(value()));
     const QString typed = text.trimmed();
-    if (typed.isEmpty()) return field::kEmpty.in(lang_).arg(what);
-    if (!n) return field::kNotANumber.in(lang_).arg(what, typed);
-    if (n->decimals > decimals()) return field::kTooPrecise.in(lang_).arg(what, typed);
-    return field::kOutOfRange.in(lang_).arg(what, typed);
+    if (typed.isEmpty()) return windows::field::kEmpty.in(lang_).arg(what);
+    if (!n) return windows::field::kNotANumber.in(lang_).arg(what, typed);
+    if (n->decimals > decimals()) return windows::field::kTooPrecise.in(lang_).arg(what, typed);
+    return windows::field::kOutOfRange.in(lang_).arg(what, typed);
 }
 
 // Never Invalid: nothing typed is thrown away while it is being typed.
@@ -178,7 +178,7 @@ QValidator::State NumberField::validate(QString& text, int&) const {
 }
 
 double NumberField::valueFromText(const QString& text) const {
-    const std::optional<field::Number> n = field::readNumber(text);
+    const std::optional<windows::field::Number> n = windows::field::readNumber(text);
     return n ? n->value : value();
 }
 
@@ -211,5 +211,5 @@ void NumberField::keepUnread(const QString& typed) {
     const QString why = problemWith(typed);
     if (why.isEmpty()) return;
     lineEdit()->setText(typed);
-    field::mark(this, why);
+    windows::field::mark(this, why);
 }

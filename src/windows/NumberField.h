@@ -7,9 +7,9 @@
 #include <QString>
 #include <optional>
 
-#include "analysis/Bilingual.h"
+#include "language/Bilingual.h"
 
-namespace field {
+namespace windows::field {
 
 struct Number {
     double value;
@@ -23,9 +23,9 @@ std::optional<Number> readNumber(const QString& text);
 void mark(QWidget* field, const QString& reason);
 bool isMarked(const QWidget* field);
 
-}  // namespace field
+}  // namespace windows::field
 
-// A spin box that reads what field::readNumber reads. valueChanged() fires only for text that was
+// A spin box that reads what windows::field::readNumber reads. valueChanged() fires only for text that was
 // read and lies in range; whole-number fields are those with no decimals.
 class NumberField : public QDoubleSpinBox {
     Q_OBJECT

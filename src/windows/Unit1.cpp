@@ -375,7 +375,7 @@ void TForm1::nameSquares() {
 
 void TForm1::retranslate(language::Language lang) {
     language_ = lang;
-    language::applyTo(language::Window::Main, this, lang);
+    windows::captions::applyTo(windows::captions::Window::Main, this, lang);
     Analysis1->setText(kAnalysisItem.in(lang));
     Report1->setText(report::text(report::W::ReportCommand, lang));
     Print1->setText(report::text(report::W::PrintCommand, lang));

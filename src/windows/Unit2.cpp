@@ -86,4 +86,4 @@ void TForm2::Image1Click() {
 
 void TForm2::Button1Click() { Close(); }
 
-void TForm2::retranslate(language::Language lang) { language::applyTo(language::Window::Theory, this, lang); }
+void TForm2::retranslate(language::Language lang) { windows::captions::applyTo(windows::captions::Window::Theory, this, lang); }

@@ -77,4 +77,4 @@ void TForm3::Button2Click() {
 
 void TForm3::Button3Click() { emit theoryRequested(); }
 
-void TForm3::retranslate(language::Language lang) { language::applyTo(language::Window::Title, this, lang); }
+void TForm3::retranslate(language::Language lang) { windows::captions::applyTo(windows::captions::Window::Title, this, lang); }

@@ -81,6 +81,6 @@ void TForm4::showChoices() {
         }
 }
 
-void TForm4::retranslate(language::Language lang) { language::applyTo(language::Window::Options, this, lang); }
+void TForm4::retranslate(language::Language lang) { windows::captions::applyTo(windows::captions::Window::Options, this, lang); }
 
 void TForm4::Button1Click() { Close(); }

@@ -23,13 +23,13 @@ using analysis::ElementSet;
 using analysis::kElements;
 using analysis::kStates;
 using analysis::Scheme;
-using analysis_text::kPDecimals;
-using analysis_text::kPTypedDecimals;
-using analysis_text::kResultDecimals;
-using analysis_text::T;
-using analysis_text::text;
-using analysis_text::withoutMnemonic;
-using namespace analysis_view;
+using analysis::texts::kPDecimals;
+using analysis::texts::kPTypedDecimals;
+using analysis::texts::kResultDecimals;
+using analysis::texts::T;
+using analysis::texts::text;
+using analysis::texts::withoutMnemonic;
+using namespace windows::analysis_view;
 
 namespace {
 
@@ -289,7 +289,7 @@ void TForm5::setRunStates(const std::optional<schemes::States>& atBuild) {
 
 void TForm5::refresh() {
     if (!built_) return;
-    const QString changed = runStates_ ? analysis_text::runChangedText(*runStates_, states_, lang_) : QString();
+    const QString changed = runStates_ ? analysis::texts::runChangedText(*runStates_, states_, lang_) : QString();
     RunNote->setText(changed);
     RunNote->setAccessibleName(changed);
     RunNote->setVisible(!changed.isEmpty());
@@ -310,7 +310,7 @@ void TForm5::refreshView(SchemeView& v) {
         m->changed();
 
     // Concealed, the label holds no text at all: a hidden label's text still reaches a screen reader.
-    const QString verdict = concealed_ ? QString() : analysis_text::verdict(x, L);
+    const QString verdict = concealed_ ? QString() : analysis::texts::verdict(x, L);
     if (v.Verdict->text() != verdict) {
         v.Verdict->setText(verdict);
         v.Verdict->setAccessibleName(verdict);
@@ -321,7 +321,7 @@ void TForm5::refreshView(SchemeView& v) {
     }
     const int index = schemes::indexOf(v.scheme);
     const T tabText = concealed_ ? T::TabConcealed : x.conducts ? T::TabConducts : T::TabFails;
-    const QString tab = text(tabText, L).arg(index + 1).arg(analysis_text::schemeName(v.scheme, L));
+    const QString tab = text(tabText, L).arg(index + 1).arg(analysis::texts::schemeName(v.scheme, L));
     if (Tabs->tabText(index) != tab) Tabs->setTabText(index, tab);
 
     const analysis::Analysis& result = analysis::analysisOf(v.scheme);
@@ -388,7 +388,7 @@ void TForm5::retranslate(language::Language lang) {
         v.Table->setAccessibleName(withoutMnemonic(text(T::TableTitle, L)));
     }
     // A tab bar lays itself out again on every new text, even an equal one.
-    const QString chartsTab = chart_text::text(chart_text::C::ChartsTab, L);
+    const QString chartsTab = analysis::chart_texts::text(analysis::chart_texts::C::ChartsTab, L);
     if (Tabs->tabText(Tabs->indexOf(Charts)) != chartsTab) Tabs->setTabText(Tabs->indexOf(Charts), chartsTab);
     ReportButton->setText(report::text(report::W::ReportButton, L));
     PrintButton->setText(report::text(report::W::PrintButton, L));

@@ -32,7 +32,7 @@ public:
     // One tab per scheme: everything shown of it.
     struct SchemeView {
         analysis::Scheme scheme;
-        analysis_view::SchemeState state;
+        windows::analysis_view::SchemeState state;
         QWidget* page;
         QLabel* Verdict;
         QLabel* Concealed;  // in the verdict's place while an exercise task is open
@@ -46,10 +46,10 @@ public:
         QLabel* TableTitle;
         QTableView* Table;  // the 32 combinations and the output
         QLabel* TableNote;
-        analysis_view::SetListModel* PathsModel;
-        analysis_view::SetListModel* CutsModel;
-        analysis_view::ElementsModel* ElementsModel;
-        analysis_view::StructureModel* TableModel;
+        windows::analysis_view::SetListModel* PathsModel;
+        windows::analysis_view::SetListModel* CutsModel;
+        windows::analysis_view::ElementsModel* ElementsModel;
+        windows::analysis_view::StructureModel* TableModel;
         int shownRow = -1;  // the current row the table last brought into view
     };
 

@@ -18,8 +18,8 @@
 #include "windows/ScrollingBody.h"
 
 using analysis::Scheme;
-using exercise_text::text;
-using exercise_text::X;
+using exercise::texts::text;
+using exercise::texts::X;
 
 namespace {
 
@@ -41,8 +41,8 @@ QFont boldFont(int px) {
 // Right and wrong are told by a mark and a word first; the fill repeats it.
 void paintMark(QLabel* label, bool right) {
     QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, right ? analysis_view::kGoodFill : analysis_view::kBadFill);
-    pal.setColor(QPalette::WindowText, right ? analysis_view::kGoodInk : analysis_view::kBadInk);
+    pal.setColor(QPalette::Window, right ? windows::analysis_view::kGoodFill : windows::analysis_view::kBadFill);
+    pal.setColor(QPalette::WindowText, right ? windows::analysis_view::kGoodInk : windows::analysis_view::kBadInk);
     label->setPalette(pal);
 }
 
@@ -145,7 +145,7 @@ void TForm6::buildSeriesBox() {
     SeedLabel->setBuddy(SeedEdit);
     // A seed is read when a series starts; mended text takes the mark away at once.
     connect(SeedEdit, &QLineEdit::textChanged, this, [this](const QString& typed) {
-        if (exercise::parseSeed(typed, state_.lang)) field::mark(SeedEdit, {});
+        if (exercise::parseSeed(typed, state_.lang)) windows::field::mark(SeedEdit, {});
     });
     LengthLabel = new QLabel(SeriesBox);
     LengthSpin = new NumberField(SeriesBox, exercise::kMinTasks, exercise::kMaxTasks, 0, 1, exercise::kDefaultTasks);
@@ -268,7 +268,7 @@ void TForm6::buildResults() {
     ScoreText->setFont(boldFont(kBodyFontPx));
     ScoreText->setWordWrap(true);
     ScoreText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    model_ = new exercise_view::TaskListModel(state_, this);
+    model_ = new windows::exercise_view::TaskListModel(state_, this);
     ResultsTable = new QTableView(this);
     ResultsTable->setObjectName(QStringLiteral("ResultsTable"));
     ResultsTable->setModel(model_);
@@ -281,7 +281,7 @@ void TForm6::buildResults() {
     ResultsTable->horizontalHeader()->setFont(boldFont(kBodyFontPx - 1));
     ResultsTable->horizontalHeader()->setHighlightSections(false);
     ResultsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    for (int c = exercise_view::TaskListModel::Bridge; c <= exercise_view::TaskListModel::Plant; ++c)
+    for (int c = windows::exercise_view::TaskListModel::Bridge; c <= windows::exercise_view::TaskListModel::Plant; ++c)
         ResultsTable->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
     ResultsTable->setMinimumHeight(kTableRowPx * (kTableRowsShown + 1) + 4);
     ResultsTitle = new QLabel(this);
@@ -295,7 +295,7 @@ void TForm6::buildResults() {
 bool TForm6::startTyped() {
     ensureBuilt();
     const exercise::Outcome<exercise::Seed> seed = exercise::parseSeed(SeedEdit->text(), state_.lang);
-    field::mark(SeedEdit, seed.error);
+    windows::field::mark(SeedEdit, seed.error);
     if (!seed) {
         SeedNote->setText(QStringLiteral("✘ ") + seed.error);
         SeedNote->show();
@@ -506,7 +506,7 @@ bool TForm6::openResults(const QString& path) {
 bool TForm6::saveClick() {
     if (!state_.started()) return false;
     const auto L = state_.lang;
-    const QString suggested = exercise_text::suggestedFileName(*state_.results, L);
+    const QString suggested = exercise::texts::suggestedFileName(*state_.results, L);
     QString path = AskSavePath ? AskSavePath(suggested)
                                : QFileDialog::getSaveFileName(isVisible() ? this : nullptr, text(X::SaveTitle, L), suggested,
                                                               text(X::FileFilter, L));
@@ -548,7 +548,7 @@ void TForm6::refresh() {
         const QString count = QString::number(r.tasks.size());
         QString info = r.seed ? text(X::SeriesSeeded, L).arg(exercise::seedText(*r.seed), count, dateText(r.date))
                               : text(X::SeriesStored, L).arg(count, dateText(r.date));
-        if (const QString who = exercise_text::learnerText(r, L); !who.isEmpty()) info = who + QLatin1Char('\n') + info;
+        if (const QString who = exercise::texts::learnerText(r, L); !who.isEmpty()) info = who + QLatin1Char('\n') + info;
         SeriesInfo->setText(info);
     }
     SaveButton->setEnabled(started);
@@ -562,9 +562,9 @@ void TForm6::refresh() {
     } else {
         const QString title = text(X::TaskTitle, L).arg(state_.current + 1).arg(state_.results->tasks.size());
         TaskTitle->setText(state_.finished() ? text(X::Finished, L) + QStringLiteral(" · ") + title : title);
-        TaskText->setText(exercise_text::combinationText(state_.task().failed, L));
+        TaskText->setText(exercise::texts::combinationText(state_.task().failed, L));
         Hint->setText(state_.answering()  ? text(X::AnswerHint, L)
-                      : state_.finished() ? text(X::FinishedHint, L).arg(exercise_text::tallyText(score.overall, L))
+                      : state_.finished() ? text(X::FinishedHint, L).arg(exercise::texts::tallyText(score.overall, L))
                                           : text(X::CheckedHint, L));
     }
     SeenNote->setText(text(X::Seen, L));
@@ -579,10 +579,10 @@ void TForm6::refresh() {
     } else {
         QStringList parts;
         for (Scheme s : analysis::kSchemes)
-            parts << text(X::ScoreScheme, L).arg(analysis_text::schemeName(s, L),
-                                                 exercise_text::tallyText(score.schemes[std::size_t(schemes::indexOf(s))], L));
+            parts << text(X::ScoreScheme, L).arg(analysis::texts::schemeName(s, L),
+                                                 exercise::texts::tallyText(score.schemes[std::size_t(schemes::indexOf(s))], L));
         ScoreText->setText(parts.join(QStringLiteral("  ·  ")) + QLatin1Char('\n') +
-                           text(X::ScoreOverall, L).arg(exercise_text::tallyText(score.overall, L)));
+                           text(X::ScoreOverall, L).arg(exercise::texts::tallyText(score.overall, L)));
     }
     model_->changed();
     if (started) ResultsTable->scrollTo(model_->index(state_.current, 0));
@@ -592,11 +592,11 @@ void TForm6::refresh() {
 void TForm6::refreshBox(SchemeBox& b) {
     const auto L = state_.lang;
     const int index = schemes::indexOf(b.scheme);
-    b.Box->setTitle(QStringLiteral("&%1  %2").arg(index + 1).arg(analysis_text::schemeName(b.scheme, L)));
+    b.Box->setTitle(QStringLiteral("&%1  %2").arg(index + 1).arg(analysis::texts::schemeName(b.scheme, L)));
     b.Conducts->setText(text(X::Conducts, L));
     b.Fails->setText(text(X::Fails, L));
     b.CutLabel->setText(text(X::CutLabel, L));
-    const QString scheme = analysis_text::schemeName(b.scheme, L);
+    const QString scheme = analysis::texts::schemeName(b.scheme, L);
     for (int e = 1; e <= analysis::kElements; ++e)
         b.Cut[std::size_t(e - 1)]->setAccessibleName(text(X::CutName, L).arg(scheme).arg(e));
 
@@ -651,14 +651,14 @@ void TForm6::retranslate(language::Language lang) {
     CheckButton->setText(text(X::Check, lang));
     NextButton->setText(text(X::Next, lang));
     ResultsTitle->setText(text(X::ResultsTitle, lang));
-    ResultsTable->setAccessibleName(analysis_text::withoutMnemonic(text(X::ResultsTitle, lang)));
+    ResultsTable->setAccessibleName(analysis::texts::withoutMnemonic(text(X::ResultsTitle, lang)));
     ResultsNote->setText(text(X::ResultsNote, lang));
     CloseButton->setText(text(X::Close, lang));
     // A refused seed is told again in the new language.
-    if (SeedNote->isVisibleTo(this) || field::isMarked(SeedEdit)) {
+    if (SeedNote->isVisibleTo(this) || windows::field::isMarked(SeedEdit)) {
         const auto seed = exercise::parseSeed(SeedEdit->text(), lang);
         if (!seed) SeedNote->setText(QStringLiteral("✘ ") + seed.error);
-        field::mark(SeedEdit, seed.error);
+        windows::field::mark(SeedEdit, seed.error);
     }
     LengthSpin->setLanguage(lang);
     refresh();

@@ -154,8 +154,8 @@ private:
     void openClick();
     QString dateText(const QDateTime& d) const;
 
-    exercise_view::SeriesState state_;
-    exercise_view::TaskListModel* model_ = nullptr;
+    windows::exercise_view::SeriesState state_;
+    windows::exercise_view::TaskListModel* model_ = nullptr;
     bool built_ = false;
     bool unsaved_ = false;        // answers or a seen mark since the last save, load or new series
 };

@@ -29,12 +29,12 @@ void AppFixture::goToMain() {
     Form3->Button1->click();
 }
 
-QWidget* windowOf(language::Window w) {
+QWidget* windowOf(windows::captions::Window w) {
     switch (w) {
-    case language::Window::Options: return Form4;
-    case language::Window::Main: return Form1;
-    case language::Window::Theory: return Form2;
-    case language::Window::Title: return Form3;
+    case windows::captions::Window::Options: return Form4;
+    case windows::captions::Window::Main: return Form1;
+    case windows::captions::Window::Theory: return Form2;
+    case windows::captions::Window::Title: return Form3;
     }
     return nullptr;
 }

@@ -42,7 +42,7 @@ protected:
 };
 
 // The window a caption entry belongs to, as created by the fixture.
-QWidget* windowOf(language::Window w);
+QWidget* windowOf(windows::captions::Window w);
 
 // Enabled states of the controls a run locks, in their order: Build, Clear, the six apply buttons
 // (B0 first), then "Схема 3".
