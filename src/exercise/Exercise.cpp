@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "analysis/Explain.h"
 #include "analysis/Text.h"
 
 namespace exercise {
@@ -44,15 +45,6 @@ constexpr Text kCompleteCut{"Полный разрез — %1: все его э�
 // Spaces a typed or pasted number may be grouped with.
 bool isGroupSpace(QChar c) {
     return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x2009) || c == QChar(0x202F);
-}
-
-const analysis::Analysis& analysisOf(Scheme scheme) {
-    static const std::array<analysis::Analysis, analysis::kSchemes.size()> all = {
-        analysis::analyse(analysis::graphOf(analysis::kSchemes[0])),
-        analysis::analyse(analysis::graphOf(analysis::kSchemes[1])),
-        analysis::analyse(analysis::graphOf(analysis::kSchemes[2])),
-    };
-    return all[indexOf(scheme)];
 }
 
 ElementSet workingIn(ElementSet failed) { return ElementSet(kAllElements & ~failed); }
@@ -147,7 +139,7 @@ SchemeAnswer normalised(SchemeAnswer answer) {
 }
 
 CutFault cutFault(Scheme scheme, ElementSet failed, ElementSet picked) {
-    const analysis::Analysis& a = analysisOf(scheme);
+    const analysis::Analysis& a = analysis::analysisOf(scheme);
     if (picked == 0) return CutFault::NothingPicked;
     if (analysis::conducts(a.table, workingIn(picked))) return CutFault::NotACut;
     if (std::find(a.cuts.begin(), a.cuts.end(), picked) == a.cuts.end()) return CutFault::NotMinimal;
@@ -156,14 +148,14 @@ CutFault cutFault(Scheme scheme, ElementSet failed, ElementSet picked) {
 }
 
 Mark mark(Scheme scheme, ElementSet failed, const SchemeAnswer& answer) {
-    const bool truth = analysis::conducts(analysisOf(scheme).table, workingIn(failed));
+    const bool truth = analysis::conducts(analysis::analysisOf(scheme).table, workingIn(failed));
     if (answer.conducts != truth) return Mark::WrongVerdict;
     if (truth) return Mark::Right;
     return cutFault(scheme, failed, answer.cut) == CutFault::None ? Mark::Right : Mark::WrongCut;
 }
 
 QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, language::Language lang) {
-    const analysis::Analysis& a = analysisOf(scheme);
+    const analysis::Analysis& a = analysis::analysisOf(scheme);
     switch (mark(scheme, failed, answer)) {
     case Mark::Right: return {};
     case Mark::WrongVerdict:

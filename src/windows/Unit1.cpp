@@ -40,6 +40,23 @@ constexpr OwnText kSquareName{"Элемент %1, %2", "Element %1, %2"};
 constexpr OwnText kSquareWorking{"работает", "working"};
 constexpr OwnText kSquareFailed{"отказ", "failed"};
 
+// What a square stands for: an element of a scheme, or of a column of the combination table.
+struct Square {
+    std::optional<int> column;
+    schemes::Scheme scheme = schemes::Scheme::Bridge;
+    int element = 0;
+};
+Square squareAt(int panel) {
+    if (panel >= schemes::kFirstTableSquare && panel < schemes::tableSquare(schemes::kStoredCount, 1)) {
+        const int k = panel - schemes::kFirstTableSquare;
+        return {k / schemes::kElements, schemes::Scheme::Bridge, k % schemes::kElements + 1};
+    }
+    for (schemes::Scheme scheme : schemes::kSchemes)
+        for (const schemes::SquarePlace& p : schemes::placesOf(scheme))
+            if (p.panel == panel) return {std::nullopt, scheme, p.element};
+    return {};
+}
+
 void setBlackWiringPen(toolkit::Canvas& c) {
     c.Pen.Color = Qt::black;
     c.Pen.Width = schemes::kWiringPenPx;
@@ -338,28 +355,27 @@ toolkit::Button* TForm1::applyButton(int column) const {
 // ---- element states ----
 
 void TForm1::PanelClick(int n) {
-    if (n >= schemes::kFirstTableSquare && n < schemes::tableSquare(schemes::kStoredCount, 1)) {
-        const int k = n - schemes::kFirstTableSquare;
-        session().toggleStored(k / schemes::kElements, k % schemes::kElements + 1);
-        return;
-    }
-    for (schemes::Scheme scheme : schemes::kSchemes) {
-        const auto squares = schemes::squaresOf(scheme);
-        for (int e = 1; e <= schemes::kElements; ++e)
-            if (squares[e] == n) return session().toggle(scheme, e);
-    }
+    const Square at = squareAt(n);
+    if (at.element == 0) return;
+    if (at.column)
+        session().toggleStored(*at.column, at.element);
+    else
+        session().toggle(at.scheme, at.element);
 }
 
-// Red where an element has failed, lime where it works: the schemes' squares and the table's.
-void TForm1::showStates() {
+// Whether the element of a square works, as the session holds it: a scheme's square or the
+// table's.
+bool TForm1::works(int panel) const {
+    const Square at = squareAt(panel);
+    if (at.element == 0) return true;  // not an element's square
     const session::Session& s = session();
-    auto paint = [this](int panel, bool works) { panels_[panel]->setColor(works ? clLime : clRed); };
-    for (schemes::Scheme scheme : schemes::kSchemes) {
-        const auto squares = schemes::squaresOf(scheme);
-        for (int e = 1; e <= schemes::kElements; ++e) paint(squares[e], schemes::contains(s.working(scheme), e));
-    }
-    for (int c = 0; c < schemes::kStoredCount; ++c)
-        for (int e = 1; e <= schemes::kElements; ++e) paint(schemes::tableSquare(c, e), !schemes::contains(s.storedFailed(c), e));
+    return at.column ? !schemes::contains(s.storedFailed(*at.column), at.element) : schemes::contains(s.working(at.scheme), at.element);
+}
+
+// Red where an element has failed, lime where it works, and the screen reader told the same.
+void TForm1::showStates() {
+    for (int n = 1; n <= kLastPanel; ++n)
+        if (n != kOverlayPanel) panels_[n]->setColor(works(n) ? clLime : clRed);
     nameSquares();
 }
 
@@ -367,8 +383,8 @@ void TForm1::nameSquares() {
     for (int n = 1; n <= kLastPanel; ++n) {
         if (n == kOverlayPanel) continue;
         toolkit::Panel* square = panels_[n];
-        const QString name = kSquareName.in(language_).arg(
-            square->Caption(), (square->Color() == clRed ? kSquareFailed : kSquareWorking).in(language_));
+        const QString name =
+            kSquareName.in(language_).arg(square->Caption(), (works(n) ? kSquareWorking : kSquareFailed).in(language_));
         if (square->accessibleName() != name) square->setAccessibleName(name);
     }
 }

@@ -147,6 +147,7 @@ private:
     void clearRun() override;
     // The squares' colours and screen-reader names from the session's states.
     void showStates();
+    bool works(int panel) const;
     void showTableLock(bool locked);
     void nameSquares();
     schemes::SquareRects squareRects(schemes::Scheme scheme) const;
