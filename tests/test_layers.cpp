@@ -21,7 +21,8 @@ const QString kSource = QStringLiteral(KORVIDAN_SOURCE_DIR);
 // Lower ranks are lower layers; a file may include its own folder or a lower rank, never a
 // folder of the same rank beside it.
 const std::map<QString, int> kRank = {
-    {QStringLiteral("toolkit"), 0},  {QStringLiteral("language"), 0}, {QStringLiteral("schemes"), 1},
+    {QStringLiteral("toolkit"), 0},  {QStringLiteral("language"), 0}, {QStringLiteral("structure"), 1},
+    {QStringLiteral("schemes"), 1},
     {QStringLiteral("tracks"), 2},   {QStringLiteral("analysis"), 2}, {QStringLiteral("pages"), 2},
     {QStringLiteral("files"), 3},    {QStringLiteral("exercise"), 4}, {QStringLiteral("session"), 5},
     {QStringLiteral("plot"), 6},     {QStringLiteral("report"), 7},   {QStringLiteral("windows"), 8},

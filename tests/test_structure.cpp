@@ -1,0 +1,89 @@
+// Structures as data: element sets of any size, and the reference evaluation of block trees and
+// networks, checked against the three schemes' own wiring graphs and closed rules.
+#include <gtest/gtest.h>
+
+#include "analysis/Structure.h"
+#include "schemes/Schemes.h"
+#include "structure/Structure.h"
+
+namespace {
+
+using structure::Block;
+using structure::Elements;
+
+TEST(Elements, SetsOfAnySizeKeepTheirElements) {
+    Elements s = Elements::of({1, 64, 65, 256});
+    EXPECT_EQ(s.count(), 4);
+    EXPECT_EQ(s.members(), (std::vector<int>{1, 64, 65, 256}));
+    EXPECT_EQ(s.last(), 256);
+    EXPECT_TRUE(s.contains(65));
+    EXPECT_FALSE(s.contains(66));
+    EXPECT_FALSE(s.contains(0));
+    EXPECT_FALSE(s.contains(100000));
+    s.erase(256);
+    s.erase(65);
+    // Equal sets are equal, whatever room they once had.
+    EXPECT_EQ(s, Elements::of({1, 64}));
+    EXPECT_EQ(s.hash(), Elements::of({64, 1}).hash());
+    EXPECT_EQ(Elements::all(130).count(), 130);
+    EXPECT_EQ(Elements::all(128).last(), 128);
+    EXPECT_TRUE(Elements::all(0).empty());
+    EXPECT_EQ(Elements::fromMask(0b10110).members(), (std::vector<int>{2, 3, 5}));
+}
+
+TEST(Elements, SetOperationsAcrossWords) {
+    const Elements a = Elements::of({2, 70, 200}), b = Elements::of({70, 300});
+    EXPECT_EQ(a | b, Elements::of({2, 70, 200, 300}));
+    EXPECT_EQ(a & b, Elements::of({70}));
+    EXPECT_EQ(a - b, Elements::of({2, 200}));
+    EXPECT_EQ(b - Elements::of({300}), Elements::of({70}));
+    EXPECT_TRUE(Elements::of({70}).isSubsetOf(a));
+    EXPECT_FALSE(b.isSubsetOf(a));
+    EXPECT_TRUE(a.intersects(b));
+    EXPECT_FALSE(Elements::of({1}).intersects(b));
+    // Lists read smaller sets first, then by their elements.
+    EXPECT_LT(Elements::of({9}), Elements::of({1, 2}));
+    EXPECT_LT(Elements::of({1, 3}), Elements::of({2, 3}));
+    EXPECT_FALSE(Elements::of({2, 3}) < Elements::of({2, 3}));
+}
+
+// Each scheme's wiring graph as a network conducts exactly when the scheme does.
+TEST(StructureConducts, NetworksAgreeWithTheSchemesWiring) {
+    for (schemes::Scheme scheme : schemes::kSchemes) {
+        const schemes::Graph& g = schemes::graphOf(scheme);
+        structure::Network n{g.nodes, g.input, g.output, {}};
+        for (const schemes::Edge& e : g.edges) n.wires.push_back({e.a, e.b, e.element});
+        const Block b = Block::net(n);
+        EXPECT_EQ(structure::elementsOf(b), Elements::all(5));
+        for (int w = 0; w < schemes::kStates; ++w)
+            EXPECT_EQ(structure::conducts(b, Elements::fromMask(std::uint64_t(w))), analysis::conducts(g, schemes::ElementSet(w)))
+                << "scheme " << schemes::indexOf(scheme) << " state " << w;
+    }
+}
+
+TEST(StructureConducts, BlocksFollowTheirRules) {
+    const Block two = Block::vote(2, {Block::of(1), Block::of(2), Block::of(3)});
+    // Mixed: element 4 in series with a network that is a parallel pair of 5 and 1 (1 appears twice).
+    const Block mixed = Block::series(
+        {Block::of(4), Block::net(structure::Network{2, 0, 1, {{0, 1, 5}, {1, 0, 1}}}), Block::parallel({two, Block::of(6)})});
+    struct Case {
+        std::initializer_list<int> working;
+        bool two, mixed;
+    };
+    const Case cases[] = {
+        {{}, false, false},         {{1}, false, false},       {{1, 2}, true, false},     {{2, 3}, true, false},
+        {{1, 2, 4}, true, true},    {{4, 5, 6}, false, true},  {{4, 6}, false, false},    {{1, 3, 4}, true, true},
+        {{2, 3, 4, 5}, true, true}, {{2, 3, 4}, true, false},
+    };
+    for (const Case& c : cases) {
+        const Elements w = Elements::of(c.working);
+        EXPECT_EQ(structure::conducts(two, w), c.two) << w.mask();
+        EXPECT_EQ(structure::conducts(mixed, w), c.mixed) << w.mask();
+    }
+    EXPECT_EQ(structure::elementsOf(mixed), Elements::of({1, 2, 3, 4, 5, 6}));
+    // A network whose input is its output always conducts; one with no wires never does.
+    EXPECT_TRUE(structure::conducts(Block::net(structure::Network{1, 0, 0, {}}), Elements()));
+    EXPECT_FALSE(structure::conducts(Block::net(structure::Network{2, 0, 1, {}}), Elements::all(3)));
+}
+
+}  // namespace
