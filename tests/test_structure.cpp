@@ -84,6 +84,9 @@ TEST(StructureConducts, BlocksFollowTheirRules) {
     // A network whose input is its output always conducts; one with no wires never does.
     EXPECT_TRUE(structure::conducts(Block::net(structure::Network{1, 0, 0, {}}), Elements()));
     EXPECT_FALSE(structure::conducts(Block::net(structure::Network{2, 0, 1, {}}), Elements::all(3)));
+    const Block notTwo = Block::negation(two);
+    EXPECT_TRUE(structure::conducts(notTwo, Elements::of({3})));
+    EXPECT_FALSE(structure::conducts(notTwo, Elements::of({1, 3})));
 }
 
 }  // namespace

@@ -40,6 +40,13 @@ Block Block::net(Network n) {
     return b;
 }
 
+Block Block::negation(Block part) {
+    Block b;
+    b.kind = Kind::Not;
+    b.parts.push_back(std::move(part));
+    return b;
+}
+
 Elements elementsOf(const Block& b) {
     Elements s;
     switch (b.kind) {
@@ -91,6 +98,7 @@ bool conducts(const Block& b, const Elements& working) {
         return up >= b.k;
     }
     case Block::Kind::Network: return networkConducts(b.network, working);
+    case Block::Kind::Not: return !b.parts.empty() && !conducts(b.parts.front(), working);
     }
     return false;
 }

@@ -28,11 +28,13 @@ struct Network {
 };
 
 struct Block {
-    enum class Kind { Element, Series, Parallel, Vote, Network };
+    // Not: works when its one part fails (fault trees from the field may hold one; such a
+    // structure is not coherent, and its minimal sets are not its whole story).
+    enum class Kind { Element, Series, Parallel, Vote, Network, Not };
     Kind kind = Kind::Element;
     int element = 0;              // Element: 1..n
     int k = 0;                    // Vote: works when at least k of the parts work (1 <= k <= parts)
-    std::vector<Block> parts;     // Series, Parallel, Vote
+    std::vector<Block> parts;     // Series, Parallel, Vote; Not has one
     Network network;              // Network
     bool operator==(const Block&) const = default;
 
@@ -41,6 +43,7 @@ struct Block {
     static Block parallel(std::vector<Block> parts);
     static Block vote(int k, std::vector<Block> parts);
     static Block net(Network n);
+    static Block negation(Block part);
 };
 
 // Where the squares and junctions stand, in the drawing's own units (pixels at 100 %): a square
@@ -63,6 +66,8 @@ struct Structure {
 struct Element {
     QString id;
     QString nameRu, nameEn;  // optional; the number stands for it where empty
+    std::optional<double> p;       // its own reliability, else the lesson's
+    std::optional<double> lambda;  // its own failure rate per hour, else the lesson's
     bool operator==(const Element&) const = default;
 };
 
