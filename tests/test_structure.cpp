@@ -4,7 +4,7 @@
 
 #include "analysis/Structure.h"
 #include "schemes/Schemes.h"
-#include "structure/Structure.h"
+#include "structure/Lesson.h"
 
 namespace {
 

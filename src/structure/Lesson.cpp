@@ -1,4 +1,4 @@
-#include "structure/Structure.h"
+#include "structure/Lesson.h"
 
 #include <algorithm>
 
