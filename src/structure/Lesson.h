@@ -1,6 +1,6 @@
 #pragma once
-// Structures and lessons as data: which elements it has and when a signal passes from its input to its
-// output. Its logic is a block tree — an element, series, parallel, k-out-of-n, or a two-terminal
+// Structures and lessons as data. A structure says which elements it has and when a signal passes
+// from its input to its output. Its logic is a block tree — an element, series, parallel, k-out-of-n, or a two-terminal
 // network whose wires each carry an element — mixed freely: a block's part may be a network and a
 // network sits in a block as one part. An element may appear in several places (two wires, two
 // branches). Where a drawing is given it says where each square and junction stands.
