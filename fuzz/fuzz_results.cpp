@@ -4,18 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "QuietQt.h"
 #include "exercise/Results.h"
-
-namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qInstallMessageHandler(quiet);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));

@@ -1,0 +1,285 @@
+// Lesson files: what they refuse and with which line, that whatever loads saves and loads again
+// to the same lesson, the built-in lesson against the three schemes, and the automatic layout.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRectF>
+
+#include "analysis/Structure.h"
+#include "schemes/Schemes.h"
+#include "structure/Layout.h"
+#include "structure/LessonFile.h"
+
+namespace {
+
+using structure::Block;
+using structure::Elements;
+using structure::Lesson;
+using structure::loadLesson;
+using structure::saveLesson;
+
+// A lesson of three elements a, b, c and one structure with the given logic; more stands
+// after the structures.
+QByteArray withLogic(const QByteArray& logic, const QByteArray& more = {}) {
+    return R"({"format": "korvidan-lesson", "version": 1, "title": "t",
+               "elements": [{"id": "a"}, {"id": "b"}, {"id": "c"}],
+               "structures": [{"id": "s", "logic": )" +
+           logic + "}]" + more + "}";
+}
+QByteArray withMore(const QByteArray& more) { return withLogic(R"({"element": "a"})", ", " + more); }
+
+QByteArray nestedNots(int depth) {
+    QByteArray logic = R"({"element": "a"})";
+    for (int i = 0; i < depth; ++i) logic = R"({"not": )" + logic + "}";
+    return withLogic(logic);
+}
+
+QByteArray manyElements(int count) {
+    QByteArray elements;
+    for (int i = 0; i < count; ++i) elements += (i ? ", " : "") + QByteArray(R"({"id": "e)") + QByteArray::number(i) + "\"}";
+    return R"({"format": "korvidan-lesson", "version": 1, "title": "t", "elements": [)" + elements +
+           R"(], "structures": [{"id": "s", "logic": {"element": "e0"}}]})";
+}
+
+const QByteArray kBridgeNet = R"({"network": {"junctions": ["in", "out", "up", "down"], "input": "in", "output": "out",
+    "wires": [{"from": "in", "to": "up", "element": "a"}, {"from": "in", "to": "down", "element": "b"},
+              {"from": "up", "to": "down", "element": "c"}, {"from": "up", "to": "out", "element": "a"},
+              {"from": "down", "to": "out", "element": "b"}]}})";
+
+struct RefusalCase {
+    const char* what;
+    QByteArray file;
+    QByteArray line;
+};
+
+TEST(LessonFile, RefusesBadFilesWithOneLineNamingTheField) {
+    const RefusalCase cases[] = {
+        {"empty", "  \n", "the file is empty"},
+        {"cut short", R"({"format": "korvidan-lesson", "version": 1)", "not JSON: invalid termination by number at byte 42"},
+        {"not an object", "[1, 2]", "not a KORVIDAN lesson: the file is not a JSON object"},
+        {"another program's", R"({"format": "korvidan-exercise", "version": 1})",
+         R"(not a KORVIDAN lesson: "format" must be "korvidan-lesson")"},
+        {"later version", R"({"format": "korvidan-lesson", "version": 2})",
+         "version: version 2 cannot be read: this program reads version 1"},
+        {"misspelt key", withMore(R"("defualts": {})"), "defualts: no such key in a lesson"},
+        {"misspelt block key", withLogic(R"({"paralel": [{"element": "a"}]})"),
+         "structures[0].logic: a block must be one of element, series, parallel, vote, network, not"},
+        {"missing title", R"({"format": "korvidan-lesson", "version": 1, "elements": [], "structures": []})", "title: missing"},
+        {"title not text", R"({"format": "korvidan-lesson", "version": 1, "title": 3})", "title: must be a string"},
+        {"element id twice", R"({"format": "korvidan-lesson", "version": 1, "title": "", "elements": [{"id": "a"}, {"id": "a"}],
+                                 "structures": [{"id": "s", "logic": {"element": "a"}}]})",
+         R"(elements[1].id: element "a" is given twice)"},
+        {"no elements", R"({"format": "korvidan-lesson", "version": 1, "title": "", "elements": [], "structures": []})",
+         "elements: a lesson needs at least one element"},
+        {"p above 1", R"({"format": "korvidan-lesson", "version": 1, "title": "", "elements": [{"id": "a", "p": 1.5}],
+                          "structures": [{"id": "s", "logic": {"element": "a"}}]})",
+         "elements[0].p: p = 1.5 is outside 0..1"},
+        {"negative rate", withMore(R"("defaults": {"lambda": -0.001})"),
+         "defaults.lambda: lambda = -0.001 must be a finite rate of 0 or more per hour"},
+        {"mission of 0", withMore(R"("defaults": {"mission": 0})"),
+         "defaults.mission: mission = 0 must be a finite time over 0 hours"},
+        {"p as text", withMore(R"("defaults": {"p": "0.9"})"), "defaults.p: must be a number"},
+        {"unknown element", withLogic(R"({"series": [{"element": "a"}, {"element": "z"}]})"),
+         R"(structures[0].logic.series[1].element: there is no element "z")"},
+        {"k too large", withLogic(R"({"parallel": [{"vote": 4, "of": [{"element": "a"}, {"element": "b"}, {"element": "c"}]}]})"),
+         "structures[0].logic.parallel[0].vote: k = 4 is outside 1..3"},
+        {"k of 0", withLogic(R"({"vote": 0, "of": [{"element": "a"}]})"), "structures[0].logic.vote: k = 0 is outside 1..1"},
+        {"vote without parts", withLogic(R"({"vote": 1})"), "structures[0].logic.of: missing"},
+        {"empty series", withLogic(R"({"series": []})"), "structures[0].logic.series: a series needs at least one part"},
+        {"empty parallel", withLogic(R"({"not": {"parallel": []}})"),
+         "structures[0].logic.not.parallel: a parallel needs at least one part"},
+        {"two kinds", withLogic(R"({"element": "a", "not": {"element": "b"}})"),
+         "structures[0].logic: a block is one of element, series, parallel, vote, network, not; this one is both element and not"},
+        {"wire to nowhere", withLogic(R"({"network": {"junctions": 4, "input": 0, "output": 1,
+                                         "wires": [{"from": 0, "to": 5, "element": "a"}]}})"),
+         "structures[0].logic.network.wires[0].to: junction 5 does not exist: the junctions are 0..3"},
+        {"unnamed junction", withLogic(R"({"network": {"junctions": ["in", "out"], "input": "in", "output": "out",
+                                          "wires": [{"from": "in", "to": "exit", "element": "a"}]}})"),
+         R"(structures[0].logic.network.wires[0].to: there is no junction "exit")"},
+        {"junction named twice", withLogic(R"({"network": {"junctions": ["in", "in"], "input": "in", "output": "in", "wires": []}})"),
+         R"(structures[0].logic.network.junctions[1]: junction "in" is named twice)"},
+        {"no path", withLogic(R"({"network": {"junctions": 3, "input": 0, "output": 2,
+                                  "wires": [{"from": 0, "to": 1, "element": "a"}, {"from": 1, "to": 0, "element": "b"}]}})"),
+         "structures[0].logic.network: no path from the input to the output even with every element working"},
+        {"output at the input", withLogic(R"({"network": {"junctions": 2, "input": 1, "output": 1, "wires": []}})"),
+         "structures[0].logic.network.output: the output is the input's junction"},
+        {"one junction", withLogic(R"({"network": {"junctions": 1, "input": 0, "output": 0, "wires": []}})"),
+         "structures[0].logic.network.junctions: a network needs at least 2 junctions, not 1"},
+        {"structure twice", withLogic(R"({"element": "a"}}, {"id": "s", "logic": {"element": "b"})"),
+         R"(structures[1].id: structure "s" is given twice)"},
+        {"squares missing", withLogic(R"({"series": [{"element": "a"}, {"element": "b"}]}, "drawing": {"squares": [[0, 0]], "junctions": []})"),
+         "structures[0].drawing.squares: 1 squares given, the logic has 2"},
+        {"point of three", withLogic(R"({"element": "a"}, "drawing": {"squares": [[0, 0, 0]], "junctions": []})"),
+         "structures[0].drawing.squares[0]: must be a point [x, y]"},
+        {"combination twice", withMore(R"("combinations": [{"failed": ["a", "b", "a"]}])"),
+         R"(combinations[0].failed[2]: element "a" is listed twice)"},
+        {"broken text", withMore(R"("combinations": [{"name": {"en": "\ud800"}, "failed": []}])"),
+         "combinations[0].name.en: must be text without unpaired UTF-16 surrogates"},
+        // The fields are judged before any meaning: the misspelt key stands after the unknown element.
+        {"fields first", withLogic(R"({"element": "z"})", R"(, "combinations": [{"fialed": []}])"),
+         "combinations[0].fialed: no such key in a lesson"},
+        {"too deep", nestedNots(64), QByteArray("structures[0].logic") + QByteArray(".not").repeated(64) +
+                                         ": blocks nested more than 64 deep"},
+        {"too many elements", manyElements(10001), "elements: 10001 elements, more than the 10000 a lesson may have"},
+        {"too many junctions", withLogic(R"({"network": {"junctions": 1e9, "input": 0, "output": 1, "wires": []}})"),
+         "structures[0].logic.network.junctions: the lesson holds more than 200000 blocks, wires, junctions and points"},
+        {"too large", withLogic(R"({"element": "a"})") + QByteArray(8 << 20, ' '), "the file is over 8 MiB, too large for a lesson"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const structure::LessonRead read = loadLesson(c.file);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error.toStdString(), c.line.toStdString());
+    }
+}
+
+TEST(LessonFile, TheDeepestAndLargestAllowedStillLoad) {
+    EXPECT_TRUE(loadLesson(nestedNots(63))) << loadLesson(nestedNots(63)).error.toStdString();
+    const structure::LessonRead many = loadLesson(manyElements(10000));
+    ASSERT_TRUE(many) << many.error.toStdString();
+    EXPECT_EQ(many.lesson->elements.size(), 10000u);
+}
+
+// Every feature of the format at once, read from a file and saved again.
+TEST(LessonFile, WhatLoadsSavesAndLoadsToTheSameLesson) {
+    const QByteArray file = R"({"format": "korvidan-lesson", "version": 1, "title": "Сети и голоса",
+        "elements": [{"id": "a", "name": {"ru": "Насос", "en": "Pump"}, "p": 0.95},
+                     {"id": "b", "lambda": 2.5e-4}, {"id": "c", "name": {"en": "Valve"}}],
+        "structures": [
+          {"id": "bridge", "name": {"ru": "Мост"}, "logic": )" + kBridgeNet + R"(,
+           "drawing": {"squares": [[0, 0], [0, 100], [50, 50], [100, 0], [100, 100.5]],
+                       "junctions": [[-10, 50], [160, 50], [80, 0], [80, 100]]}},
+          {"id": "mixed", "logic": {"series": [{"vote": 2, "of": [{"element": "a"}, {"element": "b"}, {"not": {"element": "c"}}]},
+                                              {"parallel": [)" + kBridgeNet + R"(, {"element": "c"}]}]}}],
+        "combinations": [{"name": {"ru": "Б1", "en": "B1"}, "failed": ["c", "a"]}, {"failed": []}],
+        "defaults": {"p": 0.8, "mission": 1000}})";
+    const structure::LessonRead read = loadLesson(file);
+    ASSERT_TRUE(read) << read.error.toStdString();
+    const Lesson& l = *read.lesson;
+    EXPECT_EQ(l.elements[0].nameEn, QStringLiteral("Pump"));
+    EXPECT_EQ(l.elements[0].p, 0.95);
+    EXPECT_FALSE(l.elements[1].p);
+    EXPECT_EQ(l.elements[1].lambda, 2.5e-4);
+    EXPECT_EQ(l.structures[0].logic.network.wires[2], (structure::Wire{2, 3, 3}));
+    EXPECT_EQ(l.structures[1].logic.parts[0].k, 2);
+    EXPECT_EQ(l.combinations[0].failed, Elements::of({1, 3}));
+    EXPECT_EQ(l.defaults.p, 0.8);
+    EXPECT_EQ(l.defaults.lambda, 1e-3);  // not given: the default's default
+    EXPECT_EQ(l.defaults.mission, 1000);
+
+    const QByteArray saved = saveLesson(l);
+    const structure::LessonRead again = loadLesson(saved);
+    ASSERT_TRUE(again) << again.error.toStdString();
+    EXPECT_EQ(*again.lesson, l);
+    EXPECT_EQ(saveLesson(*again.lesson), saved);
+}
+
+// A lesson built in code, with numbers no short decimal holds.
+TEST(LessonFile, ALessonBuiltInCodeRoundTrips) {
+    Lesson l;
+    l.title = QStringLiteral("x\ty \U0001F600");
+    for (int e = 1; e <= 70; ++e) l.elements.push_back({QStringLiteral("e%1").arg(e), {}, {}, std::nullopt, std::nullopt});
+    l.elements[5].p = 1.0 / 3;
+    l.elements[6].lambda = 0;
+    std::vector<Block> chain;
+    for (int e = 1; e <= 70; ++e) chain.push_back(Block::of(e));
+    l.structures.push_back({QStringLiteral("chain"), {}, QStringLiteral("Chain"), Block::vote(35, chain), std::nullopt});
+    l.combinations.push_back({{}, {}, Elements::of({2, 65, 70})});
+    l.defaults = {0.1 + 0.2, 1e-7, 87600};
+    const structure::LessonRead read = loadLesson(saveLesson(l));
+    ASSERT_TRUE(read) << read.error.toStdString();
+    EXPECT_EQ(*read.lesson, l);
+}
+
+structure::Elements workingOf(schemes::ElementSet w) { return Elements::fromMask(w); }
+
+TEST(BuiltInLesson, HoldsTheThreeSchemesAsTheyAreToday) {
+    const Lesson& l = structure::builtInLesson();
+    ASSERT_EQ(l.elements.size(), 5u);
+    ASSERT_EQ(l.structures.size(), 3u);
+    const char* ids[] = {"bridge", "shuttle", "plant"};
+    const char* ru[] = {"Мостиковая схема", "Челночная схема", "Схема 3"};
+    const char* en[] = {"Bridge scheme", "Shuttle scheme", "Layout 3"};
+    for (schemes::Scheme s : schemes::kSchemes) {
+        const structure::Structure& st = l.structures[std::size_t(schemes::indexOf(s))];
+        SCOPED_TRACE(ids[schemes::indexOf(s)]);
+        EXPECT_EQ(st.id, QString::fromUtf8(ids[schemes::indexOf(s)]));
+        EXPECT_EQ(st.nameRu, QString::fromUtf8(ru[schemes::indexOf(s)]));
+        EXPECT_EQ(st.nameEn, QString::fromUtf8(en[schemes::indexOf(s)]));
+        const schemes::Graph& g = schemes::graphOf(s);
+        ASSERT_EQ(st.logic.kind, Block::Kind::Network);
+        EXPECT_EQ(st.logic.network.junctions, g.nodes);
+        for (int w = 0; w < schemes::kStates; ++w)
+            EXPECT_EQ(structure::conducts(st.logic, workingOf(schemes::ElementSet(w))),
+                      analysis::conducts(g, schemes::ElementSet(w)))
+                << "working " << w;
+        // The squares where the main window puts them, a wire's square at its element's place.
+        ASSERT_TRUE(st.drawing);
+        ASSERT_EQ(st.drawing->squares.size(), st.logic.network.wires.size());
+        for (std::size_t i = 0; i < st.drawing->squares.size(); ++i) {
+            const schemes::SquarePlace& place = schemes::placesOf(s)[std::size_t(st.logic.network.wires[i].element - 1)];
+            EXPECT_EQ(st.drawing->squares[i], QPointF(place.left, place.top));
+        }
+        EXPECT_EQ(st.drawing->junctions.size(), std::size_t(g.nodes));
+    }
+    ASSERT_EQ(l.combinations.size(), std::size_t(schemes::kStoredCount));
+    for (int c = 0; c < schemes::kStoredCount; ++c) {
+        EXPECT_EQ(l.combinations[std::size_t(c)].failed, workingOf(schemes::kStoredFailed[std::size_t(c)]));
+        EXPECT_EQ(l.combinations[std::size_t(c)].nameEn, QStringLiteral("B%1").arg(c));
+    }
+    EXPECT_EQ(l.defaults, (structure::Defaults{0.9, 1e-3, 500}));
+    // Read once: the same lesson every time.
+    EXPECT_EQ(&structure::builtInLesson(), &l);
+}
+
+// Shapes whose layout must keep every square apart and give each place its point.
+TEST(Layout, SquaresNeverOverlapAndEveryPlaceHasItsPoint) {
+    const auto net = [](int junctions, std::vector<structure::Wire> wires) {
+        return Block::net({junctions, 0, junctions - 1, std::move(wires)});
+    };
+    // A 3 x 3 grid of junctions, wires right and down, element per wire.
+    std::vector<structure::Wire> grid;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int j = r * 3 + c;
+            if (c < 2) grid.push_back({j, j + 1, int(grid.size()) + 1});
+            if (r < 2) grid.push_back({j, j + 3, int(grid.size()) + 1});
+        }
+    const Block bridge = net(4, {{0, 1, 1}, {0, 2, 2}, {1, 2, 3}, {1, 3, 4}, {2, 3, 5}});
+    const struct {
+        const char* what;
+        Block logic;
+    } shapes[] = {
+        {"one element", Block::of(1)},
+        {"series of parallels", Block::series({Block::parallel({Block::of(1), Block::of(2), Block::of(3)}), Block::of(4),
+                                               Block::parallel({Block::of(5), Block::series({Block::of(6), Block::of(7)})})})},
+        {"vote of mixed parts", Block::vote(2, {Block::of(1), Block::negation(Block::of(2)), bridge})},
+        {"bridge", bridge},
+        {"parallel wires and a loop", net(3, {{0, 1, 1}, {0, 1, 2}, {1, 0, 3}, {1, 1, 4}, {1, 2, 5}, {0, 2, 6}})},
+        {"grid", net(9, grid)},
+        {"unreached junctions", net(5, {{0, 4, 1}, {2, 3, 2}, {3, 2, 3}})},
+        {"networks in series", Block::series({bridge, Block::parallel({bridge, Block::of(6)}), bridge})},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        const structure::Drawing d = structure::layout({QStringLiteral("s"), {}, {}, shape.logic, std::nullopt});
+        const structure::PlaceCount count = structure::placeCount(shape.logic);
+        ASSERT_EQ(d.squares.size(), std::size_t(count.squares));
+        ASSERT_EQ(d.junctions.size(), std::size_t(count.junctions));
+        const double side = structure::kLayoutSquare;
+        for (std::size_t i = 0; i < d.squares.size(); ++i) {
+            EXPECT_GE(d.squares[i].x(), 0);
+            EXPECT_GE(d.squares[i].y(), 0);
+            const QRectF a(d.squares[i], QSizeF(side, side));
+            for (std::size_t j = i + 1; j < d.squares.size(); ++j)
+                EXPECT_FALSE(a.intersects(QRectF(d.squares[j], QSizeF(side, side)))) << "squares " << i << " and " << j;
+        }
+        // Junctions stand in the same box.
+        for (const QPointF& p : d.junctions) {
+            EXPECT_GE(p.x(), 0);
+            EXPECT_GE(p.y(), 0);
+        }
+    }
+}
+
+}  // namespace
