@@ -3,7 +3,7 @@
 // to right, a parallel group or a vote stacked top to bottom, a network on a grid whose column is
 // a junction's distance in wires from the input. Good enough for a report's picture: no two
 // squares overlap.
-#include "structure/Structure.h"
+#include "structure/Lesson.h"
 
 namespace structure {
 

@@ -49,7 +49,7 @@
 #include <QString>
 #include <optional>
 
-#include "structure/Structure.h"
+#include "structure/Lesson.h"
 
 namespace structure {
 
