@@ -373,7 +373,7 @@ public:
         r[kTrue] = {1};
         for (int u : reachable_) {
             const Polynomial &lo = r[f().lo(u)], &hi = r[f().hi(u)];
-            Polynomial out(std::max(lo.size(), hi.size() + 1));
+            Polynomial out(std::max(lo.size(), hi.size()) + 1);
             for (std::size_t k = 0; k < lo.size(); ++k) {
                 out[k] += lo[k];
                 out[k + 1] -= lo[k];
@@ -398,7 +398,7 @@ public:
         return list(within(sets().cuts, working, false, memo), cap);
     }
 
-    int nodes() const { return int(reachable_.size()); }
+    std::size_t diagramNodes() const override { return reachable_.size(); }
 
 private:
     const Nodes& f() const { return logic_.b; }

@@ -43,6 +43,8 @@ public:
     // R with the element sure to work minus R with it failed, for every element: [e - 1].
     virtual std::vector<double> birnbaum(const std::vector<double>& p) const = 0;
     virtual Polynomial polynomial() const = 0;
+    // Nodes of the structure's diagram (0 without one): what the size cost.
+    virtual std::size_t diagramNodes() const { return 0; }
 };
 
 // Refuses (std::invalid_argument) a structure of more than kMostEnumerated elements.
