@@ -5,7 +5,7 @@ pkgs=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
   qt6-translations-l10n
-  libjpeg62-turbo-dev libfontconfig-dev
+  libjpeg62-turbo-dev libfontconfig-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream poppler-utils

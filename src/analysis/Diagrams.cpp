@@ -1,0 +1,633 @@
+// The engine on decision diagrams: the structure function as a reduced ordered binary decision
+// diagram, the minimal path and cut sets as zero-suppressed diagrams.
+//
+// Our own compact node tables rather than a packaged library: the figures must be exact (set
+// counts beyond 64 bits, polynomials with integer coefficients, minimal sets listed in display
+// order), which needs walks over the nodes themselves; zero-suppressed diagrams live in the same
+// table; and there is no global state, so two structures can be analysed side by side. The
+// benchmark (bench_engine) prints what it costs.
+//
+// Variable order: elements in the order they first appear in a depth-first walk of the block tree,
+// a network's wires taken breadth first from its input. A block tree is built by its rules
+// (series = and, parallel = or, vote = threshold, not = negation); a network by a frontier walk:
+// wires in order, the state being which junctions of the frontier are joined so far.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <queue>
+#include <unordered_map>
+
+#include "analysis/Engine.h"
+
+namespace analysis {
+
+using structure::Block;
+using structure::Elements;
+using structure::Network;
+
+namespace {
+
+constexpr int kFalse = 0, kTrue = 1;  // in a zero-suppressed table: the empty family, {{}}
+constexpr int kLeaf = INT_MAX;        // the level of both terminals: below every variable
+
+// One node table with its unique table; binary or zero-suppressed by its reduction rule.
+class Nodes {
+public:
+    explicit Nodes(bool zeroSuppressed) : zero_(zeroSuppressed) {
+        nodes_.push_back({kLeaf, 0, 0});
+        nodes_.push_back({kLeaf, 1, 1});
+        slots_.assign(1 << 10, -1);
+    }
+    int level(int u) const { return nodes_[u].level; }
+    int lo(int u) const { return nodes_[u].lo; }
+    int hi(int u) const { return nodes_[u].hi; }
+    int size() const { return int(nodes_.size()); }
+
+    int make(int level, int lo, int hi) {
+        if (zero_ ? hi == kFalse : lo == hi) return lo;
+        std::size_t h = slot(level, lo, hi);
+        for (;; h = (h + 1) & (slots_.size() - 1)) {
+            const int u = slots_[h];
+            if (u < 0) break;
+            const Node& n = nodes_[u];
+            if (n.level == level && n.lo == lo && n.hi == hi) return u;
+        }
+        const int u = int(nodes_.size());
+        nodes_.push_back({level, lo, hi});
+        slots_[h] = u;
+        if (nodes_.size() * 2 > slots_.size()) grow();
+        return u;
+    }
+
+private:
+    struct Node {
+        int level, lo, hi;
+    };
+    std::size_t slot(int level, int lo, int hi) const {
+        std::uint64_t k = std::uint64_t(std::uint32_t(lo)) * 0x9E3779B97F4A7C15ull;
+        k ^= std::uint64_t(std::uint32_t(hi)) * 0xC2B2AE3D27D4EB4Full + std::uint64_t(level);
+        k ^= k >> 29;
+        k *= 0xBF58476D1CE4E5B9ull;
+        k ^= k >> 32;
+        return std::size_t(k) & (slots_.size() - 1);
+    }
+    void grow() {
+        slots_.assign(slots_.size() * 2, -1);
+        for (int u = 2; u < int(nodes_.size()); ++u) {
+            std::size_t h = slot(nodes_[u].level, nodes_[u].lo, nodes_[u].hi);
+            while (slots_[h] >= 0) h = (h + 1) & (slots_.size() - 1);
+            slots_[h] = u;
+        }
+    }
+    bool zero_;
+    std::vector<Node> nodes_;
+    std::vector<int> slots_;
+};
+
+struct PairHash {
+    std::size_t operator()(std::uint64_t k) const { return std::size_t((k ^ (k >> 31)) * 0x9E3779B97F4A7C15ull); }
+};
+using Memo = std::unordered_map<std::uint64_t, int, PairHash>;
+std::uint64_t key(int a, int b) { return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b); }
+
+// The operations on binary diagrams the construction and the sets need.
+class Logic {
+public:
+    Nodes b{false};
+
+    int var(int level) { return b.make(level, kFalse, kTrue); }
+    int negate(int f) {
+        if (f <= kTrue) return 1 - f;
+        if (auto it = not_.find(f); it != not_.end()) return it->second;
+        const int r = b.make(b.level(f), negate(b.lo(f)), negate(b.hi(f)));
+        return not_[f] = r;
+    }
+    int conj(int f, int g) {
+        if (f == kFalse || g == kFalse) return kFalse;
+        if (f == kTrue) return g;
+        if (g == kTrue || f == g) return f;
+        if (f > g) std::swap(f, g);
+        if (auto it = and_.find(key(f, g)); it != and_.end()) return it->second;
+        const int lf = b.level(f), lg = b.level(g), l = std::min(lf, lg);
+        const int r = b.make(l, conj(lf == l ? b.lo(f) : f, lg == l ? b.lo(g) : g),
+                             conj(lf == l ? b.hi(f) : f, lg == l ? b.hi(g) : g));
+        return and_[key(f, g)] = r;
+    }
+    int disj(int f, int g) { return negate(conj(negate(f), negate(g))); }
+    // x ? hi : lo for a variable at this level; at once where the level is above both.
+    int choose(int level, int lo, int hi) {
+        if (level < b.level(lo) && level < b.level(hi)) return b.make(level, lo, hi);
+        const int x = var(level);
+        return disj(conj(x, hi), conj(negate(x), lo));
+    }
+
+private:
+    Memo and_;
+    std::unordered_map<int, int> not_;
+};
+
+// The order of the variables: an element's level is its place of first appearance.
+class Order {
+public:
+    explicit Order(int n) : levelOf_(n + 1, -1) {}
+    int levelOf(int e) {
+        if (levelOf_[e] < 0) {
+            levelOf_[e] = int(elementAt_.size());
+            elementAt_.push_back(e);
+        }
+        return levelOf_[e];
+    }
+    const std::vector<int>& elementAt() const { return elementAt_; }
+    const std::vector<int>& levels() const { return levelOf_; }
+
+private:
+    std::vector<int> levelOf_;
+    std::vector<int> elementAt_;
+};
+
+// A network's wires breadth first from its input: neighbouring wires stay close, so the frontier
+// of joined junctions stays narrow (a grid's diagonal).
+std::vector<structure::Wire> breadthFirst(const Network& net) {
+    std::vector<std::vector<int>> touching(net.junctions);
+    for (int w = 0; w < int(net.wires.size()); ++w) {
+        touching[net.wires[w].from].push_back(w);
+        touching[net.wires[w].to].push_back(w);
+    }
+    std::vector<int> rank(net.junctions, INT_MAX);
+    std::queue<int> queue;
+    int next = 0;
+    rank[net.input] = next++;
+    queue.push(net.input);
+    while (!queue.empty()) {
+        const int j = queue.front();
+        queue.pop();
+        for (int w : touching[j]) {
+            const int o = net.wires[w].from == j ? net.wires[w].to : net.wires[w].from;
+            if (rank[o] == INT_MAX) {
+                rank[o] = next++;
+                queue.push(o);
+            }
+        }
+    }
+    std::vector<structure::Wire> out = net.wires;
+    auto ends = [&](const structure::Wire& w) {
+        return std::pair(std::min(rank[w.from], rank[w.to]), std::max(rank[w.from], rank[w.to]));
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return ends(a) < ends(b); });
+    return out;
+}
+
+// The frontier walk. Wires are taken in order; after each, the state is the partition of the
+// frontier junctions (those touched that still have wires to come, plus the input and the output,
+// kept to the end) into the groups joined by working wires, and the value of every element already
+// decided that appears again later. States are merged by value level by level; the diagram is then
+// put together bottom up. A wire whose element is already decided does not branch.
+class Frontier {
+public:
+    Frontier(const Network& net, Logic& logic, Order& order) : net_(net), logic_(logic), order_(order) {}
+
+    int build() {
+        if (net_.input == net_.output) return kTrue;
+        wires_ = breadthFirst(net_);
+        const int m = int(wires_.size());
+        std::vector<int> lastWire(net_.junctions, -1), firstWire(net_.junctions, INT_MAX);
+        std::vector<int> lastUse(order_.levels().size(), -1), firstUse(order_.levels().size(), INT_MAX);
+        for (int w = 0; w < m; ++w) {
+            for (int j : {wires_[w].from, wires_[w].to}) {
+                lastWire[j] = w;
+                firstWire[j] = std::min(firstWire[j], w);
+            }
+            lastUse[wires_[w].element] = w;
+            firstUse[wires_[w].element] = std::min(firstUse[wires_[w].element], w);
+        }
+        for (const auto& w : wires_) order_.levelOf(w.element);
+        // Frontier after wire w: junctions with firstWire <= w < lastWire, plus input and output.
+        std::vector<std::vector<int>> frontier(m + 1), pending(m + 1);
+        for (int w = 0; w <= m; ++w) {
+            for (int j = 0; j < net_.junctions; ++j)
+                if (j == net_.input || j == net_.output || (firstWire[j] < w && lastWire[j] >= w))
+                    frontier[w].push_back(j);
+            for (int e = 1; e < int(lastUse.size()); ++e)
+                if (firstUse[e] < w && lastUse[e] >= w) pending[w].push_back(e);
+        }
+        // Level w holds the states before wire w; each state's two outcomes point into level w + 1
+        // (index >= 0) or at a terminal (-1 false, -2 true).
+        struct Step {
+            int lo, hi;
+            bool branches;
+        };
+        std::vector<std::vector<Step>> steps(m);
+        std::unordered_map<std::string, int> next;
+        std::vector<int> alone(frontier[0].size());
+        for (int i = 0; i < int(alone.size()); ++i) alone[i] = i;
+        std::vector<std::string> states{encode(alone, {})}, nextStates;
+        for (int w = 0; w < m; ++w) {
+            next.clear();
+            nextStates.clear();
+            steps[w].resize(states.size());
+            const auto& wire = wires_[w];
+            const auto& pend = pending[w];
+            const auto pos = std::find(pend.begin(), pend.end(), wire.element);
+            const bool decided = pos != pend.end();
+            for (int s = 0; s < int(states.size()); ++s) {
+                std::vector<int> groups;
+                std::vector<char> values;
+                decode(states[s], frontier[w].size(), pend.size(), groups, values);
+                auto outcome = [&](bool works) {
+                    std::vector<int> g = groups;
+                    std::vector<int> ids = frontier[w];
+                    // A junction first touched by this wire joins the frontier on its own.
+                    int fresh = 1000;
+                    for (int j : {wire.from, wire.to})
+                        if (std::find(ids.begin(), ids.end(), j) == ids.end()) {
+                            ids.push_back(j);
+                            g.push_back(fresh++);
+                        }
+                    auto groupOf = [&](int j) { return g[std::find(ids.begin(), ids.end(), j) - ids.begin()]; };
+                    if (works) {
+                        const int ga = groupOf(wire.from), gb = groupOf(wire.to);
+                        for (int& x : g)
+                            if (x == gb) x = ga;
+                    }
+                    if (groupOf(net_.input) == groupOf(net_.output)) return -2;
+                    // Project onto the next frontier; a group holding the input (or output) with
+                    // no junction left that can still grow it is a dead end.
+                    const auto& nf = frontier[w + 1];
+                    std::vector<int> ng(nf.size());
+                    for (int i = 0; i < int(nf.size()); ++i) ng[i] = groupOf(nf[i]);
+                    for (int end : {net_.input, net_.output}) {
+                        if (lastWire[end] > w) continue;
+                        bool grows = false;
+                        for (int i = 0; i < int(nf.size()); ++i)
+                            if (nf[i] != net_.input && nf[i] != net_.output && ng[i] == groupOf(end)) grows = true;
+                        if (!grows) return -1;
+                    }
+                    std::vector<char> nv;
+                    for (int e : pending[w + 1]) {
+                        if (e == wire.element) {
+                            nv.push_back(works);
+                        } else {
+                            nv.push_back(values[std::find(pend.begin(), pend.end(), e) - pend.begin()]);
+                        }
+                    }
+                    std::string code = encode(ng, nv);
+                    auto [it, added] = next.emplace(std::move(code), int(nextStates.size()));
+                    if (added) nextStates.push_back(it->first);
+                    return it->second;
+                };
+                if (decided) {
+                    const int r = outcome(values[pos - pend.begin()] != 0);
+                    steps[w][s] = {r, r, false};
+                } else {
+                    steps[w][s] = {outcome(false), outcome(true), true};
+                }
+            }
+            states.swap(nextStates);
+        }
+        // Bottom up: states after the last wire are all false (input and output never joined).
+        std::vector<int> below(states.size(), kFalse), here;
+        auto node = [&](int r) { return r == -1 ? kFalse : r == -2 ? kTrue : below[r]; };
+        for (int w = m - 1; w >= 0; --w) {
+            here.assign(steps[w].size(), kFalse);
+            const int level = order_.levelOf(wires_[w].element);
+            for (int s = 0; s < int(steps[w].size()); ++s) {
+                const Step& st = steps[w][s];
+                here[s] = st.branches ? logic_.choose(level, node(st.lo), node(st.hi)) : node(st.lo);
+            }
+            below.swap(here);
+        }
+        return below.empty() ? kFalse : below[0];
+    }
+
+private:
+    // Groups renumbered by first appearance, so equal partitions give equal codes.
+    static std::string encode(const std::vector<int>& groups, const std::vector<char>& values) {
+        std::string code;
+        std::vector<std::pair<int, int>> seen;
+        for (int g : groups) {
+            int id = -1;
+            for (auto [from, to] : seen)
+                if (from == g) id = to;
+            if (id < 0) {
+                id = int(seen.size());
+                seen.emplace_back(g, id);
+            }
+            code.push_back(char(id));
+        }
+        for (char v : values) code.push_back(v);
+        return code;
+    }
+    static void decode(const std::string& code, std::size_t junctions, std::size_t pendingCount,
+                       std::vector<int>& groups, std::vector<char>& values) {
+        groups.assign(code.begin(), code.begin() + junctions);
+        values.assign(code.begin() + junctions, code.begin() + junctions + pendingCount);
+    }
+
+    const Network& net_;
+    Logic& logic_;
+    Order& order_;
+    std::vector<structure::Wire> wires_;
+};
+
+class Diagrams final : public Engine {
+public:
+    explicit Diagrams(const Block& logic) : n_(structure::elementsOf(logic).last()), order_(n_) {
+        // Levels are given in the order of first appearance before anything is built.
+        assignLevels(logic);
+        root_ = build(logic);
+        for (int e = 1; e <= n_; ++e) order_.levelOf(e);  // unused elements last, never tested
+        collect();
+    }
+
+    int elements() const override { return n_; }
+
+    bool conducts(const Elements& working) const override {
+        int u = root_;
+        while (u > kTrue) u = working.contains(element(u)) ? f().hi(u) : f().lo(u);
+        return u == kTrue;
+    }
+
+    double reliability(const std::vector<double>& p) const override { return upward(p)[root_]; }
+
+    // One pass down gives the chance of reaching each node, one up its R; a node on element e
+    // adds reach * (R(hi) - R(lo)) to e's importance.
+    std::vector<double> birnbaum(const std::vector<double>& p) const override {
+        const std::vector<double> r = upward(p);
+        std::vector<double> reach(f().size()), out(n_);
+        reach[root_] = 1;
+        for (auto it = reachable_.rbegin(); it != reachable_.rend(); ++it) {
+            const int u = *it;
+            const int e = element(u);
+            reach[f().lo(u)] += reach[u] * (1 - p[e - 1]);
+            reach[f().hi(u)] += reach[u] * p[e - 1];
+            out[e - 1] += reach[u] * (r[f().hi(u)] - r[f().lo(u)]);
+        }
+        return out;
+    }
+
+    // R(u) = R(lo) + p (R(hi) - R(lo)) at every node: a skipped variable contributes (1 - p) + p.
+    Polynomial polynomial() const override {
+        std::vector<Polynomial> r(f().size());
+        r[kFalse] = {0};
+        r[kTrue] = {1};
+        for (int u : reachable_) {
+            const Polynomial &lo = r[f().lo(u)], &hi = r[f().hi(u)];
+            Polynomial out(std::max(lo.size(), hi.size()) + 1);
+            for (std::size_t k = 0; k < lo.size(); ++k) {
+                out[k] += lo[k];
+                out[k + 1] -= lo[k];
+            }
+            for (std::size_t k = 0; k < hi.size(); ++k) out[k + 1] += hi[k];
+            while (out.size() > 1 && out.back() == 0) out.pop_back();
+            r[u] = std::move(out);
+        }
+        Polynomial out = r[root_];
+        out.resize(n_ + 1);
+        return out;
+    }
+
+    SetList minimalPaths(std::size_t cap) const override { return list(sets().paths, cap); }
+    SetList minimalCuts(std::size_t cap) const override { return list(sets().cuts, cap); }
+    SetList wholePaths(const Elements& working, std::size_t cap) const override {
+        std::unordered_map<int, int> memo;
+        return list(within(sets().paths, working, true, memo), cap);
+    }
+    SetList completeCuts(const Elements& working, std::size_t cap) const override {
+        std::unordered_map<int, int> memo;
+        return list(within(sets().cuts, working, false, memo), cap);
+    }
+
+    std::size_t diagramNodes() const override { return reachable_.size(); }
+
+private:
+    const Nodes& f() const { return logic_.b; }
+    int element(int u) const { return order_.elementAt()[f().level(u)]; }
+
+    void assignLevels(const Block& b) {
+        switch (b.kind) {
+        case Block::Kind::Element: order_.levelOf(b.element); break;
+        case Block::Kind::Network:
+            for (const auto& w : breadthFirst(b.network)) order_.levelOf(w.element);
+            break;
+        default:
+            for (const Block& part : b.parts) assignLevels(part);
+        }
+    }
+
+    int build(const Block& b) {
+        switch (b.kind) {
+        case Block::Kind::Element: return logic_.var(order_.levelOf(b.element));
+        case Block::Kind::Not: return logic_.negate(build(b.parts.at(0)));
+        case Block::Kind::Series: {
+            int r = kTrue;
+            for (const Block& part : b.parts) r = logic_.conj(r, build(part));
+            return r;
+        }
+        case Block::Kind::Parallel: {
+            int r = kFalse;
+            for (const Block& part : b.parts) r = logic_.disj(r, build(part));
+            return r;
+        }
+        case Block::Kind::Vote: {
+            // at[j]: at least j of the parts from here on work; parts taken last to first.
+            const int k = b.k, m = int(b.parts.size());
+            std::vector<int> at(k + 1, kFalse);
+            at[0] = kTrue;
+            for (int i = m - 1; i >= 0; --i) {
+                const int x = build(b.parts[i]);
+                for (int j = k; j >= 1; --j) at[j] = logic_.disj(logic_.conj(x, at[j - 1]), logic_.conj(logic_.negate(x), at[j]));
+            }
+            return at[k];
+        }
+        case Block::Kind::Network: {
+            Frontier walk(b.network, logic_, order_);
+            return walk.build();
+        }
+        }
+        return kFalse;
+    }
+
+    // The nodes under the root, children before parents (a node is made after its children).
+    void collect() {
+        std::vector<char> seen(f().size());
+        std::vector<int> stack{root_};
+        while (!stack.empty()) {
+            const int u = stack.back();
+            stack.pop_back();
+            if (u <= kTrue || seen[u]) continue;
+            seen[u] = 1;
+            reachable_.push_back(u);
+            stack.push_back(f().lo(u));
+            stack.push_back(f().hi(u));
+        }
+        std::sort(reachable_.begin(), reachable_.end());
+    }
+
+    std::vector<double> upward(const std::vector<double>& p) const {
+        std::vector<double> r(f().size());
+        r[kTrue] = 1;
+        for (int u : reachable_) {
+            const double pe = p[element(u) - 1];
+            r[u] = r[f().lo(u)] + pe * (r[f().hi(u)] - r[f().lo(u)]);
+        }
+        return r;
+    }
+
+    // ---- the minimal sets ----
+    struct Sets {
+        int paths = kFalse, cuts = kFalse;
+    };
+    const Sets& sets() const {
+        if (!setsMade_) {
+            Memo upMemo, dualMemo, minMemo, withoutMemo;
+            sets_.paths = minimal(root_, minMemo, withoutMemo, upMemo);
+            const int dual = dualOf(root_, dualMemo);
+            sets_.cuts = minimal(dual, minMemo, withoutMemo, upMemo);
+            setsMade_ = true;
+        }
+        return sets_;
+    }
+    // The dual g(F) = not f(complement of F): its minimal true sets are the minimal cut sets.
+    int dualOf(int u, Memo& memo) const {
+        if (u <= kTrue) return 1 - u;
+        if (auto it = memo.find(u); it != memo.end()) return it->second;
+        const int lo = dualOf(f().lo(u), memo), hi = dualOf(f().hi(u), memo);
+        return memo[u] = logic_.b.make(f().level(u), hi, lo);
+    }
+    // The upward closure: true on a set when true on one of its subsets (f itself when coherent).
+    int upward(int u, Memo& memo) const {
+        if (u <= kTrue) return u;
+        if (auto it = memo.find(u); it != memo.end()) return it->second;
+        const int lo = upward(f().lo(u), memo);
+        const int hi = logic_.disj(lo, upward(f().hi(u), memo));
+        return memo[u] = logic_.b.make(f().level(u), lo, hi);
+    }
+    // The minimal true sets of f, as a zero-suppressed diagram: those without x are the minimal
+    // sets of f0; those with x add x to a minimal set of f1 none of whose subsets makes f0 true.
+    int minimal(int u, Memo& memo, Memo& withoutMemo, Memo& upMemo) const {
+        if (u <= kTrue) return u;
+        if (auto it = memo.find(u); it != memo.end()) return it->second;
+        const int lo = minimal(f().lo(u), memo, withoutMemo, upMemo);
+        const int hi = without(minimal(f().hi(u), memo, withoutMemo, upMemo), upward(f().lo(u), upMemo), withoutMemo);
+        return memo[u] = z_.make(f().level(u), lo, hi);
+    }
+    // The sets of family z on which the binary diagram g is false.
+    int without(int z, int g, Memo& memo) const {
+        if (z == kFalse || g == kTrue) return kFalse;
+        if (g == kFalse) return z;
+        if (z == kTrue) {
+            while (g > kTrue) g = f().lo(g);
+            return g == kTrue ? kFalse : kTrue;
+        }
+        if (auto it = memo.find(key(z, g)); it != memo.end()) return it->second;
+        const int lz = z_.level(z), lg = f().level(g);
+        int r;
+        if (lg < lz) {
+            r = without(z, f().lo(g), memo);
+        } else if (lz < lg) {
+            r = z_.make(lz, without(z_.lo(z), g, memo), without(z_.hi(z), g, memo));
+        } else {
+            r = z_.make(lz, without(z_.lo(z), f().lo(g), memo), without(z_.hi(z), f().hi(g), memo));
+        }
+        return memo[key(z, g)] = r;
+    }
+    // The sets of z inside the working elements (inside) or outside them.
+    int within(int z, const Elements& working, bool inside, std::unordered_map<int, int>& memo) const {
+        if (z <= kTrue) return z;
+        if (auto it = memo.find(z); it != memo.end()) return it->second;
+        const int e = order_.elementAt()[z_.level(z)];
+        const int lo = within(z_.lo(z), working, inside, memo);
+        const int r = working.contains(e) == inside ? z_.make(z_.level(z), lo, within(z_.hi(z), working, inside, memo)) : lo;
+        return memo[z] = r;
+    }
+
+    // Sizes present in family z, as a bit set.
+    const std::vector<std::uint64_t>& sizes(int z) const {
+        const std::size_t words = std::size_t(n_) / 64 + 1;
+        if (int(sizes_.size()) <= z) sizes_.resize(z_.size());
+        auto& s = sizes_[z];
+        if (!s.empty()) return s;
+        std::vector<std::uint64_t> out(words);
+        if (z == kTrue) {
+            out[0] = 1;
+        } else if (z != kFalse) {
+            const auto lo = sizes(z_.lo(z));
+            const auto hi = sizes(z_.hi(z));
+            for (std::size_t w = 0; w < words; ++w)
+                out[w] = lo[w] | (hi[w] << 1) | (w ? hi[w - 1] >> 63 : 0);
+        }
+        if (int(sizes_.size()) <= z) sizes_.resize(z + 1);
+        return sizes_[z] = std::move(out);
+    }
+    bool hasSize(int z, int k) const { return (sizes(z)[std::size_t(k) / 64] >> (k % 64)) & 1u; }
+    mpz_class count(int z, std::unordered_map<int, mpz_class>& memo) const {
+        if (z <= kTrue) return z;
+        if (auto it = memo.find(z); it != memo.end()) return it->second;
+        mpz_class c = count(z_.lo(z), memo) + count(z_.hi(z), memo);
+        return memo[z] = c;
+    }
+    // The sets of z holding (with it removed) or not holding the element at this level.
+    int split(int z, int level, bool holding, Memo& memo) const {
+        if (z <= kTrue || z_.level(z) > level) return holding ? kFalse : z;
+        if (z_.level(z) == level) return holding ? z_.hi(z) : z_.lo(z);
+        if (auto it = memo.find(key(z, level * 2 + holding)); it != memo.end()) return it->second;
+        const int r = z_.make(z_.level(z), split(z_.lo(z), level, holding, memo), split(z_.hi(z), level, holding, memo));
+        return memo[key(z, level * 2 + holding)] = r;
+    }
+
+    // The count, and the first sets in display order: size by size, and within a size the
+    // smallest element first, taking an element where some set of the right size still can.
+    SetList list(int z, std::size_t cap) const {
+        SetList out;
+        std::unordered_map<int, mpz_class> memo;
+        out.count = count(z, memo);
+        Memo splits;
+        std::vector<int> members;
+        std::function<void(int, int, int)> walk = [&](int zz, int from, int k) {
+            if (out.first.size() >= cap) return;
+            if (k == 0) {
+                Elements s;
+                for (int e : members) s.insert(e);
+                out.first.push_back(s);
+                return;
+            }
+            for (int e = from; e <= n_ && out.first.size() < cap; ++e) {
+                const int level = order_.levels()[e];
+                const int with = split(zz, level, true, splits);
+                if (hasSize(with, k - 1)) {
+                    members.push_back(e);
+                    walk(with, e + 1, k - 1);
+                    members.pop_back();
+                }
+                zz = split(zz, level, false, splits);
+                if (!hasSize(zz, k)) return;
+            }
+        };
+        for (int k = 0; k <= n_ && out.first.size() < cap; ++k)
+            if (hasSize(z, k)) {
+                if (k == 0) {
+                    out.first.push_back(Elements());
+                } else {
+                    walk(z, 1, k);
+                }
+            }
+        return out;
+    }
+
+    int n_;
+    Order order_;
+    mutable Logic logic_;
+    mutable Nodes z_{true};
+    int root_ = kFalse;
+    std::vector<int> reachable_;
+    mutable Sets sets_;
+    mutable bool setsMade_ = false;
+    mutable std::vector<std::vector<std::uint64_t>> sizes_;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> diagrams(const Block& logic) { return std::make_unique<Diagrams>(logic); }
+
+}  // namespace analysis

@@ -1,0 +1,353 @@
+// The exact engine: the decision diagrams against the enumeration of every state on random
+// structures, both against closed forms worked by hand, and the three schemes against the
+// five-element analysis.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "analysis/Engine.h"
+#include "analysis/Structure.h"
+#include "schemes/Schemes.h"
+
+namespace {
+
+using analysis::Polynomial;
+using structure::Block;
+using structure::Elements;
+using structure::Network;
+
+constexpr std::size_t kEvery = 1u << 20;
+
+std::vector<Block> singles(int from, int to) {
+    std::vector<Block> out;
+    for (int e = from; e <= to; ++e) out.push_back(Block::of(e));
+    return out;
+}
+
+// Junctions on a rows x columns lattice, the input at one corner and the output at the other.
+Network grid(int rows, int columns) {
+    Network n;
+    n.junctions = rows * columns;
+    n.input = 0;
+    n.output = rows * columns - 1;
+    int e = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const int j = r * columns + c;
+            if (c + 1 < columns) n.wires.push_back({j, j + 1, ++e});
+            if (r + 1 < rows) n.wires.push_back({j, j + columns, ++e});
+        }
+    return n;
+}
+
+Network bridge() {
+    // 1: in-a, 2: in-b, 3: a-b, 4: a-out, 5: b-out.
+    return Network{4, 0, 3, {{0, 1, 1}, {0, 2, 2}, {1, 2, 3}, {1, 3, 4}, {2, 3, 5}}};
+}
+
+// ---- random structures ----
+
+struct Random {
+    std::mt19937 gen{20261215};
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); }
+
+    Network network(int elements) {
+        Network n;
+        n.junctions = pick(2, 6);
+        n.input = 0;
+        n.output = n.junctions - 1;
+        const int wires = pick(1, 12);
+        for (int w = 0; w < wires; ++w) n.wires.push_back({pick(0, n.junctions - 1), pick(0, n.junctions - 1), pick(1, elements)});
+        return n;
+    }
+    Block tree(int elements, int depth, bool negations) {
+        const int kind = depth == 0 ? 0 : pick(0, negations ? 5 : 4);
+        switch (kind) {
+        case 0: return Block::of(pick(1, elements));
+        case 4: return Block::net(network(elements));
+        case 5: return Block::negation(tree(elements, depth - 1, negations));
+        default: {
+            std::vector<Block> parts;
+            const int m = pick(1, 4);
+            for (int i = 0; i < m; ++i) parts.push_back(tree(elements, depth - 1, negations));
+            if (kind == 1) return Block::series(parts);
+            if (kind == 2) return Block::parallel(parts);
+            return Block::vote(pick(1, m), parts);
+        }
+        }
+    }
+};
+
+void expectSame(const analysis::SetList& a, const analysis::SetList& b) {
+    EXPECT_EQ(a.count, b.count);
+    EXPECT_EQ(a.first, b.first);
+}
+
+void expectSameEngines(const Block& logic, std::mt19937& gen) {
+    const auto oracle = analysis::enumeration(logic);
+    const auto engine = analysis::diagrams(logic);
+    const int n = oracle->elements();
+    ASSERT_EQ(engine->elements(), n);
+    for (std::uint64_t s = 0; s < (std::uint64_t(1) << n); ++s)
+        ASSERT_EQ(engine->conducts(Elements::fromMask(s)), oracle->conducts(Elements::fromMask(s))) << s;
+    expectSame(engine->minimalPaths(kEvery), oracle->minimalPaths(kEvery));
+    expectSame(engine->minimalCuts(kEvery), oracle->minimalCuts(kEvery));
+    expectSame(engine->minimalPaths(3), oracle->minimalPaths(3));
+    expectSame(engine->minimalCuts(2), oracle->minimalCuts(2));
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int round = 0; round < 4; ++round) {
+        const Elements working = Elements::fromMask(gen() & ((std::uint64_t(1) << n) - 1));
+        expectSame(engine->wholePaths(working, kEvery), oracle->wholePaths(working, kEvery));
+        expectSame(engine->completeCuts(working, 2), oracle->completeCuts(working, 2));
+        std::vector<double> p(n);
+        for (double& x : p) x = unit(gen);
+        EXPECT_NEAR(engine->reliability(p), oracle->reliability(p), 1e-12);
+        const auto bi = engine->birnbaum(p), bo = oracle->birnbaum(p);
+        for (int e = 0; e < n; ++e) EXPECT_NEAR(bi[e], bo[e], 1e-12) << "element " << e + 1;
+    }
+    EXPECT_EQ(engine->polynomial(), oracle->polynomial());
+}
+
+TEST(Engine, DiagramsAgreeWithEveryStateOnRandomStructures) {
+    Random r;
+    struct Family {
+        const char* name;
+        int count;
+        std::function<Block()> make;
+    };
+    const std::vector<Family> families = {
+        {"network with repeated elements", 100, [&] { return Block::net(r.network(r.pick(1, 10))); }},
+        {"block tree", 80, [&] { return r.tree(r.pick(1, 14), 3, false); }},
+        {"k-out-of-n", 30,
+         [&] {
+             const int n = r.pick(1, 16);
+             return Block::vote(r.pick(1, n), singles(1, n));
+         }},
+        {"mixed, with negations", 80, [&] { return r.tree(r.pick(1, 16), 3, true); }},
+        {"grid", 4, [&] { return Block::net(grid(r.pick(2, 3), 3)); }},
+    };
+    for (const auto& family : families)
+        for (int i = 0; i < family.count; ++i) {
+            const Block logic = family.make();
+            if (structure::elementsOf(logic).last() > 16) continue;
+            SCOPED_TRACE(std::string(family.name) + " #" + std::to_string(i));
+            expectSameEngines(logic, r.gen);
+            if (HasFailure()) return;
+        }
+}
+
+// ---- closed forms ----
+
+Polynomial ints(std::vector<long> c) { return Polynomial(c.begin(), c.end()); }
+mpz_class binomial(unsigned long n, unsigned long k) {
+    mpz_class c;
+    mpz_bin_uiui(c.get_mpz_t(), n, k);
+    return c;
+}
+
+TEST(Engine, ClosedFormsWorkedByHand) {
+    struct Case {
+        const char* name;
+        Block logic;
+        Polynomial polynomial;  // R(p), by hand
+        long paths, cuts;
+        std::vector<Elements> firstPaths;
+    };
+    const std::vector<Case> cases = {
+        {"series of 4", Block::series(singles(1, 4)), ints({0, 0, 0, 0, 1}), 1, 4, {Elements::of({1, 2, 3, 4})}},
+        // 1 - (1 - p)^3
+        {"parallel of 3", Block::parallel(singles(1, 3)), ints({0, 3, -3, 1}), 3, 1, {Elements::of({1}), Elements::of({2})}},
+        // 3p^2 - 2p^3
+        {"2 out of 3", Block::vote(2, singles(1, 3)), ints({0, 0, 3, -2}), 3, 3, {Elements::of({1, 2}), Elements::of({1, 3})}},
+        // Paths 14, 25, 135, 234; by inclusion and exclusion.
+        {"bridge", Block::net(bridge()), ints({0, 0, 2, 2, -5, 2}), 4, 4, {Elements::of({1, 4}), Elements::of({2, 5})}},
+        // 1 and 2 in series with the pair 3, 4: p^2 (2p - p^2).
+        {"series-parallel", Block::series({Block::of(1), Block::of(2), Block::parallel(singles(3, 4))}), ints({0, 0, 0, 2, -1}), 2, 3,
+         {Elements::of({1, 2, 3}), Elements::of({1, 2, 4})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& engine : {analysis::diagrams(c.logic), analysis::enumeration(c.logic)}) {
+            EXPECT_EQ(engine->polynomial(), c.polynomial);
+            const auto paths = engine->minimalPaths(c.firstPaths.size());
+            EXPECT_EQ(paths.count, c.paths);
+            EXPECT_EQ(paths.first, c.firstPaths);
+            EXPECT_EQ(engine->minimalCuts(0).count, c.cuts);
+        }
+    }
+    // k out of n at a size no enumeration reaches: C(n, k) paths, C(n, n - k + 1) cuts, and
+    // R = sum over j >= k of C(n, j) p^j (1 - p)^(n - j).
+    for (auto [k, n] : {std::pair{2, 64}, std::pair{7, 30}, std::pair{30, 30}}) {
+        const auto engine = analysis::diagrams(Block::vote(k, singles(1, n)));
+        EXPECT_EQ(engine->minimalPaths(0).count, binomial(n, k));
+        EXPECT_EQ(engine->minimalCuts(0).count, binomial(n, n - k + 1));
+        const double p = 0.37;
+        double r = 0;
+        for (int j = k; j <= n; ++j) r += binomial(n, j).get_d() * std::pow(p, j) * std::pow(1 - p, n - j);
+        EXPECT_NEAR(engine->reliability(std::vector<double>(n, p)), r, 1e-12) << k << " of " << n;
+    }
+}
+
+TEST(Engine, GridsAndBridgeChainsBeyondTheOracle) {
+    // Corner to corner on a grid has no closed form; the figures must agree with one another: R
+    // from the exact polynomial equals R at the same p, the importances sum to dR/dp, and a grid
+    // one row high is a series chain.
+    for (auto [rows, columns] : {std::pair{1, 9}, std::pair{5, 5}, std::pair{8, 8}}) {
+        const auto engine = analysis::diagrams(Block::net(grid(rows, columns)));
+        const int n = engine->elements();
+        const double p = 0.8;
+        const auto poly = engine->polynomial();
+        // In exact rationals: the coefficients are large and alternate in sign.
+        const mpq_class exactP(4, 5);
+        mpq_class exactR = 0, exactSlope = 0;
+        for (std::size_t k = poly.size(); k-- > 0;) exactR = exactR * exactP + poly[k];
+        for (std::size_t k = poly.size(); k-- > 1;) exactSlope = exactSlope * exactP + poly[k] * int(k);
+        const double r = exactR.get_d(), slope = exactSlope.get_d();
+        const std::vector<double> ps(n, p);
+        EXPECT_NEAR(engine->reliability(ps), r, 1e-9) << rows << "x" << columns;
+        double sum = 0;
+        for (double b : engine->birnbaum(ps)) sum += b;
+        EXPECT_NEAR(sum, slope, 1e-8) << rows << "x" << columns;
+        if (rows == 1) EXPECT_NEAR(r, std::pow(p, columns - 1), 1e-12);
+    }
+    // A chain of bridges: R is the bridge's R to the power of the chain's length.
+    Network chain;
+    chain.junctions = 1;
+    for (int b = 0; b < 30; ++b) {
+        const int in = chain.junctions - 1, a = in + 1, c = in + 2, out = in + 3, e = 5 * b;
+        chain.junctions += 3;
+        chain.wires.insert(chain.wires.end(), {{in, a, e + 1}, {in, c, e + 2}, {a, c, e + 3}, {a, out, e + 4}, {c, out, e + 5}});
+    }
+    chain.output = chain.junctions - 1;
+    const auto engine = analysis::diagrams(Block::net(chain));
+    const double p = 0.9, one = 2 * p * p + 2 * std::pow(p, 3) - 5 * std::pow(p, 4) + 2 * std::pow(p, 5);
+    EXPECT_NEAR(engine->reliability(std::vector<double>(150, p)), std::pow(one, 30), 1e-12);
+    EXPECT_EQ(engine->minimalPaths(0).count, mpz_class(1) << 60);  // 4^30
+    EXPECT_EQ(engine->minimalCuts(0).count, 120);
+}
+
+TEST(Engine, CoefficientsAndCountsBeyondSixtyFourBits) {
+    // m chains of two in parallel: R = 1 - (1 - p^2)^m = sum over j >= 1 of -C(m, j) (-p^2)^j;
+    // the cuts take one element from each chain: 2^m of them.
+    const int m = 70;
+    std::vector<Block> chains;
+    for (int i = 0; i < m; ++i) chains.push_back(Block::series(singles(2 * i + 1, 2 * i + 2)));
+    const auto engine = analysis::diagrams(Block::parallel(chains));
+    Polynomial expected(2 * m + 1);
+    for (int j = 1; j <= m; ++j) expected[2 * j] = (j % 2 ? 1 : -1) * binomial(m, j);
+    EXPECT_GT(abs(expected[m]), mpz_class("9223372036854775807"));
+    EXPECT_EQ(engine->polynomial(), expected);
+    EXPECT_EQ(engine->minimalCuts(0).count, mpz_class(1) << m);
+    EXPECT_EQ(engine->minimalPaths(0).count, m);
+    // The first cuts: one of each chain, the smallest elements first.
+    const auto cuts = engine->minimalCuts(2);
+    Elements first, second;
+    for (int i = 0; i < m; ++i) first.insert(2 * i + 1);
+    second = first;
+    second.erase(2 * m - 1);
+    second.insert(2 * m);
+    EXPECT_EQ(cuts.first, (std::vector<Elements>{first, second}));
+}
+
+TEST(Engine, TheThreeSchemesGiveTheFiveElementFigures) {
+    for (auto s : {schemes::Scheme::Bridge, schemes::Scheme::Shuttle, schemes::Scheme::Plant}) {
+        const auto& g = schemes::graphOf(s);
+        Network n{g.nodes, g.input, g.output, {}};
+        for (const auto& e : g.edges) n.wires.push_back({e.a, e.b, e.element});
+        const auto today = analysis::analyse(g);
+        const auto engine = analysis::diagrams(Block::net(n));
+        for (int w = 0; w < 32; ++w) EXPECT_EQ(engine->conducts(Elements::fromMask(w)), analysis::conducts(today.table, w));
+        auto asSets = [](const std::vector<analysis::ElementSet>& v) {
+            std::vector<Elements> out;
+            for (auto m : v) out.push_back(Elements::fromMask(m));
+            return out;
+        };
+        EXPECT_EQ(engine->minimalPaths(100).first, asSets(today.paths));
+        EXPECT_EQ(engine->minimalCuts(100).first, asSets(today.cuts));
+        Polynomial poly(engine->elements() + 1);
+        for (int k = 0; k <= engine->elements(); ++k) poly[k] = today.polynomial[k];
+        EXPECT_EQ(engine->polynomial(), poly);
+    }
+}
+
+// ---- crossings and the mean time to failure ----
+
+TEST(Engine, CrossingsAreIsolatedExactly) {
+    const auto p = ints({0, 1});
+    struct Case {
+        const char* name;
+        Polynomial a, b;
+        std::vector<double> roots;
+    };
+    const std::vector<Case> cases = {
+        // 2p^2 - p^4 = p where p^2 + p - 1 = 0.
+        {"two chains against one element", ints({0, 0, 2, 0, -1}), p, {(std::sqrt(5.0) - 1) / 2}},
+        // (2p - 1)^2 touches zero without crossing; still one meeting point.
+        {"a double root", ints({1, -4, 4}), ints({0}), {0.5}},
+        {"the same curve", ints({0, 0, 3, -2}), ints({0, 0, 3, -2}), {}},
+        {"roots at the ends only", ints({0, 1, -1}), ints({0}), {}},
+        // (3p - 1)(3p - 2) = 9p^2 - 9p + 2
+        {"two rational roots", ints({2, -9, 9}), ints({0}), {1.0 / 3, 2.0 / 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto roots = analysis::crossings(c.a, c.b);
+        ASSERT_EQ(roots.size(), c.roots.size());
+        for (std::size_t i = 0; i < roots.size(); ++i) EXPECT_NEAR(roots[i], c.roots[i], 1e-12);
+    }
+    // A majority of 41 crosses a single element at exactly 1/2 by symmetry, degree 41.
+    const auto majority = analysis::diagrams(Block::vote(21, singles(1, 41)))->polynomial();
+    const auto roots = analysis::crossings(majority, p);
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_NEAR(roots[0], 0.5, 1e-12);
+    // 40 chains of three in parallel against two in parallel (degree 120): the root checked by a
+    // sign change of the curves' difference a hair either side.
+    std::vector<Block> chains;
+    for (int i = 0; i < 40; ++i) chains.push_back(Block::series(singles(3 * i + 1, 3 * i + 3)));
+    const auto wide = analysis::diagrams(Block::parallel(chains))->polynomial();
+    const auto pair = ints({0, 2, -1});
+    const auto meet = analysis::crossings(wide, pair);
+    ASSERT_EQ(meet.size(), 1u);
+    auto diff = [&](double x) { return (1 - std::pow(1 - x * x * x, 40)) - (2 * x - x * x); };
+    EXPECT_LT(diff(meet[0] - 1e-9) * diff(meet[0] + 1e-9), 0);
+}
+
+TEST(Engine, MeanTimeToFailure) {
+    // Equal rates: exact multiples of 1/rate, as worked by hand for the three schemes.
+    struct Exact {
+        Block logic;
+        mpq_class times;
+    };
+    const std::vector<Exact> exact = {
+        {Block::net(bridge()), mpq_class(49, 60)},
+        {Block::series(singles(1, 4)), mpq_class(1, 4)},
+        {Block::parallel(singles(1, 3)), mpq_class(11, 6)},  // 1 + 1/2 + 1/3
+    };
+    for (const auto& c : exact) {
+        const auto engine = analysis::diagrams(c.logic);
+        EXPECT_EQ(analysis::meanTimeToFailureTimesRate(engine->polynomial()), c.times);
+        const double rate = 2e-3;
+        const auto numeric = analysis::meanTimeToFailure(*engine, std::vector<double>(engine->elements(), rate));
+        ASSERT_TRUE(numeric);
+        EXPECT_NEAR(*numeric * rate / c.times.get_d(), 1, 1e-9);
+    }
+    // Each its own rate: series 1 / sum; a pair in parallel 1/a + 1/b - 1/(a + b).
+    const std::vector<double> rates = {1e-3, 5e-2, 7e-4};
+    const auto series = analysis::diagrams(Block::series(singles(1, 3)));
+    EXPECT_NEAR(*analysis::meanTimeToFailure(*series, rates) * (1e-3 + 5e-2 + 7e-4), 1, 1e-9);
+    const auto pair = analysis::diagrams(Block::parallel(singles(1, 2)));
+    const double a = 1e-3, b = 5e-2;
+    EXPECT_NEAR(*analysis::meanTimeToFailure(*pair, rates) / (1 / a + 1 / b - 1 / (a + b)), 1, 1e-9);
+    // A structure that conducts with everything failed never fails.
+    const auto never = analysis::diagrams(Block::negation(Block::of(1)));
+    EXPECT_FALSE(analysis::meanTimeToFailureTimesRate(never->polynomial()));
+    EXPECT_FALSE(analysis::meanTimeToFailure(*never, {1e-3}));
+}
+
+TEST(Engine, EnumerationRefusesLargeStructures) {
+    EXPECT_THROW(analysis::enumeration(Block::series(singles(1, analysis::kMostEnumerated + 1))), std::invalid_argument);
+    EXPECT_NO_THROW(analysis::enumeration(Block::series(singles(1, analysis::kMostEnumerated))));
+}
+
+}  // namespace
