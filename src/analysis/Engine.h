@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "structure/Structure.h"
+#include "structure/Lesson.h"
 
 namespace analysis {
 
