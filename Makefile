@@ -26,15 +26,17 @@ bench: build
 	QT_QPA_PLATFORM=offscreen cmake --build $(BUILD) --target run-benchmarks
 
 # Builds only the fuzz targets (the rest of the tree is not needed) and runs each for FUZZ_SECONDS:
-# the page loader's bitmap checks, then the results loader with its save-and-load-again property.
+# the page loader's bitmap checks, then the results loader with its save-and-load-again property,
+# then the fault-tree import with its export-and-import-again property.
 FUZZ_RUN = -max_total_time=$${FUZZ_SECONDS:-60} -timeout=10 -rss_limit_mb=2048 -max_len=65536
 fuzz: deps
 	@bash tools/install-deps.sh fuzz
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVIDAN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_page_loader fuzz_results
-	mkdir -p build-fuzz/fuzz-corpus/pages build-fuzz/fuzz-corpus/results
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_page_loader fuzz_results fuzz_openpsa
+	mkdir -p build-fuzz/fuzz-corpus/pages build-fuzz/fuzz-corpus/results build-fuzz/fuzz-corpus/openpsa
 	./build-fuzz/fuzz/fuzz_page_loader $(FUZZ_RUN) build-fuzz/fuzz-corpus/pages fuzz/corpus/pages
 	./build-fuzz/fuzz/fuzz_results $(FUZZ_RUN) -dict=fuzz/results.dict build-fuzz/fuzz-corpus/results fuzz/corpus/results
+	./build-fuzz/fuzz/fuzz_openpsa $(FUZZ_RUN) -dict=fuzz/openpsa.dict build-fuzz/fuzz-corpus/openpsa fuzz/corpus/openpsa
 
 sanitize: deps
 	$(MAKE) BUILD=build-sanitize CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVIDAN_SANITIZE=ON" test

@@ -7,10 +7,9 @@
 #include <cstdlib>
 
 #include "pages/PageLoader.h"
+#include "quiet_fuzzing.h"
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // Decodes into an image already filled with fill; Qt reuses an image of the right size and
 // format, so pixels the decoder leaves out keep the fill.
@@ -27,11 +26,6 @@ QImage decodeOver(const QByteArray& data, const QImage& shape, uint fill) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qInstallMessageHandler(quiet);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));

@@ -5,17 +5,7 @@
 #include <cstdlib>
 
 #include "exercise/Results.h"
-
-namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qInstallMessageHandler(quiet);
-    return 0;
-}
+#include "quiet_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));

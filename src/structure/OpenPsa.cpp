@@ -466,13 +466,15 @@ public:
         for (int e = 1; e <= int(lesson.elements.size()); ++e) {
             const QString id = lesson.elements[std::size_t(e - 1)].id;
             elementNames_.insert(e, unique(id.isEmpty() ? QStringLiteral("e%1").arg(e) : id));
+            elementByName_.insert(elementNames_.value(e), e);
         }
     }
 
     QString topName;
 
+    int elementOf(const QString& name) const { return elementByName_.value(name); }
+
     std::vector<GateOut> gates;
-    std::vector<int> used;  // elements, in order of first use
 
     QString unique(QString wanted) {
         for (QChar& c : wanted)
@@ -486,14 +488,11 @@ public:
     }
 
     QString elementName(int e) {
-        if (!usedSet_.contains(e)) {
-            usedSet_.insert(e);
-            used.push_back(e);
-        }
         auto it = elementNames_.constFind(e);
         if (it != elementNames_.constEnd()) return *it;
         const QString name = unique(QStringLiteral("e%1").arg(e));  // an element the lesson does not list
         elementNames_.insert(e, name);
+        elementByName_.insert(name, e);
         return name;
     }
 
@@ -524,7 +523,7 @@ private:
     const Lesson& lesson_;
     QSet<QString> names_;
     QHash<int, QString> elementNames_;
-    QSet<int> usedSet_;
+    QHash<QString, int> elementByName_;
 
     std::vector<Input> inputsOf(const std::vector<Block>& parts) {
         std::vector<Input> in;
@@ -652,11 +651,28 @@ QByteArray exportFaultTree(const Lesson& lesson, int structure) {
     Writer writer(lesson, s.id);
     const QString top = writer.topName;
     const Input failure = writer.fails(s.logic);
+    // The unrolled reachability defines gates the output never needs: keep only what the top
+    // uses, so that every gate written has a user and the top stays the only top.
+    QSet<QString> needed;
+    std::vector<int> elements;
+    auto use = [&](const Input& in) {
+        if (in.kind == Input::Kind::Gate) needed.insert(in.name);
+        if (in.kind == Input::Kind::Basic) elements.push_back(writer.elementOf(in.name));
+    };
+    use(failure);
+    std::vector<const GateOut*> kept;
+    for (auto g = writer.gates.rbegin(); g != writer.gates.rend(); ++g) {
+        if (!needed.contains(g->name)) continue;
+        kept.insert(kept.begin(), &*g);
+        for (const Input& in : g->inputs) use(in);
+    }
+    std::sort(elements.begin(), elements.end());
+    elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
     const QString always = writer.unique(QStringLiteral("always-occurs"));
     const QString never = writer.unique(QStringLiteral("never-occurs"));
     bool needTrue = failure.kind == Input::Kind::True, needFalse = failure.kind == Input::Kind::False;
-    for (const GateOut& g : writer.gates)
-        for (const Input& in : g.inputs) {
+    for (const GateOut* g : kept)
+        for (const Input& in : g->inputs) {
             needTrue = needTrue || in.kind == Input::Kind::True;
             needFalse = needFalse || in.kind == Input::Kind::False;
         }
@@ -674,17 +690,15 @@ QByteArray exportFaultTree(const Lesson& lesson, int structure) {
     if (!s.nameEn.isEmpty()) w.writeTextElement(QStringLiteral("label"), s.nameEn);
     writeInput(w, failure, always, never);
     w.writeEndElement();
-    for (const GateOut& g : writer.gates) {
+    for (const GateOut* g : kept) {
         w.writeStartElement(QStringLiteral("define-gate"));
-        w.writeAttribute(QStringLiteral("name"), g.name);
-        w.writeStartElement(g.op);
-        if (g.op == QLatin1String("atleast")) w.writeAttribute(QStringLiteral("min"), QString::number(g.min));
-        for (const Input& in : g.inputs) writeInput(w, in, always, never);
+        w.writeAttribute(QStringLiteral("name"), g->name);
+        w.writeStartElement(g->op);
+        if (g->op == QLatin1String("atleast")) w.writeAttribute(QStringLiteral("min"), QString::number(g->min));
+        for (const Input& in : g->inputs) writeInput(w, in, always, never);
         w.writeEndElement();
         w.writeEndElement();
     }
-    std::vector<int> elements = writer.used;
-    std::sort(elements.begin(), elements.end());
     for (int e : elements) {
         const Element* el = e >= 1 && e <= int(lesson.elements.size()) ? &lesson.elements[std::size_t(e - 1)] : nullptr;
         const double p = el && el->p ? *el->p : lesson.defaults.p;
