@@ -27,16 +27,17 @@ bench: build
 
 # Builds only the fuzz targets (the rest of the tree is not needed) and runs each for FUZZ_SECONDS:
 # the page loader's bitmap checks, then the results and lesson loaders with their save-and-load-again
-# properties.
+# properties, then the fault-tree import with its export-and-import-again property.
 FUZZ_RUN = -max_total_time=$${FUZZ_SECONDS:-60} -timeout=10 -rss_limit_mb=2048 -max_len=65536
 fuzz: deps
 	@bash tools/install-deps.sh fuzz
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVIDAN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_page_loader fuzz_results fuzz_lesson
-	mkdir -p build-fuzz/fuzz-corpus/pages build-fuzz/fuzz-corpus/results build-fuzz/fuzz-corpus/lessons
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_page_loader fuzz_results fuzz_lesson fuzz_openpsa
+	mkdir -p build-fuzz/fuzz-corpus/pages build-fuzz/fuzz-corpus/results build-fuzz/fuzz-corpus/lessons build-fuzz/fuzz-corpus/openpsa
 	./build-fuzz/fuzz/fuzz_page_loader $(FUZZ_RUN) build-fuzz/fuzz-corpus/pages fuzz/corpus/pages
 	./build-fuzz/fuzz/fuzz_results $(FUZZ_RUN) -dict=fuzz/results.dict build-fuzz/fuzz-corpus/results fuzz/corpus/results
 	./build-fuzz/fuzz/fuzz_lesson $(FUZZ_RUN) -dict=fuzz/lesson.dict build-fuzz/fuzz-corpus/lessons fuzz/corpus/lessons
+	./build-fuzz/fuzz/fuzz_openpsa $(FUZZ_RUN) -dict=fuzz/openpsa.dict build-fuzz/fuzz-corpus/openpsa fuzz/corpus/openpsa
 
 sanitize: deps
 	$(MAKE) BUILD=build-sanitize CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVIDAN_SANITIZE=ON" test
