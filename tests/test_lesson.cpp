@@ -62,6 +62,7 @@ TEST(LessonFile, RefusesBadFilesWithOneLineNamingTheField) {
         {"later version", R"({"format": "korvidan-lesson", "version": 2})",
          "version: version 2 cannot be read: this program reads version 1"},
         {"misspelt key", withMore(R"("defualts": {})"), "defualts: no such key in a lesson"},
+        {"key ending in a line break", withMore(R"("defaults\n": {})"), R"("defaults?": no such key in a lesson)"},
         {"misspelt block key", withLogic(R"({"paralel": [{"element": "a"}]})"),
          "structures[0].logic: a block must be one of element, series, parallel, vote, network, not"},
         {"missing title", R"({"format": "korvidan-lesson", "version": 1, "elements": [], "structures": []})", "title: missing"},

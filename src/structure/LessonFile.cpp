@@ -55,7 +55,8 @@ QString quoted(const QString& text) {
 
 // A key as part of a path: as it is when it is a plain word, else quoted.
 QString keyShown(const QString& key) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]{1,40}$"));
+    // Anchored whole: "$" alone would let a key end in a line break and break the one line.
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_]{1,40}")));
     return plain.match(key).hasMatch() ? key : quoted(key);
 }
 
