@@ -297,6 +297,9 @@ TEST_F(CommandLine, BadInputIsRefusedInOneLineWithExitCodeTwoAndNothingWritten) 
         {{"--report", "r.pdf"}, "'253402300800'", "253402300800"},  // the year 10000
         {{"--report", "r.pdf"}, "'1e9'", "1e9"},
         {{"--report", "r.pdf"}, "'soon'", "soon"},
+        // A line break after the value is no part of a number or a column's name.
+        {{"--report", "r.pdf"}, "'1740821400\\n'", "1740821400\n"},
+        {{"--report", "r.pdf", "--combination", "B1\n"}, "'B1\\n'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());

@@ -107,7 +107,7 @@ QString misspelled(const QStringList& args) {
 // A reliability as people type it: digits with a decimal point or a decimal comma, never a
 // thousands separator, so "0,001" is a thousandth.
 std::optional<double> reliability(const QString& text) {
-    static const QRegularExpression decimal(QStringLiteral("^(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    static const QRegularExpression decimal(QRegularExpression::anchoredPattern(QStringLiteral("\\d+([.,]\\d*)?|[.,]\\d+")));
     QString t = text.trimmed();
     if (!decimal.match(t).hasMatch()) return std::nullopt;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -121,8 +121,8 @@ std::optional<double> reliability(const QString& text) {
 std::optional<QDateTime> reportDate() {
     const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
     if (epoch.isEmpty()) return QDateTime::currentDateTime();
-    // Digits only: no sign, no spaces, no other base.
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,12}$"));
+    // Digits only: no sign, no spaces, no other base, no line break after them.
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,12}")));
     if (!digits.match(QString::fromLatin1(epoch)).hasMatch()) return std::nullopt;
     const qint64 seconds = epoch.toLongLong();
     if (seconds > kLastEpoch) return std::nullopt;
@@ -135,7 +135,7 @@ QString checkFailed(const QString& value, schemes::ElementSet& failed) {
     for (const QString& item : value.split(QLatin1Char(','))) {
         const QString e = item.trimmed();
         if (e.isEmpty()) return QStringLiteral("The list '%1' of --failed has an empty item.").arg(value);
-        static const QRegularExpression digit(QStringLiteral("^[0-9]$"));
+        static const QRegularExpression digit(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]")));
         const int n = digit.match(e).hasMatch() ? e.toInt() : 0;
         if (n < 1 || n > schemes::kElements)
             return QStringLiteral("The element '%1' of --failed is not a number from 1 to %2.").arg(e, QString::number(schemes::kElements));
@@ -177,7 +177,7 @@ QString check(const QCommandLineParser& parser, const QStringList& qtOptions, Re
     if (parser.isSet(kFailed))
         if (const QString problem = checkFailed(parser.value(kFailed), r.failed); !problem.isEmpty()) return problem;
     if (parser.isSet(kCombination)) {
-        static const QRegularExpression column(QStringLiteral("^[Bb]([0-9])$"));
+        static const QRegularExpression column(QRegularExpression::anchoredPattern(QStringLiteral("[Bb]([0-9])")));
         const QString value = parser.value(kCombination);
         const QRegularExpressionMatch m = column.match(value);
         if (!m.hasMatch() || m.captured(1).toInt() >= schemes::kStoredCount)
