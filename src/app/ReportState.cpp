@@ -12,8 +12,7 @@ report::State reportState(const session::Session& session, const QDateTime& crea
     s.applied = session.applied();
     s.runStates = session.runStates();
     s.p = session.p();
-    const session::TimeSetting& t = session.time();
-    s.time = {t.rates, t.mission, t.span};
+    s.time = session.time();
     s.exercise = session.exercise();
     s.lang = session.language();
     s.created = created;

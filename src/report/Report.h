@@ -21,6 +21,7 @@
 #include "analysis/Structure.h"
 #include "exercise/Exercise.h"
 #include "schemes/Schemes.h"
+#include "session/Session.h"
 #include "tracks/Tracks.h"
 
 class QPagedPaintDevice;
@@ -30,12 +31,8 @@ namespace report {
 using schemes::kElements;
 using schemes::Scheme;
 
-// The charts tab's own settings. Rates per hour, times in hours.
-struct TimeSetting {
-    analysis::RateSetting rates;
-    double mission = analysis::kDefaultMission;
-    double span = analysis::kDefaultSpan;  // the time axis runs from 0 to here
-};
+// The charts' own settings, as the session holds them.
+using TimeSetting = session::TimeSetting;
 
 // Everything a report shows, gathered at one moment.
 struct State {
