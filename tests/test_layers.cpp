@@ -22,11 +22,11 @@ const QString kSource = QStringLiteral(KORVIDAN_SOURCE_DIR);
 // folder of the same rank beside it.
 const std::map<QString, int> kRank = {
     {QStringLiteral("toolkit"), 0},  {QStringLiteral("language"), 0}, {QStringLiteral("structure"), 1},
-    {QStringLiteral("schemes"), 1},
-    {QStringLiteral("tracks"), 2},   {QStringLiteral("analysis"), 2}, {QStringLiteral("pages"), 2},
-    {QStringLiteral("files"), 3},    {QStringLiteral("exercise"), 4}, {QStringLiteral("session"), 5},
-    {QStringLiteral("plot"), 6},     {QStringLiteral("report"), 7},   {QStringLiteral("windows"), 8},
-    {QStringLiteral("app"), 9},      {QStringLiteral("."), 10},  // the entry
+    {QStringLiteral("schemes"), 2},
+    {QStringLiteral("tracks"), 3},   {QStringLiteral("analysis"), 3}, {QStringLiteral("pages"), 3},
+    {QStringLiteral("files"), 4},    {QStringLiteral("exercise"), 5}, {QStringLiteral("session"), 6},
+    {QStringLiteral("plot"), 7},     {QStringLiteral("report"), 8},   {QStringLiteral("windows"), 9},
+    {QStringLiteral("app"), 10},     {QStringLiteral("."), 11},  // the entry
 };
 
 QString folderOf(const QString& relative) {
@@ -175,7 +175,7 @@ TEST(Layers, ThePictureGeneratorReadsTheStoredCombinations) {
     QFile f(kSource + QStringLiteral("/tools/make_pictures.cpp"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("schemes::kStoredFailed")));
+    EXPECT_TRUE(text.contains(QStringLiteral("schemes::storedFailed()")));
     // The combinations written out as lists, as the generator once had them.
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\{\\s*1\\s*,\\s*3\\s*,\\s*5\\s*\\}"))));
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\{\\s*2\\s*,\\s*5\\s*\\}"))));

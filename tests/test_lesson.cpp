@@ -4,9 +4,13 @@
 
 #include <QFile>
 #include <QRectF>
+#include <algorithm>
+#include <array>
+#include <set>
 
 #include "analysis/Structure.h"
 #include "schemes/Schemes.h"
+#include "Cases.h"
 #include "structure/Layout.h"
 #include "structure/LessonFile.h"
 
@@ -194,38 +198,73 @@ TEST(LessonFile, ALessonBuiltInCodeRoundTrips) {
 
 structure::Elements workingOf(schemes::ElementSet w) { return Elements::fromMask(w); }
 
-TEST(BuiltInLesson, HoldsTheThreeSchemesAsTheyAreToday) {
+// The three schemes as the main window has always drawn and wired them: each element's square
+// (panel, left, top) and the minimal path sets of the wiring.
+struct SchemeAsDrawn {
+    schemes::Scheme scheme;
+    const char* id;
+    const char* ru;
+    const char* en;
+    std::array<std::array<int, 3>, 5> squares;  // by element: panel, left, top
+    std::vector<std::set<int>> paths;
+};
+const SchemeAsDrawn kAsDrawn[] = {
+    {schemes::Scheme::Bridge, "bridge", "Мостиковая схема", "Bridge scheme",
+     {{{1, 32, 32}, {2, 32, 160}, {3, 164, 96}, {4, 296, 32}, {5, 296, 160}}},
+     {{1, 4}, {2, 5}, {1, 3, 5}, {2, 3, 4}}},
+    {schemes::Scheme::Shuttle, "shuttle", "Челночная схема", "Shuttle scheme",
+     {{{41, 32, 322}, {42, 296, 322}, {43, 164, 322}, {44, 164, 241}, {45, 164, 403}}},
+     {{1, 2, 3}, {1, 2, 4}, {1, 2, 5}}},
+    {schemes::Scheme::Plant, "plant", "Схема 3", "Layout 3",
+     {{{37, 25, 173}, {40, 273, 118}, {38, 134, 118}, {39, 134, 228}, {46, 273, 228}}},
+     {{1, 2, 3}, {1, 2, 4}, {1, 3, 5}, {1, 4, 5}}},
+};
+
+bool hasWholePath(const std::vector<std::set<int>>& paths, schemes::ElementSet working) {
+    for (const std::set<int>& path : paths)
+        if (std::all_of(path.begin(), path.end(), [&](int e) { return schemes::contains(working, e); })) return true;
+    return false;
+}
+
+// The lesson file is where the schemes layer reads them from, so both must show them as drawn.
+TEST(BuiltInLesson, HoldsTheThreeSchemesAsTheyAreDrawnAndTheSchemesReadThemFromIt) {
     const Lesson& l = structure::builtInLesson();
     ASSERT_EQ(l.elements.size(), 5u);
     ASSERT_EQ(l.structures.size(), 3u);
-    const char* ids[] = {"bridge", "shuttle", "plant"};
-    const char* ru[] = {"Мостиковая схема", "Челночная схема", "Схема 3"};
-    const char* en[] = {"Bridge scheme", "Shuttle scheme", "Layout 3"};
-    for (schemes::Scheme s : schemes::kSchemes) {
-        const structure::Structure& st = l.structures[std::size_t(schemes::indexOf(s))];
-        SCOPED_TRACE(ids[schemes::indexOf(s)]);
-        EXPECT_EQ(st.id, QString::fromUtf8(ids[schemes::indexOf(s)]));
-        EXPECT_EQ(st.nameRu, QString::fromUtf8(ru[schemes::indexOf(s)]));
-        EXPECT_EQ(st.nameEn, QString::fromUtf8(en[schemes::indexOf(s)]));
-        const schemes::Graph& g = schemes::graphOf(s);
+    for (const SchemeAsDrawn& want : kAsDrawn) {
+        const structure::Structure& st = l.structures[std::size_t(schemes::indexOf(want.scheme))];
+        SCOPED_TRACE(want.id);
+        EXPECT_EQ(st.id, QString::fromUtf8(want.id));
+        EXPECT_EQ(st.nameRu, QString::fromUtf8(want.ru));
+        EXPECT_EQ(st.nameEn, QString::fromUtf8(want.en));
         ASSERT_EQ(st.logic.kind, Block::Kind::Network);
+        const schemes::Graph& g = schemes::graphOf(want.scheme);
         EXPECT_EQ(st.logic.network.junctions, g.nodes);
-        for (int w = 0; w < schemes::kStates; ++w)
-            EXPECT_EQ(structure::conducts(st.logic, workingOf(schemes::ElementSet(w))),
-                      analysis::conducts(g, schemes::ElementSet(w)))
-                << "working " << w;
-        // The squares where the main window puts them, a wire's square at its element's place.
+        for (int w = 0; w < schemes::kStates; ++w) {
+            const bool conducts = hasWholePath(want.paths, schemes::ElementSet(w));
+            EXPECT_EQ(structure::conducts(st.logic, workingOf(schemes::ElementSet(w))), conducts) << "working " << w;
+            EXPECT_EQ(analysis::conducts(g, schemes::ElementSet(w)), conducts) << "working " << w;
+        }
         ASSERT_TRUE(st.drawing);
         ASSERT_EQ(st.drawing->squares.size(), st.logic.network.wires.size());
         for (std::size_t i = 0; i < st.drawing->squares.size(); ++i) {
-            const schemes::SquarePlace& place = schemes::placesOf(s)[std::size_t(st.logic.network.wires[i].element - 1)];
-            EXPECT_EQ(st.drawing->squares[i], QPointF(place.left, place.top));
+            const auto& square = want.squares[std::size_t(st.logic.network.wires[i].element - 1)];
+            EXPECT_EQ(st.drawing->squares[i], QPointF(square[1], square[2])) << "place " << i;
+        }
+        for (int e = 1; e <= 5; ++e) {
+            const schemes::SquarePlace& place = schemes::placesOf(want.scheme)[std::size_t(e - 1)];
+            const auto& square = want.squares[std::size_t(e - 1)];
+            EXPECT_EQ(place.element, e);
+            EXPECT_EQ((std::array<int, 3>{place.panel, place.left, place.top}), square) << "element " << e;
         }
         EXPECT_EQ(st.drawing->junctions.size(), std::size_t(g.nodes));
     }
     ASSERT_EQ(l.combinations.size(), std::size_t(schemes::kStoredCount));
     for (int c = 0; c < schemes::kStoredCount; ++c) {
-        EXPECT_EQ(l.combinations[std::size_t(c)].failed, workingOf(schemes::kStoredFailed[std::size_t(c)]));
+        schemes::ElementSet failed = 0;
+        for (int e : cases::kStoredFailed[std::size_t(c)]) failed |= schemes::bit(e);
+        EXPECT_EQ(l.combinations[std::size_t(c)].failed, workingOf(failed));
+        EXPECT_EQ(schemes::storedFailed()[std::size_t(c)], failed);
         EXPECT_EQ(l.combinations[std::size_t(c)].nameEn, QStringLiteral("B%1").arg(c));
     }
     EXPECT_EQ(l.defaults, (structure::Defaults{0.9, 1e-3, 500}));

@@ -34,7 +34,7 @@ TEST(Session, ElementCommandsChangeTheStatesAndSayWhat) {
     Session s;
     Spies spy(s);
     EXPECT_EQ(s.working(), schemes::kAllWorking);
-    EXPECT_EQ(s.storedFailed(5), schemes::kStoredFailed[5]);
+    EXPECT_EQ(s.storedFailed(5), schemes::storedFailed()[5]);
 
     s.toggle(Scheme::Shuttle, 3);
     ASSERT_EQ(spy.states.count(), 1);

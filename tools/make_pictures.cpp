@@ -501,7 +501,7 @@ QImage theoryPage() {
         p.setPen(ink_blue);
         drawInk(p, font(dejavu, 17, true, true), QStringLiteral("B%1").arg(c), QRect(colX[c], 393, 36, 16));
         for (int e = 1; e <= 5; ++e) {
-            const bool failed = schemes::contains(schemes::kStoredFailed[c], e);
+            const bool failed = schemes::contains(schemes::storedFailed()[std::size_t(c)], e);
             const QRect r(colX[c], rowY[e - 1], 36, 24);
             bevelBox(p, r, failed ? red : lime, 2);
             p.setPen(QColor(20, 20, 40));

@@ -253,7 +253,7 @@ Results read(const QJsonObject& top, const QByteArray& json, const Reader& r) {
     if (results.seed) {
         if (deal(*results.seed, int(given.size()))->tasks != given)
             r.refuse(r.text(kNotDealt).arg(seedText(*results.seed)));
-    } else if (!std::equal(given.begin(), given.end(), schemes::kStoredFailed.begin(), schemes::kStoredFailed.end())) {
+    } else if (!std::equal(given.begin(), given.end(), schemes::storedFailed().begin(), schemes::storedFailed().end())) {
         r.refuse(kNotStored);
     }
 

@@ -1,34 +1,72 @@
 #include "schemes/Schemes.h"
 
+#include <algorithm>
+
+#include "schemes/SchemeKeys.h"
+#include "structure/LessonFile.h"
+
 namespace schemes {
 
 namespace {
 
-// Junction names for the graph tables below.
-enum : int { In = 0, Out = 1, J1 = 2, J2 = 3 };
+// The squares' panel numbers by element 1..5: the windows' names for them, not the lesson's.
+constexpr std::array<std::array<int, kElements>, 3> kPanels = {{
+    {1, 2, 3, 4, 5}, {41, 42, 43, 44, 45}, {37, 40, 38, 39, 46}}};
 
-// Bridge: 1 and 2 lead from the input to the top and bottom rails, 3 joins the rails,
-// 4 and 5 lead from the rails to the output.
-const Graph kBridge{4, In, Out, {{In, J1, 1}, {In, J2, 2}, {J1, J2, 3}, {J1, Out, 4}, {J2, Out, 5}}};
-// Shuttle: 1, then 3, 4 and 5 in parallel between the left and right rails, then 2.
-const Graph kShuttle{4, In, Out, {{In, J1, 1}, {J1, J2, 3}, {J1, J2, 4}, {J1, J2, 5}, {J2, Out, 2}}};
-// Plant: 1, then 3 and 4 in parallel, then 2 and 5 in parallel.
-const Graph kPlant{4, In, Out, {{In, J1, 1}, {J1, J2, 3}, {J1, J2, 4}, {J2, Out, 2}, {J2, Out, 5}}};
+// The three schemes as the built-in lesson gives them, in the forms the windows, the tracks and
+// the analysis read.
+struct BuiltIn {
+    std::array<Graph, 3> graphs;
+    std::array<std::array<SquarePlace, kElements>, 3> places;  // in element order
+    std::array<ElementSet, kStoredCount> stored;
+};
 
-// In element order; plant places are inside the overlay Panel36.
-constexpr SquarePlace kBridgePlaces[kElements] = {
-    {1, 32, 32, 1}, {2, 32, 160, 2}, {3, 164, 96, 3}, {4, 296, 32, 4}, {5, 296, 160, 5}};
-constexpr SquarePlace kShuttlePlaces[kElements] = {
-    {41, 32, 322, 1}, {42, 296, 322, 2}, {43, 164, 322, 3}, {44, 164, 241, 4}, {45, 164, 403, 5}};
-constexpr SquarePlace kPlantPlaces[kElements] = {
-    {37, 25, 173, 1}, {40, 273, 118, 2}, {38, 134, 118, 3}, {39, 134, 228, 4}, {46, 273, 228, 5}};
+// The lesson is a resource of the program: one that does not hold three schemes of five elements,
+// each element on one wire, is a broken build.
+[[noreturn]] void broken(const char* what) { qFatal("The built-in lesson is not the three schemes: %s.", what); }
 
-constexpr bool inElementOrder(const SquarePlace (&places)[kElements]) {
-    for (int i = 0; i < kElements; ++i)
-        if (places[i].element != i + 1) return false;
-    return true;
+ElementSet maskOf(const structure::Elements& elements) {
+    if (elements.last() > kElements) broken("an element beyond the fifth");
+    return ElementSet(elements.mask());
 }
-static_assert(inElementOrder(kBridgePlaces) && inElementOrder(kShuttlePlaces) && inElementOrder(kPlantPlaces));
+
+BuiltIn read(const structure::Lesson& lesson) {
+    BuiltIn out{};
+    if (lesson.elements.size() != std::size_t(kElements)) broken("not five elements");
+    for (Scheme scheme : kSchemes) {
+        const auto found = std::find_if(lesson.structures.begin(), lesson.structures.end(),
+                                        [&](const structure::Structure& s) { return s.id == QLatin1String(keyOf(scheme)); });
+        if (found == lesson.structures.end()) broken(keyOf(scheme));
+        const structure::Structure& st = *found;
+        if (st.logic.kind != structure::Block::Kind::Network || !st.drawing) broken("a scheme is not a drawn network");
+        const structure::Network& net = st.logic.network;
+        if (net.wires.size() != std::size_t(kElements) || st.drawing->squares.size() != net.wires.size())
+            broken("a scheme without one wire and square per element");
+        const int i = indexOf(scheme);
+        Graph& g = out.graphs[std::size_t(i)];
+        g.nodes = net.junctions;
+        g.input = net.input;
+        g.output = net.output;
+        ElementSet seen = 0;
+        for (std::size_t w = 0; w < net.wires.size(); ++w) {
+            const structure::Wire& wire = net.wires[w];
+            if (wire.element < 1 || wire.element > kElements || contains(seen, wire.element)) broken("an element twice");
+            seen |= bit(wire.element);
+            g.edges.push_back({wire.from, wire.to, wire.element});
+            const QPointF corner = st.drawing->squares[w];
+            out.places[std::size_t(i)][std::size_t(wire.element - 1)] =
+                SquarePlace{kPanels[std::size_t(i)][std::size_t(wire.element - 1)], qRound(corner.x()), qRound(corner.y()), wire.element};
+        }
+    }
+    if (lesson.combinations.size() != std::size_t(kStoredCount)) broken("not six stored combinations");
+    for (int c = 0; c < kStoredCount; ++c) out.stored[std::size_t(c)] = maskOf(lesson.combinations[std::size_t(c)].failed);
+    return out;
+}
+
+const BuiltIn& builtIn() {
+    static const BuiltIn b = read(structure::builtInLesson());
+    return b;
+}
 
 }  // namespace
 
@@ -39,23 +77,11 @@ std::vector<int> members(ElementSet s) {
     return out;
 }
 
-const Graph& graphOf(Scheme s) {
-    switch (s) {
-    case Scheme::Bridge: return kBridge;
-    case Scheme::Shuttle: return kShuttle;
-    case Scheme::Plant: return kPlant;
-    }
-    return kBridge;
-}
+const Graph& graphOf(Scheme s) { return builtIn().graphs[std::size_t(indexOf(s))]; }
 
-std::span<const SquarePlace, kElements> placesOf(Scheme s) {
-    switch (s) {
-    case Scheme::Bridge: return kBridgePlaces;
-    case Scheme::Shuttle: return kShuttlePlaces;
-    case Scheme::Plant: return kPlantPlaces;
-    }
-    return kBridgePlaces;
-}
+std::span<const SquarePlace, kElements> placesOf(Scheme s) { return builtIn().places[std::size_t(indexOf(s))]; }
+
+const std::array<ElementSet, kStoredCount>& storedFailed() { return builtIn().stored; }
 
 std::array<int, kElements + 1> squaresOf(Scheme s) {
     std::array<int, kElements + 1> out{};

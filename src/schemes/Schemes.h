@@ -1,7 +1,8 @@
 #pragma once
 // The three schemes of five elements, without a widget: element numbering and sets, each
-// scheme's wiring graph, where its squares lie and the six stored failure combinations. Everything that draws, animates or analyses a
-// scheme reads it from here.
+// scheme's wiring graph, where its squares lie and the six stored failure combinations. The
+// wiring, the squares' places and the combinations are the built-in lesson's, read once at first
+// use; everything that draws, animates or analyses a scheme reads them from here.
 #include <QColor>
 #include <QRect>
 #include <array>
@@ -82,8 +83,7 @@ SquareRects rectsOf(Scheme s);
 
 constexpr int kStoredCount = 6;
 // Failed elements of the table's columns B0..B5.
-constexpr std::array<ElementSet, kStoredCount> kStoredFailed = {
-    setOf({}), setOf({1}), setOf({1, 3}), setOf({1, 3, 5}), setOf({1, 2, 3}), setOf({2, 5})};
+const std::array<ElementSet, kStoredCount>& storedFailed();
 // A stored combination as it was applied: its column and the elements its squares showed failed.
 struct Applied {
     int column;

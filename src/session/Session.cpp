@@ -5,7 +5,7 @@
 namespace session {
 
 Session::Session(QObject* parent) : QObject(parent) {
-    for (int c = 0; c < schemes::kStoredCount; ++c) stored_[std::size_t(c)] = schemes::kStoredFailed[c];
+    for (int c = 0; c < schemes::kStoredCount; ++c) stored_[std::size_t(c)] = schemes::storedFailed()[std::size_t(c)];
 }
 
 Session::~Session() = default;

@@ -320,7 +320,7 @@ void TForm6::startRandom() {
 
 void TForm6::startStored() {
     // The combinations as the program ships them, so every learner's B0..B5 are the same.
-    begin(exercise::storedSeries(schemes::kStoredFailed));
+    begin(exercise::storedSeries(schemes::storedFailed()));
 }
 
 bool TForm6::begin(const std::optional<exercise::Series>& series) {
