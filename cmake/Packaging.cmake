@@ -20,6 +20,10 @@ install(FILES ${KORVIDAN_DATA_DIR}/${KORVIDAN_APP_ID}.desktop
 install(FILES ${KORVIDAN_DATA_DIR}/${KORVIDAN_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
+# The example lessons, for teachers to open and copy; the program also holds them in its resources.
+file(GLOB KORVIDAN_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/lessons/examples/*.json)
+install(FILES ${KORVIDAN_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/korvidan/examples)
+
 # Whatever sizes the picture generator produced; installed under the application id, which is
 # the desktop entry's Icon= name.
 file(GLOB KORVIDAN_ICONS CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/assets/icons/hicolor

@@ -6,8 +6,10 @@
 #include <QRectF>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 
+#include "analysis/Engine.h"
 #include "analysis/Structure.h"
 #include "schemes/Schemes.h"
 #include "Cases.h"
@@ -318,6 +320,65 @@ TEST(Layout, SquaresNeverOverlapAndEveryPlaceHasItsPoint) {
         for (const QPointF& p : d.junctions) {
             EXPECT_GE(p.x(), 0);
             EXPECT_GE(p.y(), 0);
+        }
+    }
+}
+
+// The lessons shipped as examples: each loads, and its figures are the ones worked out by hand for
+// its shape (p the same for every element).
+struct Example {
+    const char* file;
+    int elements;
+    std::size_t structures;
+    double (*reliability)(double p);
+    long paths, cuts;  // minimal path and cut sets of its first structure
+};
+double sp(double p) { return 1 - (1 - p) * (1 - p); }  // two in parallel
+double bridge(double p) { return 2 * p * p + 2 * p * p * p - 5 * std::pow(p, 4) + 2 * std::pow(p, 5); }
+const Example kExamples[] = {
+    {"series-parallel-supply", 6, 1, [](double p) { return p * sp(p) * p * sp(p); }, 4, 4},
+    {"two-out-of-three", 4, 1, [](double p) { return (3 * p * p - 2 * p * p * p) * p; }, 3, 4},
+    {"chain-of-bridges", 15, 1, [](double p) { return std::pow(bridge(p), 3); }, 64, 12},
+    // Corner to corner of a 4×4 grid: 184 self-avoiding walks; no closed form for R.
+    {"grid-network", 24, 1, nullptr, 184, -1},
+    {"pumping-plant", 10, 1,
+     [](double p) { return p * (3 * p * p - 2 * p * p * p) * sp(p) * (4 * std::pow(p, 3) - 3 * std::pow(p, 4)); }, 3 * 2 * 4,
+     1 + 3 + 1 + 6},
+    // The power supply on both trains counts once: p·(1 - (1 - p)²), not (p·p) twice in parallel.
+    {"shared-supply", 3, 2, [](double p) { return p * sp(p); }, 2, 2},
+};
+
+TEST(ExampleLessons, LoadAndGiveTheFiguresWorkedByHand) {
+    for (const Example& ex : kExamples) {
+        SCOPED_TRACE(ex.file);
+        QFile file(QStringLiteral(":/assets/lessons/examples/%1.json").arg(QLatin1String(ex.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const structure::LessonRead read = loadLesson(file.readAll());
+        ASSERT_TRUE(read) << read.error.toStdString();
+        const Lesson& l = *read.lesson;
+        EXPECT_EQ(int(l.elements.size()), ex.elements);
+        ASSERT_EQ(l.structures.size(), ex.structures);
+        EXPECT_FALSE(l.combinations.empty());
+        for (const structure::Element& e : l.elements) EXPECT_FALSE(e.nameRu.isEmpty() || e.nameEn.isEmpty()) << e.id.toStdString();
+        for (const structure::Structure& st : l.structures) {
+            const auto engine = analysis::diagrams(st.logic);
+            if (ex.reliability)
+                for (double p : {0.5, 0.9, 0.99})
+                    EXPECT_NEAR(engine->reliability(std::vector<double>(std::size_t(ex.elements), p)), ex.reliability(p), 1e-12)
+                        << st.id.toStdString() << " p " << p;
+        }
+        const auto first = analysis::diagrams(l.structures[0].logic);
+        EXPECT_EQ(first->minimalPaths(0).count, ex.paths);
+        if (ex.cuts >= 0) EXPECT_EQ(first->minimalCuts(0).count, ex.cuts);
+        // A drawing given by hand keeps its squares apart, as the automatic one does.
+        for (const structure::Structure& st : l.structures) {
+            if (!st.drawing) continue;
+            const auto& sq = st.drawing->squares;
+            for (std::size_t i = 0; i < sq.size(); ++i)
+                for (std::size_t j = i + 1; j < sq.size(); ++j)
+                    EXPECT_FALSE(QRectF(sq[i], QSizeF(structure::kLayoutSquare, structure::kLayoutSquare))
+                                     .intersects(QRectF(sq[j], QSizeF(structure::kLayoutSquare, structure::kLayoutSquare))))
+                        << "squares " << i << " and " << j;
         }
     }
 }
