@@ -1,10 +1,14 @@
 // Structures as data: element sets of any size, and the reference evaluation of block trees and
-// networks, checked against the three schemes' own wiring graphs and closed rules.
+// networks, checked against the three schemes' own wiring graphs and closed rules; the lines of a
+// drawing and how far a signal reaches along them.
 #include <gtest/gtest.h>
 
 #include "analysis/Structure.h"
 #include "schemes/Schemes.h"
+#include "RandomStructures.h"
+#include "structure/Layout.h"
 #include "structure/Lesson.h"
+#include "structure/Routes.h"
 
 namespace {
 
@@ -87,6 +91,70 @@ TEST(StructureConducts, BlocksFollowTheirRules) {
     const Block notTwo = Block::negation(two);
     EXPECT_TRUE(structure::conducts(notTwo, Elements::of({3})));
     EXPECT_FALSE(structure::conducts(notTwo, Elements::of({1, 3})));
+}
+
+// The picture may never contradict the verdict: the output lead is reached exactly when the
+// structure conducts, votes and negations included, and every line has its state.
+TEST(Routes, TheSignalReachesTheOutputExactlyWhenTheStructureConducts) {
+    cases::RandomStructures random;
+    for (int i = 0; i < 300; ++i) {
+        const int elements = random.pick(1, 8);
+        structure::Structure s;
+        s.logic = random.tree(elements, random.pick(0, 3), true);
+        const structure::Route route = structure::routeOf(s);
+        ASSERT_EQ(int(route.squares.size()), structure::placeCount(s.logic).squares);
+        for (int w = 0; w < (1 << elements); ++w) {
+            const Elements working = Elements::fromMask(std::uint64_t(w));
+            const structure::Lit lit = structure::light(s, working);
+            ASSERT_EQ(lit.lines.size(), route.lines.size());
+            ASSERT_EQ(lit.output, structure::conducts(s.logic, working)) << "structure " << i << ", working " << w;
+            EXPECT_TRUE(lit.lines[route.lines.size() - 2]) << "the input lead always carries the signal";
+        }
+    }
+}
+
+// Which lines are lit in small cases: up to a failed square and no further, and a vote's rail
+// gathering what its parts deliver without passing it on below k.
+TEST(Routes, LinesAreLitUpToTheFirstFailedSquare) {
+    structure::Structure chain;  // in - 1 - a - 2 - out
+    chain.logic = Block::net({3, 0, 2, {{0, 1, 1}, {1, 2, 2}}});
+    struct Case {
+        const char* what;
+        structure::Structure s;
+        Elements working;
+        std::vector<bool> lines;
+    };
+    structure::Structure vote;
+    vote.logic = Block::vote(2, {Block::of(1), Block::of(2), Block::of(3)});
+    const Case cases[] = {
+        // wire 1: from junction 0, from junction 1; wire 2 likewise; then the two leads.
+        {"all working", chain, Elements::of({1, 2}), {true, true, true, true, true, true}},
+        {"1 failed", chain, Elements::of({2}), {true, false, false, false, true, false}},
+        {"2 failed", chain, Elements::of({1}), {true, true, true, false, true, false}},
+        // Feeding three parts (rail and stub each), gathering three (stub and rail each), leads.
+        {"vote, one delivers", vote, Elements::of({2}),
+         {true, true, true, true, true, true, false, false, true, true, false, false, true, false}},
+        {"vote, two deliver", vote, Elements::of({1, 3}),
+         {true, true, true, true, true, true, true, true, false, false, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(structure::light(c.s, c.working).lines, c.lines);
+    }
+}
+
+// A drawing that does not fit the logic (squares or junctions missing) gives way to the layout.
+TEST(Routes, ADrawingThatDoesNotFitGivesWayToTheLayout) {
+    structure::Structure s;
+    s.logic = Block::series({Block::of(1), Block::parallel({Block::of(2), Block::of(3)})});
+    s.drawing = structure::Drawing{{QPointF(500, 500)}, {}};
+    const structure::Route route = structure::routeOf(s);
+    const structure::Drawing laid = structure::layout(s);
+    ASSERT_EQ(route.squares.size(), laid.squares.size());
+    for (std::size_t i = 0; i < laid.squares.size(); ++i) EXPECT_EQ(route.squares[i].rect.topLeft(), laid.squares[i]);
+    s.drawing = laid;
+    s.drawing->squares[0] = QPointF(500, 500);
+    EXPECT_EQ(structure::routeOf(s).squares[0].rect.topLeft(), QPointF(500, 500)) << "a drawing that fits is kept";
 }
 
 }  // namespace

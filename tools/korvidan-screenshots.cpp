@@ -2,12 +2,15 @@
 // The run is replayed on a virtual clock so the pictures are the same every time.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <cstdio>
 
 #include "app/Forms.h"
+#include "plot/StructureDrawing.h"
+#include "structure/LessonFile.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
@@ -136,6 +139,29 @@ bool saveCharts(const QString& dir, const char* language) {
 }
 }  // namespace
 
+// Each example lesson's structures with its first stored combination failed.
+bool lessonPictures(const QString& dir) {
+    bool ok = true;
+    for (const QFileInfo& f : QDir(QStringLiteral(":/assets/lessons/examples")).entryInfoList({QStringLiteral("*.json")})) {
+        QFile file(f.filePath());
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const structure::LessonRead read = structure::loadLesson(file.readAll());
+        if (!read) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(f.fileName()), qPrintable(read.error));
+            ok = false;
+            continue;
+        }
+        const structure::Lesson& l = *read.lesson;
+        const structure::Elements failed = l.combinations.empty() ? structure::Elements() : l.combinations.front().failed;
+        const structure::Elements working = structure::Elements::all(int(l.elements.size())) - failed;
+        for (const structure::Structure& s : l.structures) {
+            const QString name = QStringLiteral("lesson-%1-%2.png").arg(f.baseName(), s.id);
+            ok &= plot::image(plot::structurePicture(s, working, language::English), 1.0).save(QDir(dir).filePath(name));
+        }
+    }
+    return ok;
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");  // the exercise shows its date in local time: the same in every zone
@@ -191,5 +217,6 @@ int main(int argc, char** argv) {
     Form4->RadioButton3->setChecked(true);
     Form4->Button1->click();
     ok &= exercisePictures(clock, dir, QStringLiteral("ru"));
+    ok &= lessonPictures(dir);
     return ok ? 0 : 1;
 }

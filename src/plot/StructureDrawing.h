@@ -1,0 +1,22 @@
+#pragma once
+// Any structure of a lesson as a picture: its lines in black, the part a signal reaches in the
+// signal's green, the squares in their states' colours with their element numbers, a vote's k/n
+// and a negation's ring where their rails pass the signal on, and the input and output leads.
+#include <QFont>
+#include <QPainter>
+
+#include "plot/Picture.h"
+#include "structure/Lesson.h"
+
+namespace plot {
+
+// The picture's margin around the structure's own bounds.
+inline constexpr double kStructureMargin = 12;
+
+// Painted with the structure's bounds (plus the margin) mapped onto target.
+void paintStructure(QPainter& p, const structure::Structure& s, const structure::Elements& working, const QRectF& target,
+                    const QFont& face);
+// At its own size, 100 % of the drawing's units.
+Picture structurePicture(const structure::Structure& s, const structure::Elements& working, language::Language lang);
+
+}  // namespace plot
