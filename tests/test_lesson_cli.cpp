@@ -534,6 +534,59 @@ TEST_F(LessonCommandLine, AChainOfFortyBridgesIsCountedExactly) {
     EXPECT_EQ(s["mttf"]["equalRates"]["timesOneOverLambda"].toString(), QString::fromStdString(mttf.get_str()));
 }
 
+// A square grid of n x n junctions, a wire right and a wire down from each, elements e1, e2, …
+// in that order; the signal crosses from one corner to the other.
+QJsonObject grid(int n) {
+    QJsonArray wires;
+    int element = 0;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}})
+                if (r + dr < n && c + dc < n)
+                    wires.append(QJsonObject{{"from", r * n + c}, {"to", (r + dr) * n + c + dc}, {"element", QStringLiteral("e%1").arg(++element)}});
+    return QJsonObject{{"network", QJsonObject{{"junctions", n * n}, {"input", 0}, {"output", n * n - 1}, {"wires", wires}}}};
+}
+
+TEST_F(LessonCommandLine, WhatWouldTakeTooLongIsLeftOutWithANoteAndTheRestIsThere) {
+    QJsonArray elements;
+    for (int e = 1; e <= 180; ++e) elements.append(QJsonObject{{"id", QStringLiteral("e%1").arg(e)}});
+    put(QStringLiteral("grids.json"),
+        QJsonDocument(QJsonObject{{"format", "korvidan-lesson"}, {"version", 1}, {"title", "Grids"}, {"elements", elements},
+                                  {"structures", QJsonArray{QJsonObject{{"id", "g8"}, {"logic", grid(8)}},
+                                                            QJsonObject{{"id", "g10"}, {"logic", grid(10)}}}}})
+            .toJson());
+    const QJsonObject top = report(QStringLiteral("grids.out.json"), {QStringLiteral("--lesson"), QStringLiteral("grids.json"),
+                                                                      QStringLiteral("--language"), QStringLiteral("en")});
+    // The 8 x 8 grid: its minimal sets are beyond the limit, its polynomial is not.
+    const QJsonObject g8 = structureOf(top, QStringLiteral("g8"));
+    EXPECT_GT(g8["diagramNodes"].toDouble(), 30000);
+    EXPECT_TRUE(g8["setsNote"].toString().contains(QStringLiteral("not worked out"))) << g8["setsNote"].toString().toStdString();
+    for (const char* key : {"minimalPaths", "minimalCuts", "wholePaths", "completeCuts"}) EXPECT_TRUE(g8[QLatin1String(key)].isNull()) << key;
+    EXPECT_TRUE(g8["polynomialNote"].isNull());
+    // R(0.9) on the diagram and the polynomial at 0.9, exactly, agree.
+    const QJsonArray coefficients = g8["polynomial"].toArray();
+    ASSERT_EQ(coefficients.size(), 113);
+    mpq_class atP = 0;
+    const mpq_class p(9, 10);
+    for (qsizetype k = coefficients.size(); k-- > 0;) atP = atP * p + mpz_class(coefficients[k].toString().toStdString());
+    EXPECT_NEAR(g8["reliability"].toDouble(), atP.get_d(), 1e-12);
+    EXPECT_EQ(g8["mttf"]["ownRates"]["method"].toString(), QStringLiteral("exact"));
+    EXPECT_EQ(g8["importance"].toArray().size(), 112);
+
+    // The 10 x 10 grid: no polynomial, so its mean time is integrated and its crossings unknown.
+    const QJsonObject g10 = structureOf(top, QStringLiteral("g10"));
+    EXPECT_TRUE(g10["polynomial"].isNull());
+    EXPECT_FALSE(g10["polynomialNote"].toString().isEmpty());
+    EXPECT_TRUE(g10["mttf"]["equalRates"].isNull());
+    EXPECT_TRUE(g10["mttf"]["ownRates"]["method"].toString().startsWith(QStringLiteral("adaptive")));
+    // It lives at least as long as its 18 elements along one side in series (1 / 18 lambda), and
+    // no longer than the two wires at its input in parallel (1.5 / lambda) with lambda 0.001.
+    const double hours = g10["mttf"]["ownRates"]["hours"].toDouble();
+    EXPECT_GE(hours, 1000.0 / 18);
+    EXPECT_LE(hours, 1500.0);
+    EXPECT_TRUE(top["crossings"][0]["points"].isNull());
+}
+
 // ---- the fault tree, out and back in ----
 
 TEST_F(LessonCommandLine, TheExportedFaultTreeReadsBackToTheSameReliability) {

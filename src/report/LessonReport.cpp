@@ -16,6 +16,9 @@ namespace {
 struct StructureFigures {
     bool coherent = true;
     bool conducts = false;
+    bool setsWorkedOut = true;
+    bool polynomialWorkedOut = true;
+    bool neverFails = false;
     analysis::SetList wholePaths, completeCuts, minimalPaths, minimalCuts;
     double reliability = 0;
     structure::Elements used;
@@ -36,6 +39,18 @@ constexpr language::Bilingual kNotCoherent{
     "сечения описывают её отказы не полностью; надёжность, многочлен R(p) и значимости точны.",
     "The structure is not coherent (it holds a negation): a working element can also bring about a failure, so "
     "its minimal cut sets are not the whole story of its failures; R, R(p) and the importances are exact."};
+
+constexpr language::Bilingual kSetsLeftOut{
+    "Минимальные пути и сечения не вычислены: диаграмма структуры содержит %1 узлов, больше %2, до которых они "
+    "вычисляются.",
+    "The minimal path and cut sets are not worked out: the structure's diagram has %1 nodes, more than the %2 up to "
+    "which they are."};
+
+constexpr language::Bilingual kPolynomialLeftOut{
+    "Многочлен R(p) и точное среднее время безотказной работы при общей интенсивности не вычислены: диаграмма "
+    "структуры содержит %1 узлов, а её многочлен потребовал бы больше %2 коэффициентов в узлах.",
+    "R(p) as a polynomial and the exact mean time to failure at one rate are not worked out: the structure's diagram "
+    "has %1 nodes, and its polynomial would hold more than %2 coefficients over them."};
 
 const QString kExact = QStringLiteral("exact");
 const QString kQuadrature = QStringLiteral("adaptive Gauss-Legendre quadrature of R(t), relative error below 1e-9");
@@ -62,6 +77,10 @@ QJsonObject sets(const Lesson& lesson, const analysis::SetList& list) {
                        {"more", exactCount(list.count - mpz_class(static_cast<unsigned long>(list.first.size())))}};
 }
 
+QJsonValue setsOrNull(const Lesson& lesson, const StructureFigures& f, const analysis::SetList& list) {
+    return f.setsWorkedOut ? QJsonValue(sets(lesson, list)) : QJsonValue(QJsonValue::Null);
+}
+
 QJsonValue orNull(const QString& s) { return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s); }
 QJsonValue orNull(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
@@ -79,8 +98,8 @@ QJsonObject mttf(const Lesson& lesson, const StructureFigures& f) {
         const double lambda = lesson.defaults.lambda;
         equal = QJsonObject{{"timesOneOverLambda", QString::fromStdString(f.mttfTimesRate->get_str())},
                             {"hours", lambda > 0 ? QJsonValue(f.mttfTimesRate->get_d() / lambda) : QJsonValue(QJsonValue::Null)}};
-        own = QJsonObject{{"hours", orNull(f.mttfOwnRates)}, {"method", f.mttfMethod}};
     }
+    if (!f.neverFails) own = QJsonObject{{"hours", orNull(f.mttfOwnRates)}, {"method", f.mttfMethod}};
     return QJsonObject{{"equalRates", equal}, {"ownRates", own}};
 }
 
@@ -94,6 +113,9 @@ QJsonObject structureJson(const Lesson& lesson, int index, const StructureFigure
     std::size_t terms = f.polynomial.size();
     while (terms > 1 && f.polynomial[terms - 1] == 0) --terms;
     for (std::size_t k = 0; k < terms; ++k) polynomial.append(QString::fromStdString(f.polynomial[k].get_str()));
+    const auto leftOut = [&](bool workedOut, const language::Bilingual& text, std::size_t most) {
+        return workedOut ? QJsonValue(QJsonValue::Null) : QJsonValue(text.in(lang).arg(f.diagramNodes).arg(most));
+    };
     return QJsonObject{
         {"id", s.id},
         {"name", orNull(nameOf(s.nameRu, s.nameEn, lang))},
@@ -101,13 +123,15 @@ QJsonObject structureJson(const Lesson& lesson, int index, const StructureFigure
         {"coherent", f.coherent},
         {"note", f.coherent ? QJsonValue(QJsonValue::Null) : QJsonValue(kNotCoherent.in(lang))},
         {"conducts", f.conducts},
-        {"wholePaths", sets(lesson, f.wholePaths)},
-        {"completeCuts", sets(lesson, f.completeCuts)},
-        {"minimalPaths", sets(lesson, f.minimalPaths)},
-        {"minimalCuts", sets(lesson, f.minimalCuts)},
+        {"setsNote", leftOut(f.setsWorkedOut, kSetsLeftOut, kMostNodesForSets)},
+        {"polynomialNote", leftOut(f.polynomialWorkedOut, kPolynomialLeftOut, kMostPolynomialTerms)},
+        {"wholePaths", setsOrNull(lesson, f, f.wholePaths)},
+        {"completeCuts", setsOrNull(lesson, f, f.completeCuts)},
+        {"minimalPaths", setsOrNull(lesson, f, f.minimalPaths)},
+        {"minimalCuts", setsOrNull(lesson, f, f.minimalCuts)},
         {"reliability", f.reliability},
         {"importance", importance},
-        {"polynomial", polynomial},
+        {"polynomial", f.polynomialWorkedOut ? QJsonValue(polynomial) : QJsonValue(QJsonValue::Null)},
         {"mttf", mttf(lesson, f)},
         {"diagramNodes", double(f.diagramNodes)},
     };
@@ -143,10 +167,14 @@ StructureFigures structureFigures(const Lesson& lesson, int structure, const Ele
     f.used = structure::elementsOf(logic);
     const Elements working = Elements::all(n) - failed;
     f.conducts = engine->conducts(working);
-    f.wholePaths = engine->wholePaths(working, kListedSets);
-    f.completeCuts = engine->completeCuts(working, kListedSets);
-    f.minimalPaths = engine->minimalPaths(kListedSets);
-    f.minimalCuts = engine->minimalCuts(kListedSets);
+    f.diagramNodes = engine->diagramNodes();
+    f.setsWorkedOut = f.diagramNodes <= kMostNodesForSets;
+    if (f.setsWorkedOut) {
+        f.wholePaths = engine->wholePaths(working, kListedSets);
+        f.completeCuts = engine->completeCuts(working, kListedSets);
+        f.minimalPaths = engine->minimalPaths(kListedSets);
+        f.minimalCuts = engine->minimalCuts(kListedSets);
+    }
     std::vector<double> p(std::size_t(n), 0.0), rates(std::size_t(n), 0.0);
     for (int e = 1; e <= n; ++e) {
         p[std::size_t(e - 1)] = pOf(lesson, e);
@@ -154,11 +182,13 @@ StructureFigures structureFigures(const Lesson& lesson, int structure, const Ele
     }
     f.reliability = engine->reliability(p);
     f.birnbaum = engine->birnbaum(p);
-    f.polynomial = engine->polynomial();
-    f.diagramNodes = engine->diagramNodes();
-
-    f.mttfTimesRate = analysis::meanTimeToFailureTimesRate(f.polynomial);
-    if (f.mttfTimesRate) {
+    f.polynomialWorkedOut = f.diagramNodes * std::size_t(n + 1) <= kMostPolynomialTerms;
+    if (f.polynomialWorkedOut) {
+        f.polynomial = engine->polynomial();
+        f.mttfTimesRate = analysis::meanTimeToFailureTimesRate(f.polynomial);
+    }
+    f.neverFails = engine->conducts(Elements());
+    if (!f.neverFails) {
         // Only the rates of the elements it uses matter; the others stand at the fastest of
         // those, which keeps the integration's bound on its tail tight.
         double lowest = -1, highest = 0;
@@ -169,7 +199,7 @@ StructureFigures structureFigures(const Lesson& lesson, int structure, const Ele
         }
         if (!(lowest > 0)) {
             f.mttfMethod = kZeroRate;
-        } else if (lowest == highest) {
+        } else if (lowest == highest && f.mttfTimesRate) {
             f.mttfOwnRates = f.mttfTimesRate->get_d() / lowest;
             f.mttfMethod = kExact;
         } else {
@@ -218,6 +248,13 @@ QByteArray lessonJson(const Lesson& lesson, const LessonReportRequest& request) 
     for (std::size_t a = 0; a < chosen.size(); ++a)
         for (std::size_t b = a + 1; b < chosen.size(); ++b, ++pairs) {
             if (pairs >= kListedSets) continue;
+            if (curves[a].empty() || curves[b].empty()) {
+                crossings.append(QJsonObject{
+                    {"structures", QJsonArray{lesson.structures[std::size_t(chosen[a])].id, lesson.structures[std::size_t(chosen[b])].id}},
+                    {"identical", QJsonValue(QJsonValue::Null)},
+                    {"points", QJsonValue(QJsonValue::Null)}});
+                continue;
+            }
             QJsonArray points;
             for (double p : analysis::crossings(curves[a], curves[b]))
                 points.append(QJsonObject{{"p", p}, {"r", valueAt(curves[a], p)}});
