@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <new>
 #include <set>
 
 #include "app/Forms.h"
@@ -474,7 +475,14 @@ int writeLessonFiles(const Request& r) {
             asked.combination = w.combination;
             asked.lang = r.lang;
             asked.created = r.created;
-            if (const QString problem = files::write(r.path, report::lessonJson(w.lesson, asked), language::English); !problem.isEmpty()) {
+            QByteArray figures;
+            try {
+                figures = report::lessonJson(w.lesson, asked);
+            } catch (const std::bad_alloc&) {
+                say(QStringLiteral("The report was not written to %1: its figures need more memory than there is.").arg(r.path));
+                return kNotWritten;
+            }
+            if (const QString problem = files::write(r.path, figures, language::English); !problem.isEmpty()) {
                 say(QStringLiteral("The report was not written to %1: %2").arg(r.path, problem));
                 return kNotWritten;
             }
