@@ -10,12 +10,17 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <new>
 #include <set>
 
 #include "app/Forms.h"
 #include "app/ReportState.h"
+#include "files/RegularFile.h"
 #include "files/Shown.h"
+#include "report/LessonReport.h"
 #include "session/Playback.h"
+#include "structure/LessonFile.h"
+#include "structure/OpenPsa.h"
 #include "toolkit/Timer.h"
 
 namespace app {
@@ -28,6 +33,9 @@ constexpr qint64 kRunLimitMs = 10 * 60 * 1000;  // virtual time; a whole run tak
 // SOURCE_DATE_EPOCH of 9999-12-31 23:59:59 UTC: later dates have no four-digit year.
 constexpr qint64 kLastEpoch = 253402300799;
 
+// At most this many of a lesson's structure ids are named when one given is not there.
+constexpr int kNamedIds = 10;
+
 // What a report request asks for, checked.
 struct Request {
     QString path;
@@ -36,6 +44,12 @@ struct Request {
     std::optional<double> p;
     language::Language lang = language::Russian;
     QDateTime created;
+    // A lesson's report or fault tree: what can only be checked once the lesson is read.
+    bool ofLesson = false;  // --lesson or --structure given: the report is the lesson's
+    QStringList lessonFiles;  // none: the built-in lesson
+    QString structureId;
+    QString failedList, combination;
+    QString faultTreePath;
 };
 
 // One line on stderr, whatever the text holds.
@@ -72,7 +86,10 @@ const QString kFailed = QStringLiteral("failed");
 const QString kCombination = QStringLiteral("combination");
 const QString kP = QStringLiteral("p");
 const QString kLanguage = QStringLiteral("language");
-const QStringList kValued{kReport, kFailed, kCombination, kP, kLanguage};
+const QString kLesson = QStringLiteral("lesson");
+const QString kStructure = QStringLiteral("structure");
+const QString kFaultTree = QStringLiteral("export-fault-tree");
+const QStringList kValued{kReport, kFailed, kCombination, kP, kLanguage, kLesson, kStructure, kFaultTree};
 const QString kShortOptions = QStringLiteral("h?vp");
 
 // An option as the help lists it: -p, --report.
@@ -148,8 +165,10 @@ QString checkFailed(const QString& value, schemes::ElementSet& failed) {
 // Fills the request from the parsed options; the problem in a line, empty when there is none.
 // No --report: only --language may be given, for the windows.
 QString check(const QCommandLineParser& parser, const QStringList& qtOptions, Request& r) {
+    // --lesson may name several files of one model.
     for (const QString& name : kValued)
-        if (parser.values(name).size() > 1) return QStringLiteral("The option %1 is given more than once.").arg(shownName(name));
+        if (name != kLesson && parser.values(name).size() > 1)
+            return QStringLiteral("The option %1 is given more than once.").arg(shownName(name));
     if (!parser.positionalArguments().isEmpty())
         return QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
     if (parser.isSet(kLanguage)) {
@@ -159,24 +178,53 @@ QString check(const QCommandLineParser& parser, const QStringList& qtOptions, Re
         else if (value.compare(QLatin1String("ru"), Qt::CaseInsensitive) != 0)
             return QStringLiteral("The language '%1' is not ru or en.").arg(value);
     }
+    const bool faultTree = parser.isSet(kFaultTree);
     if (!parser.isSet(kReport)) {
-        for (const QString& name : kValued)
-            if (name != kLanguage && parser.isSet(name))
+        for (const QString& name : {kLesson, kStructure})
+            if (!faultTree && parser.isSet(name))
+                return QStringLiteral("The option %1 needs --report FILE or --export-fault-tree FILE.").arg(shownName(name));
+        for (const QString& name : {kFailed, kCombination, kP})
+            if (parser.isSet(name) && !(faultTree && name == kP))
                 return QStringLiteral("The option %1 needs --report FILE.").arg(shownName(name));
-        return {};
+        if (!faultTree) return {};
     }
     if (!qtOptions.isEmpty())
         return QStringLiteral("The option %1 is Qt's, for the windows, not for a report.").arg(qtOptions.constFirst());
 
-    r.path = parser.value(kReport);
-    if (r.path.isEmpty()) return QStringLiteral("The option --report needs a file name.");
-    if (!report::formatOf(r.path))
-        return QStringLiteral("The report's name '%1' does not end in .pdf, .html, .png, .svg or .json.").arg(r.path);
+    r.ofLesson = parser.isSet(kLesson) || parser.isSet(kStructure);
+    r.lessonFiles = parser.values(kLesson);
+    r.structureId = parser.value(kStructure);
+    if (parser.isSet(kLesson) && r.lessonFiles.contains(QString()))
+        return QStringLiteral("The option --lesson needs a file name.");
+    if (parser.isSet(kStructure) && r.structureId.isEmpty())
+        return QStringLiteral("The option --structure needs a structure's id.");
+    if (parser.isSet(kReport)) {
+        r.path = parser.value(kReport);
+        if (r.path.isEmpty()) return QStringLiteral("The option --report needs a file name.");
+        const std::optional<report::Format> format = report::formatOf(r.path);
+        if (!format)
+            return QStringLiteral("The report's name '%1' does not end in .pdf, .html, .png, .svg or .json.").arg(r.path);
+        if (r.ofLesson && *format != report::Format::Json)
+            return QStringLiteral("The report of a lesson is written as .json, not as '%1'.").arg(r.path);
+    }
+    if (faultTree) {
+        r.faultTreePath = parser.value(kFaultTree);
+        if (r.faultTreePath.isEmpty()) return QStringLiteral("The option --export-fault-tree needs a file name.");
+        if (!r.faultTreePath.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+            return QStringLiteral("The fault tree's name '%1' does not end in .xml.").arg(r.faultTreePath);
+    }
     if (parser.isSet(kFailed) && parser.isSet(kCombination))
         return QStringLiteral("The options --failed and --combination cannot be used together.");
-    if (parser.isSet(kFailed))
+    if (r.ofLesson) {
+        // Element ids and combinations are the lesson's: checked once it is read.
+        r.failedList = parser.isSet(kFailed) ? parser.value(kFailed) : QString();
+        if (parser.isSet(kFailed) && r.failedList.trimmed().isEmpty())
+            return QStringLiteral("The option --failed needs a list of elements, such as 1,3,5.");
+        r.combination = parser.value(kCombination);
+    } else if (parser.isSet(kFailed)) {
         if (const QString problem = checkFailed(parser.value(kFailed), r.failed); !problem.isEmpty()) return problem;
-    if (parser.isSet(kCombination)) {
+    }
+    if (parser.isSet(kCombination) && !r.ofLesson) {
         static const QRegularExpression column(QRegularExpression::anchoredPattern(QStringLiteral("[Bb]([0-9])")));
         const QString value = parser.value(kCombination);
         const QRegularExpressionMatch m = column.match(value);
@@ -248,6 +296,208 @@ int writeReport(const Request& r) {
     return 0;
 }
 
+// ---- a lesson's report and fault tree ------------------------------------------------------------
+
+// A lesson as read, or the one line that refuses it.
+struct LessonLoad {
+    std::optional<structure::Lesson> lesson;
+    QString problem;
+};
+
+// A loader's refusal is a clause; the line names the file first. (say() shows what the line quotes.)
+QString refusedFile(const QString& path, const QString& why) {
+    return QStringLiteral("%1: %2%3").arg(path, why, why.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+}
+
+// The files of an Open-PSA model, each with its name for the messages.
+struct ModelFile {
+    QString name;
+    QByteArray xml;
+};
+
+// One lesson from the files of one Open-PSA model: every --lesson file comes here, so a model
+// split over several files is joined here once the importer reads such a model whole.
+LessonLoad importModel(const std::vector<ModelFile>& model) {
+    if (model.size() > 1)
+        return {std::nullopt, QStringLiteral("A model in several files ('%1', '%2') cannot be read yet: give one --lesson file.")
+                                  .arg(model[0].name, model[1].name)};
+    const structure::OpenPsaImport read = structure::importOpenPsa(model.front().xml);
+    if (!read) return {std::nullopt, refusedFile(model.front().name, read.error)};
+    return {read.lesson, {}};
+}
+
+enum class Content { Lesson, Model, Neither };
+
+// A lesson file is a JSON object, a model an XML document: told by the first character that is
+// not a byte-order mark or white space.
+Content contentOf(const QByteArray& bytes) {
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r')) ++i;
+    if (i == bytes.size()) return Content::Neither;
+    return bytes[i] == '{' ? Content::Lesson : bytes[i] == '<' ? Content::Model : Content::Neither;
+}
+
+// The lesson of the --lesson files: one lesson file, or the files of one Open-PSA model. A file
+// larger than its loader takes is read no further than that.
+LessonLoad loadLessonFiles(const QStringList& paths) {
+    std::vector<ModelFile> model;
+    for (const QString& path : paths) {
+        // The start tells the kind, and the kind the most that is read.
+        constexpr qint64 kStart = 4096;
+        files::Read head = files::read(path, kStart, language::English);
+        if (!head.bytes) return {std::nullopt, QStringLiteral("The lesson '%1' cannot be read: %2").arg(path, head.problem)};
+        const Content content = contentOf(*head.bytes);
+        if (content == Content::Neither)
+            return {std::nullopt, QStringLiteral("The lesson '%1' is neither a lesson file (a JSON object) nor an Open-PSA model (XML).")
+                                      .arg(path)};
+        if (content == Content::Lesson && paths.size() > 1)
+            return {std::nullopt, QStringLiteral("The lesson '%1' is a lesson file: only the files of one Open-PSA model are given together.")
+                                      .arg(path)};
+        const qint64 most = content == Content::Lesson ? structure::kMaxLessonBytes : structure::kOpenPsaMaxBytes;
+        const files::Read whole = head.bytes->size() <= kStart ? head : files::read(path, most, language::English);
+        if (!whole.bytes) return {std::nullopt, QStringLiteral("The lesson '%1' cannot be read: %2").arg(path, whole.problem)};
+        if (content == Content::Model) {
+            model.push_back({path, *whole.bytes});
+            continue;
+        }
+        const structure::LessonRead read = structure::loadLesson(*whole.bytes);
+        if (!read) return {std::nullopt, refusedFile(path, read.error)};
+        return {read.lesson, {}};
+    }
+    return importModel(model);
+}
+
+// Up to kNamedIds of the lesson's structure ids, for a message.
+QString structureIds(const structure::Lesson& lesson) {
+    QStringList ids;
+    for (const structure::Structure& s : lesson.structures) {
+        if (ids.size() == kNamedIds) break;
+        ids << s.id;
+    }
+    const qsizetype rest = qsizetype(lesson.structures.size()) - ids.size();
+    return ids.join(QStringLiteral(", ")) + (rest > 0 ? QStringLiteral(" and %1 more").arg(rest) : QString());
+}
+
+// The lesson's elements named in --failed: by id, or by number where no id is that text.
+QString lessonFailed(const QString& value, const structure::Lesson& lesson, structure::Elements& failed) {
+    QHash<QString, int> byId;
+    for (int e = 1; e <= int(lesson.elements.size()); ++e) byId.insert(lesson.elements[std::size_t(e - 1)].id, e);
+    static const QRegularExpression number(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,6}")));
+    for (const QString& item : value.split(QLatin1Char(','))) {
+        const QString e = item.trimmed();
+        if (e.isEmpty()) return QStringLiteral("The list '%1' of --failed has an empty item.").arg(value);
+        int n = byId.value(e, 0);
+        if (n == 0 && number.match(e).hasMatch() && e.toInt() >= 1 && e.toInt() <= int(lesson.elements.size())) n = e.toInt();
+        if (n == 0)
+            return QStringLiteral("The element '%1' of --failed is neither an element id of the lesson nor a number from 1 to %2.")
+                .arg(e, QString::number(lesson.elements.size()));
+        if (failed.contains(n)) return QStringLiteral("The element '%1' is given twice in --failed.").arg(e);
+        failed.insert(n);
+    }
+    return {};
+}
+
+// A stored combination by its name in either language, else as Bk, the k-th from B0.
+QString lessonCombination(const QString& value, const structure::Lesson& lesson, int& index) {
+    const int count = int(lesson.combinations.size());
+    if (count == 0) return QStringLiteral("The lesson has no stored combination, so --combination '%1' names none.").arg(value);
+    for (int i = 0; i < count; ++i)
+        if (value == lesson.combinations[std::size_t(i)].nameEn || value == lesson.combinations[std::size_t(i)].nameRu) {
+            index = i;
+            return {};
+        }
+    static const QRegularExpression column(QRegularExpression::anchoredPattern(QStringLiteral("[Bb]([0-9]{1,6})")));
+    const QRegularExpressionMatch m = column.match(value);
+    if (m.hasMatch() && m.captured(1).toInt() < count) {
+        index = m.captured(1).toInt();
+        return {};
+    }
+    return QStringLiteral("The combination '%1' is not one of the lesson's, B0 to B%2 or by its name.").arg(value, QString::number(count - 1));
+}
+
+// The lesson and what the request picks from it.
+struct LessonWork {
+    structure::Lesson lesson;
+    std::optional<int> structure;
+    structure::Elements failed;
+    std::optional<int> combination;
+};
+
+QString resolve(const Request& r, LessonWork& w) {
+    if (r.lessonFiles.isEmpty()) {
+        w.lesson = structure::builtInLesson();
+    } else {
+        LessonLoad load = loadLessonFiles(r.lessonFiles);
+        if (!load.lesson) return load.problem;
+        w.lesson = std::move(*load.lesson);
+    }
+    // -p is every element's reliability, its own included.
+    if (r.p) {
+        w.lesson.defaults.p = *r.p;
+        for (structure::Element& e : w.lesson.elements) e.p.reset();
+    }
+    if (!r.structureId.isEmpty()) {
+        const auto& all = w.lesson.structures;
+        const auto it = std::find_if(all.begin(), all.end(), [&](const structure::Structure& s) { return s.id == r.structureId; });
+        if (it == all.end())
+            return QStringLiteral("The lesson has no structure '%1'; its structures are %2.").arg(r.structureId, structureIds(w.lesson));
+        w.structure = int(it - all.begin());
+    }
+    if (!r.failedList.isEmpty())
+        if (const QString problem = lessonFailed(r.failedList, w.lesson, w.failed); !problem.isEmpty()) return problem;
+    if (!r.combination.isEmpty()) {
+        int index = 0;
+        if (const QString problem = lessonCombination(r.combination, w.lesson, index); !problem.isEmpty()) return problem;
+        w.combination = index;
+        w.failed = w.lesson.combinations[std::size_t(index)].failed;
+    }
+    if (!r.faultTreePath.isEmpty() && !w.structure && w.lesson.structures.size() > 1)
+        return QStringLiteral("The lesson has %1 structures: choose the one whose fault tree is written with --structure (%2).")
+            .arg(QString::number(w.lesson.structures.size()), structureIds(w.lesson));
+    return {};
+}
+
+// The lesson's report and its fault tree, as asked; the built-in schemes' report of before when
+// neither --lesson nor --structure is given.
+int writeLessonFiles(const Request& r) {
+    LessonWork w;
+    if (const QString problem = resolve(r, w); !problem.isEmpty()) {
+        say(problem);
+        return kBadInput;
+    }
+    if (!r.path.isEmpty()) {
+        if (!r.ofLesson) {
+            if (const int code = writeReport(r)) return code;
+        } else {
+            report::LessonReportRequest asked;
+            if (w.structure) asked.structures = {*w.structure};
+            asked.failed = w.failed;
+            asked.combination = w.combination;
+            asked.lang = r.lang;
+            asked.created = r.created;
+            QByteArray figures;
+            try {
+                figures = report::lessonJson(w.lesson, asked);
+            } catch (const std::bad_alloc&) {
+                say(QStringLiteral("The report was not written to %1: its figures need more memory than there is.").arg(r.path));
+                return kNotWritten;
+            }
+            if (const QString problem = files::write(r.path, figures, language::English); !problem.isEmpty()) {
+                say(QStringLiteral("The report was not written to %1: %2").arg(r.path, problem));
+                return kNotWritten;
+            }
+        }
+    }
+    if (!r.faultTreePath.isEmpty()) {
+        const QByteArray tree = structure::exportFaultTree(w.lesson, w.structure.value_or(0));
+        if (const QString problem = files::write(r.faultTreePath, tree, language::English); !problem.isEmpty()) {
+            say(QStringLiteral("The fault tree was not written to %1: %2").arg(r.faultTreePath, problem));
+            return kNotWritten;
+        }
+    }
+    return 0;
+}
+
 // An argument the system's encoding cannot hold as text (bytes that are not UTF-8) would be
 // read as other characters: a file would be written under another name. Shown byte by byte.
 std::optional<QString> unreadable(int argc, char** argv) {
@@ -297,7 +547,8 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "KORVIDAN: which failed elements cut every path of a bridge, a shuttle and a plant scheme.\n"
-        "Without options it opens its windows; with --report it writes a report without one."));
+        "Without options it opens its windows; with --report it writes a report without one.\n"
+        "With --lesson or --structure the report is a lesson's (.json): every exact figure of its structures."));
     // Qt's --help-all would offer options this form does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
                                   QStringLiteral("Displays this help."));
@@ -308,8 +559,21 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
          QStringLiteral("Write a report of the finished run to FILE. Its suffix chooses the form: .pdf (A4 pages), "
                         ".html, .png or .svg (the scheme drawing alone), .json (every figure)."),
          QStringLiteral("FILE")},
-        {kFailed, QStringLiteral("Elements failed in all three schemes, e.g. 1,3,5."), QStringLiteral("LIST")},
-        {kCombination, QStringLiteral("Apply a stored combination of the table, B0 to B5."),
+        {kLesson,
+         QStringLiteral("Read the lesson from FILE: a lesson file (JSON) or an Open-PSA fault-tree model (XML). "
+                        "Without it, the built-in lesson (bridge, shuttle, plant)."),
+         QStringLiteral("FILE")},
+        {kStructure, QStringLiteral("Only this structure of the lesson, by its id (else every one)."),
+         QStringLiteral("ID")},
+        {kFaultTree,
+         QStringLiteral("Write the fault tree of the structure (--structure, unless the lesson has only one) "
+                        "to FILE in the Open-PSA format; with or without --report."),
+         QStringLiteral("FILE.xml")},
+        {kFailed,
+         QStringLiteral("Elements failed in all three schemes, e.g. 1,3,5; with a lesson, its element ids or numbers."),
+         QStringLiteral("LIST")},
+        {kCombination,
+         QStringLiteral("Apply a stored combination of the table, B0 to B5; with a lesson, one of its own, Bk or by name."),
          QStringLiteral("COLUMN")},
         {kP,
          QStringLiteral("Reliability of every element, from 0 to 1, with a decimal point or comma (else the "
@@ -332,11 +596,12 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
 
     Request request;
     if (const QString problem = check(parser, qtOptions, request); !problem.isEmpty()) return refuse(problem);
-    if (!parser.isSet(kReport)) {
+    if (!parser.isSet(kReport) && !parser.isSet(kFaultTree)) {
         qInstallMessageHandler(nullptr);
         return {std::nullopt, request.lang};
     }
-    return {writeReport(request)};
+    if (!request.ofLesson && request.faultTreePath.isEmpty()) return {writeReport(request)};
+    return {writeLessonFiles(request)};
 }
 
 }  // namespace app

@@ -1,0 +1,99 @@
+#pragma once
+// The figures of any lesson's structures, exact at any size, worked out by the decision-diagram
+// engine, and written as JSON for scripts. Version 1 (keys are written in alphabetical order):
+// {
+//   "format": "korvidan-lesson-report",     this program's lesson report and nothing else
+//   "version": 1,
+//   "program": "KORVIDAN 1.0.0",
+//   "created": "2025-03-01T09:30:00Z",       the report's date, ISO 8601
+//   "language": "ru" | "en",                 the language of every name and note below
+//   "title": "Bridges and shuttles",         the lesson's
+//   "defaults": {"p": 0.9, "lambda": 0.001, "mission": 500},   the lesson's common values
+//   "listed": 100,                           the most sets any list below shows
+//   "elements": [                            every element of the lesson, once, numbered 1..n
+//     {"number": 1, "id": "pump", "name": "Pump" | null,
+//      "p": 0.95,                            the p every figure below uses: its own, else the common
+//      "lambda": 0.0002 } ],                 likewise, per hour
+//   "state": {"failed": ["pump"],            element ids, in element order
+//             "combination": null | {"index": 3, "name": "B3"}},   the stored combination applied
+//   "structures": [                          those asked for, in the lesson's order
+//     { "id": "bridge", "name": "Bridge scheme" | null,
+//       "elements": 5,                       how many elements the structure uses
+//       "coherent": true,                    false with a negation in it; then "note" says what
+//       "note": null | "…",                  that means for the minimal cut sets
+//       "conducts": false,                   in the state above
+//       "setsNote": null | "…",              why the four lists below are null (see kMostNodesForSets)
+//       "wholePaths":   SETS,                the minimal path sets whose elements all work
+//       "completeCuts": SETS,                the minimal cut sets whose elements all failed
+//       "minimalPaths": SETS, "minimalCuts": SETS,
+//       "reliability": 0.97848,              with each element's p
+//       "importance": [{"element": "pump", "birnbaum": 0.1062}],   each element it uses
+//       "polynomial": ["0", "0", "2", "2", "-5", "2"] | null,   R(p), one p for all: coefficient k
+//                                            of p^k, up to its degree
+//       "polynomialNote": null | "…",        why "polynomial" is null (see kMostPolynomialTerms)
+//       "mttf": {                            mean time to failure with exponential lifetimes
+//         "equalRates": null | {"timesOneOverLambda": "49/60",   exact, every element at one rate
+//                               "hours": 816.67 | null},  at the lesson's lambda (null when 0)
+//         "ownRates": null | {"hours": 790.1 | null, "method": "…"} },   each element's own lambda
+//                                            both null where the structure never fails
+//       "diagramNodes": 12 } ],              nodes of its decision diagram: what the size cost
+//   "crossings": [                           each pair of the structures above
+//     {"structures": ["bridge", "shuttle"], "identical": false,
+//      "points": [{"p": 0.5, "r": 0.5}]} ],  where their R(p) curves meet inside (0, 1), ascending;
+//                                            both null where a polynomial is
+//   "morePairs": 0                           pairs left out beyond the first "listed"
+// }
+// SETS is {"count": 4, "first": [["1", "4"], …], "more": 0}: the exact count, the first sets in
+// display order (fewer elements first), each as element ids, and how many are left out. A count
+// beyond 2^53, where a JSON number stops being exact, is a decimal string.
+// The method of "ownRates" is "exact" when every element the structure uses has the same rate
+// (and the polynomial is there), else "adaptive Gauss-Legendre quadrature of R(t), relative error below 1e-9"; "hours" is null
+// with a method saying why when some element never fails (a rate of 0).
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "language/Bilingual.h"
+#include "structure/Lesson.h"
+
+namespace report {
+
+inline constexpr char kLessonReportFormat[] = "korvidan-lesson-report";
+inline constexpr int kLessonReportVersion = 1;
+// Lists of sets, and pairs of curves, are cut here: counts stay exact.
+inline constexpr std::size_t kListedSets = 100;
+// The minimal sets of a structure are worked out up to this many diagram nodes. Their diagrams
+// can grow far faster than the structure's own (a 7 x 7 grid network: 20,752 nodes, about a
+// second; 8 x 8: 84,883 nodes, half a minute and growing), so beyond it the four lists are null
+// and "setsNote" says why: a report that never comes is worth less than one that says what it
+// left out. The other figures come from the structure's own diagram and are always there.
+inline constexpr std::size_t kMostNodesForSets = 30000;
+// R(p) is worked out with a polynomial at every diagram node: nodes times (elements + 1) big
+// integers. Up to this many (an 8 x 8 grid: 9.6 million, a quarter of a GiB); beyond, "polynomial",
+// the exact "equalRates" and the curves' crossings are null, "polynomialNote" says why, and the
+// mean time to failure is integrated.
+inline constexpr std::size_t kMostPolynomialTerms = 25000000;
+
+// What the report is of.
+struct LessonReportRequest {
+    std::vector<int> structures;           // indices into the lesson's; empty: every one
+    structure::Elements failed;            // the state: these elements failed, the rest work
+    std::optional<int> combination;        // the stored combination that failed them, if one did
+    language::Language lang = language::Russian;
+    QDateTime created;
+};
+
+// Element e's reliability and failure rate as the lesson gives them: its own, else the common one.
+double pOf(const structure::Lesson& lesson, int element);
+double lambdaOf(const structure::Lesson& lesson, int element);
+// A name in the language asked for, else in the other, else empty.
+QString nameOf(const QString& ru, const QString& en, language::Language lang);
+// Without a negation anywhere in it.
+bool coherent(const structure::Block& b);
+
+QByteArray lessonJson(const structure::Lesson& lesson, const LessonReportRequest& request);
+
+}  // namespace report
