@@ -37,10 +37,11 @@ struct Order {
 
 void quiet(int, bddGbcStat*) {}
 
-// The library started for one run, with room to grow quickly and no messages.
+// The library started once per row (its start-up is not timed: a program would pay it once),
+// with room to grow quickly and no messages.
 struct Session {
     explicit Session(int variables) {
-        bdd_init(1 << 20, 1 << 18);
+        bdd_init(1 << 16, 1 << 14);
         bdd_setmaxincrease(1 << 24);
         bdd_gbc_hook(quiet);
         bdd_setvarnum(variables);
@@ -155,9 +156,9 @@ bdd byWalk(const Network& net, Order& order) {
 Figures withLibrary(const Block& logic, bool walk, double p) {
     Figures f;
     f.elements = elementCount(logic);
+    Session session(f.elements);
     f.time = families::timed([&] {
         Order order = orderOf(logic);
-        Session session(f.elements);
         {
             const bdd root = walk ? byWalk(logic.network, order) : byOperations(logic, order);
             figures(root, order, p, f);
@@ -188,6 +189,7 @@ int main() {
     for (int count : {10, 30, 120}) rows.push_back({std::to_string(count) + " bridges", Block::net(families::bridges(count))});
     for (auto [k, n] : {std::pair{2, 64}, std::pair{32, 64}, std::pair{64, 128}})
         rows.push_back({std::to_string(k) + " out of " + std::to_string(n), families::vote(k, n)});
+    bool gridsStopped = false;
     for (const auto& [name, logic] : rows) {
         const auto ours = families::inChild<Figures>(kLimitSeconds, [&] { return families::analyse(logic, p); });
         if (!ours.finished) {
@@ -196,9 +198,16 @@ int main() {
         }
         std::printf("  %-14s %5d | %10.3f %10.3f %10zu %7.0f", name.c_str(), ours.figures.elements, ours.figures.time.ms,
                     ours.figures.time.cpuMs, ours.figures.nodes, ours.peakMiB);
-        families::Outcome<Figures> byWalk;
-        const auto byOps = families::inChild<Figures>(kLimitSeconds, [&] { return withLibrary(logic, false, p); });
-        cell(byOps, ours.figures.time.cpuMs);
+        families::Outcome<Figures> byWalk, byOps;
+        // A grid the library's operations did not finish is not followed by a larger one.
+        const bool grid = name.rfind("grid", 0) == 0;
+        if (grid && gridsStopped) {
+            std::printf(" | %-56s", "not tried: a smaller grid did not finish");
+        } else {
+            byOps = families::inChild<Figures>(kLimitSeconds, [&] { return withLibrary(logic, false, p); });
+            cell(byOps, ours.figures.time.cpuMs);
+            gridsStopped = grid && !byOps.finished;
+        }
         if (logic.kind == Block::Kind::Network) {
             byWalk = families::inChild<Figures>(kLimitSeconds, [&] { return withLibrary(logic, true, p); });
             cell(byWalk, ours.figures.time.cpuMs);
@@ -207,7 +216,7 @@ int main() {
         }
         std::printf("\n");
         // Every way must give the same figures; a disagreement is printed, not hidden.
-        for (const families::Outcome<Figures>* o : {&byOps, static_cast<const families::Outcome<Figures>*>(&byWalk)}) {
+        for (const auto* o : {&byOps, &byWalk}) {
             if (o->finished && std::abs(o->figures.r - ours.figures.r) > 1e-9)
                 std::printf("    R differs: ours %.12f, the library's %.12f\n", ours.figures.r, o->figures.r);
         }
