@@ -198,7 +198,7 @@ struct Level {
     std::vector<int> held;      // elements decided earlier that a later wire carries again
     std::vector<int> keep;      // per element held after the wire: its place in held, -1 this wire's
     int value = -1;             // this wire's element's place in held when decided earlier
-    // The same in fixed slots of one word (see Narrow): the wire's ends, the slots freed after it,
+    // The same in fixed slots of one word (see below): the wire's ends, the slots freed after it,
     // the slots of junctions a later wire touches.
     int slotFrom = 0, slotTo = 0;
     std::vector<int> leaving;
@@ -209,13 +209,11 @@ struct Level {
 // holding the smallest slot of its junction's group (a free slot holds itself). The input sits in
 // slot 0 and the output in slot 1, so the two are joined when slot 1 holds 0. Equal partitions
 // give equal words, and joining or dropping a junction is a few operations on the whole word.
-namespace narrow {
-
 constexpr int kSlots = 16;
 constexpr std::uint64_t kOnes = 0x1111111111111111ull;
 constexpr std::uint64_t kAlone = 0xFEDCBA9876543210ull;  // every slot its own group
 
-int at(std::uint64_t word, int slot) { return int((word >> (4 * slot)) & 15u); }
+int slotGroup(std::uint64_t word, int slot) { return int((word >> (4 * slot)) & 15u); }
 // Bit 4i set where slot i holds v.
 std::uint64_t holding(std::uint64_t word, int v) {
     std::uint64_t x = word ^ (std::uint64_t(v) * kOnes);
@@ -227,20 +225,19 @@ std::uint64_t relabel(std::uint64_t word, std::uint64_t members, int v) {
     const std::uint64_t m = members * 15u;
     return (word & ~m) | (std::uint64_t(v) * kOnes & m);
 }
-std::uint64_t join(std::uint64_t word, int a, int b) {
-    const int ga = at(word, a), gb = at(word, b);
+std::uint64_t joinSlots(std::uint64_t word, int a, int b) {
+    const int ga = slotGroup(word, a), gb = slotGroup(word, b);
     if (ga == gb) return word;
     return relabel(word, holding(word, std::max(ga, gb)), std::min(ga, gb));
 }
 // The junction in this slot leaves: the rest of its group keeps the smallest slot left.
-std::uint64_t leave(std::uint64_t word, int slot) {
+std::uint64_t leaveSlot(std::uint64_t word, int slot) {
     const std::uint64_t self = std::uint64_t(1) << (4 * slot);
-    if (at(word, slot) != slot) return relabel(word, self, slot);
+    if (slotGroup(word, slot) != slot) return relabel(word, self, slot);
     const std::uint64_t rest = holding(word, slot) & ~self;
     return rest ? relabel(word, rest, __builtin_ctzll(rest) / 4) : word;
 }
 
-}  // namespace narrow
 
 }  // namespace
 
@@ -255,23 +252,23 @@ namespace {
 Walk walkNarrow(const std::vector<Level>& levels, Walk out) {
     States here, next;
     here.reset(1);
-    here.insert(&narrow::kAlone);
+    here.insert(&kAlone);
     out.levels.resize(levels.size());
     for (std::size_t w = 0; w < levels.size(); ++w) {
         const Level& l = levels[w];
         next.reset(1, std::size_t(here.size()) * 2);
         auto settle = [&](std::uint64_t word) -> int {
-            if (narrow::at(word, 1) == 0) return kJoined;
-            for (int slot : l.leaving) word = narrow::leave(word, slot);
-            if (l.inputClosed && !(narrow::holding(word, 0) & l.openSlots)) return kBroken;
-            if (l.outputClosed && !(narrow::holding(word, narrow::at(word, 1)) & l.openSlots)) return kBroken;
+            if (slotGroup(word, 1) == 0) return kJoined;
+            for (int slot : l.leaving) word = leaveSlot(word, slot);
+            if (l.inputClosed && !(holding(word, 0) & l.openSlots)) return kBroken;
+            if (l.outputClosed && !(holding(word, slotGroup(word, 1)) & l.openSlots)) return kBroken;
             return next.insert(&word);
         };
         auto& steps = out.levels[w];
         steps.resize(std::size_t(here.size()));
         for (int s = 0; s < here.size(); ++s) {
             const std::uint64_t word = *here.key(s);
-            const std::uint64_t joined = narrow::join(word, l.slotFrom, l.slotTo);
+            const std::uint64_t joined = joinSlots(word, l.slotFrom, l.slotTo);
             steps[std::size_t(s)].lo = settle(word);
             steps[std::size_t(s)].hi = joined == word ? steps[std::size_t(s)].lo : settle(joined);
         }
@@ -305,7 +302,7 @@ Walk walk(const Network& net) {
     std::vector<int> slotOf(std::size_t(net.junctions), -1);
     slotOf[std::size_t(net.input)] = 0;
     slotOf[std::size_t(net.output)] = 1;
-    unsigned freeSlots = ((1u << narrow::kSlots) - 1) & ~3u;
+    unsigned freeSlots = ((1u << kSlots) - 1) & ~3u;
     bool fits = true;  // every frontier in 16 slots, nothing held
     out.decided.assign(std::size_t(m), 0);
     for (int w = 0; w < m; ++w) {
