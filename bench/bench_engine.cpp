@@ -1,93 +1,54 @@
 // How the exact engine's cost grows with size: grids, chains of bridges, k out of n. Each row
-// builds the diagram and takes R and every Birnbaum importance at one p; prints the elements,
-// the median time and the diagram's nodes. Never judges them.
+// builds the diagram and takes R and every Birnbaum importance at one p, in a child process of its
+// own so that its peak memory is its own; prints the elements, the median time, the diagram's
+// nodes and the peak memory. Never judges them.
 #include <cmath>
 #include <cstdio>
 
-#include "analysis/Engine.h"
-#include "stats.h"
+#include "Families.h"
 
 namespace {
 
+using families::Figures;
 using structure::Block;
-using structure::Network;
 
-Network grid(int side) {
-    Network n;
-    n.junctions = side * side;
-    n.output = side * side - 1;
-    int e = 0;
-    for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c) {
-            const int j = r * side + c;
-            if (c + 1 < side) n.wires.push_back({j, j + 1, ++e});
-            if (r + 1 < side) n.wires.push_back({j, j + side, ++e});
-        }
-    return n;
-}
+constexpr double kLimitSeconds = 120;
 
-Network bridges(int count) {
-    Network n;
-    n.junctions = 1;
-    for (int b = 0; b < count; ++b) {
-        const int in = n.junctions - 1, e = 5 * b;
-        n.junctions += 3;
-        n.wires.insert(n.wires.end(), {{in, in + 1, e + 1}, {in, in + 2, e + 2}, {in + 1, in + 2, e + 3},
-                                       {in + 1, in + 3, e + 4}, {in + 2, in + 3, e + 5}});
+void row(const char* family, const char* size, const Block& logic) {
+    const auto out = families::inChild<Figures>(kLimitSeconds, [&] { return families::analyse(logic, 0.9); });
+    if (!out.finished) {
+        std::printf("  %-14s %-8s %8s   not finished in %.0f s (peak %.0f MiB)\n", family, size, "", kLimitSeconds, out.peakMiB);
+        return;
     }
-    n.output = n.junctions - 1;
-    return n;
-}
-
-Block vote(int k, int n) {
-    std::vector<Block> parts;
-    for (int e = 1; e <= n; ++e) parts.push_back(Block::of(e));
-    return Block::vote(k, parts);
-}
-
-void row(const char* name, const Block& logic, int runs) {
-    double r = 0, sum = 0;
-    std::size_t nodes = 0;
-    int n = 0;
-    char what[96];
-    std::snprintf(what, sizeof what, "%s: build, R and every importance", name);
-    const double ms = measure(what, runs, [&] {
-        const auto engine = analysis::diagrams(logic);
-        n = engine->elements();
-        const std::vector<double> p(n, 0.9);
-        r = engine->reliability(p);
-        sum = 0;
-        for (double b : engine->birnbaum(p)) sum += b;
-        nodes = engine->diagramNodes();
-    }, Unit::Milli, 1);
-    std::printf("  %-20s elements %4d   %10.3f ms   nodes %9zu   R(0.9) %.12f   sum of importances %.9f\n", name, n, ms, nodes, r, sum);
+    const Figures& f = out.figures;
+    std::printf("  %-14s %-8s %8d %12.3f %12.3f %4d %12zu %9.1f   %.12f %.9f\n", family, size, f.elements, f.time.ms, f.time.cpuMs,
+                f.time.runs, f.nodes, out.peakMiB, f.r, f.sum);
 }
 
 }  // namespace
 
 int main() {
-    std::printf("Grids, corner to corner\n");
-    for (int side = 4; side <= 12; ++side) {
-        char name[32];
-        std::snprintf(name, sizeof name, "grid %dx%d", side, side);
-        row(name, Block::net(grid(side)), side <= 9 ? 9 : 3);
+    std::printf("The diagram, R and every Birnbaum importance at p = 0.9, each row in a process of its own\n");
+    std::printf("  %-14s %-8s %8s %12s %12s %4s %12s %9s   %-14s %s\n", "family", "size", "elements", "median ms", "cpu ms", "runs",
+                "nodes", "peak MiB", "R", "sum of importances");
+    char size[32];
+    for (int side = 2; side <= 12; ++side) {
+        std::snprintf(size, sizeof size, "%dx%d", side, side);
+        row("grid", size, Block::net(families::grid(side)));
     }
-    std::printf("Chains of bridges\n");
-    for (int count : {1, 2, 5, 10, 20, 30}) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%d bridges", count);
-        row(name, Block::net(bridges(count)), 21);
+    for (int count : {1, 2, 5, 10, 20, 30, 60, 120}) {
+        std::snprintf(size, sizeof size, "%d", count);
+        row("bridge chain", size, Block::net(families::bridges(count)));
     }
-    std::printf("k out of n\n");
-    for (auto [k, n] : {std::pair{2, 16}, std::pair{2, 32}, std::pair{2, 64}, std::pair{16, 32}, std::pair{32, 64}}) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%d out of %d", k, n);
-        row(name, vote(k, n), 21);
+    for (auto [k, n] : {std::pair{2, 16}, std::pair{2, 32}, std::pair{2, 64}, std::pair{16, 32}, std::pair{32, 64}, std::pair{2, 128},
+                        std::pair{64, 128}, std::pair{128, 256}}) {
+        std::snprintf(size, sizeof size, "%d of %d", k, n);
+        row("k out of n", size, families::vote(k, n));
     }
-    // The polynomial and the set counts, for the largest of each kind.
+    // The polynomial and the set counts, for a large one of each kind.
     std::printf("Exact figures\n");
-    for (const auto& [name, logic] : {std::pair{"grid 6x6", Block::net(grid(6))}, std::pair{"30 bridges", Block::net(bridges(30))},
-                                      std::pair{"2 out of 64", vote(2, 64)}}) {
+    for (const auto& [name, logic] : {std::pair{"grid 6x6", Block::net(families::grid(6))},
+                                      std::pair{"30 bridges", Block::net(families::bridges(30))}, std::pair{"2 out of 64", families::vote(2, 64)}}) {
         const auto engine = analysis::diagrams(logic);
         char what[96];
         std::snprintf(what, sizeof what, "%s: polynomial and minimal set counts", name);

@@ -3,7 +3,9 @@
 // five-element analysis.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <random>
 
 #include "analysis/Engine.h"
@@ -58,6 +60,17 @@ struct Random {
         n.input = 0;
         n.output = n.junctions - 1;
         const int wires = pick(1, 12);
+        for (int w = 0; w < wires; ++w) n.wires.push_back({pick(0, n.junctions - 1), pick(0, n.junctions - 1), pick(1, elements)});
+        return n;
+    }
+    // More junctions than wires can reach, the terminals anywhere, elements on up to four wires.
+    Network sparse(int elements) {
+        Network n;
+        n.junctions = pick(2, 14);
+        n.input = pick(0, n.junctions - 1);
+        n.output = pick(0, n.junctions - 1);
+        if (n.output == n.input) n.output = (n.input + 1) % n.junctions;
+        const int wires = pick(1, 20);
         for (int w = 0; w < wires; ++w) n.wires.push_back({pick(0, n.junctions - 1), pick(0, n.junctions - 1), pick(1, elements)});
         return n;
     }
@@ -126,6 +139,7 @@ TEST(Engine, DiagramsAgreeWithEveryStateOnRandomStructures) {
          }},
         {"mixed, with negations", 80, [&] { return r.tree(r.pick(1, 16), 3, true); }},
         {"grid", 4, [&] { return Block::net(grid(r.pick(2, 3), 3)); }},
+        {"sparse network, terminals anywhere", 80, [&] { return Block::net(r.sparse(r.pick(4, 16))); }},
     };
     for (const auto& family : families)
         for (int i = 0; i < family.count; ++i) {
@@ -135,6 +149,87 @@ TEST(Engine, DiagramsAgreeWithEveryStateOnRandomStructures) {
             expectSameEngines(logic, r.gen);
             if (HasFailure()) return;
         }
+}
+
+// Networks whose shape the frontier walk must not trip on, each against every state.
+TEST(Engine, NetworksOfAwkwardShapeAgreeWithEveryState) {
+    auto star = [](int spokes) {
+        // The input wired to every spoke, each spoke to the output: the input has many wires.
+        Network n{spokes + 2, 0, 1, {}};
+        for (int s = 0; s < spokes; ++s) {
+            n.wires.push_back({0, s + 2, 2 * s + 1});
+            n.wires.push_back({s + 2, 1, 2 * s + 2});
+        }
+        return n;
+    };
+    Network reversed = grid(3, 3);
+    std::reverse(reversed.wires.begin(), reversed.wires.end());
+    Network shuffled = grid(3, 4);
+    std::shuffle(shuffled.wires.begin(), shuffled.wires.end(), std::mt19937(7));
+    for (auto& w : shuffled.wires) std::swap(w.from, w.to);
+    // One element on the first and the last wire of a long chain with a bypass: its value is held
+    // across the whole walk.
+    Network held{6, 0, 5, {{0, 1, 1}, {1, 2, 2}, {2, 3, 3}, {3, 4, 4}, {4, 5, 1}, {0, 5, 5}, {1, 4, 6}}};
+    struct Case {
+        const char* name;
+        Network network;
+    };
+    const std::vector<Case> cases = {
+        {"wires given output first", reversed},
+        {"wires shuffled and turned around", shuffled},
+        {"input with many wires", star(7)},
+        {"input with many wires, terminals last", Network{9, 8, 7, {{8, 0, 1}, {8, 1, 2}, {8, 2, 3}, {8, 3, 4}, {0, 7, 5}, {1, 7, 6}, {2, 7, 7}, {3, 7, 8}, {0, 1, 9}}}},
+        {"junctions no wire touches", Network{8, 3, 6, {{3, 5, 1}, {5, 6, 2}, {3, 6, 3}}}},
+        {"an untouched input", Network{4, 0, 3, {{1, 2, 1}, {2, 3, 2}}}},
+        {"an untouched output", Network{4, 0, 3, {{0, 1, 1}, {1, 2, 2}}}},
+        {"no wires", Network{2, 0, 1, {}}},
+        {"input and output the same junction", Network{3, 1, 1, {{0, 2, 1}}}},
+        {"loops and twin wires", Network{3, 0, 2, {{0, 0, 1}, {0, 1, 2}, {0, 1, 2}, {1, 1, 3}, {1, 2, 4}, {1, 2, 3}}}},
+        {"an element held across the walk", held},
+        {"one element on every wire of a bridge", Network{4, 0, 3, {{0, 1, 1}, {0, 2, 1}, {1, 2, 1}, {1, 3, 1}, {2, 3, 1}}}},
+        {"a bridge whose crossing repeats an arm", Network{4, 0, 3, {{0, 1, 1}, {0, 2, 2}, {1, 2, 1}, {1, 3, 3}, {2, 3, 2}}}},
+    };
+    std::mt19937 gen(11);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSameEngines(Block::net(c.network), gen);
+    }
+}
+
+// The walk's order is its own: a large network gives the same figures however its wires and
+// junctions are listed, and a wide star stays cheap.
+TEST(Engine, LargeNetworksDoNotDependOnHowTheyAreListed) {
+    const Network plain = grid(6, 6);
+    Network listed = plain;
+    std::mt19937 gen(5);
+    std::vector<int> rename(std::size_t(plain.junctions));
+    std::iota(rename.begin(), rename.end(), 0);
+    std::shuffle(rename.begin(), rename.end(), gen);
+    for (auto& w : listed.wires) w = {rename[std::size_t(w.to)], rename[std::size_t(w.from)], w.element};
+    listed.input = rename[std::size_t(plain.input)];
+    listed.output = rename[std::size_t(plain.output)];
+    std::shuffle(listed.wires.begin(), listed.wires.end(), gen);
+    const auto a = analysis::diagrams(Block::net(plain)), b = analysis::diagrams(Block::net(listed));
+    EXPECT_EQ(a->polynomial(), b->polynomial());
+    std::vector<double> p(std::size_t(a->elements()));
+    std::uniform_real_distribution<double> unit(0.5, 1);
+    for (double& x : p) x = unit(gen);
+    EXPECT_NEAR(a->reliability(p), b->reliability(p), 1e-12);
+    const auto ia = a->birnbaum(p), ib = b->birnbaum(p);
+    for (std::size_t e = 0; e < ia.size(); ++e) EXPECT_NEAR(ia[e], ib[e], 1e-12) << "element " << e + 1;
+    EXPECT_EQ(a->minimalPaths(0).count, b->minimalPaths(0).count);
+    EXPECT_EQ(a->minimalCuts(5).first, b->minimalCuts(5).first);
+
+    // 60 spokes from the input, each a chain of two to the output: 1 - (1 - p^2)^60, 60 paths and
+    // 2^60 cuts.
+    const int spokes = 60;
+    Network star{spokes + 2, 0, 1, {}};
+    for (int s = 0; s < spokes; ++s) star.wires.push_back({0, s + 2, 2 * s + 1});
+    for (int s = 0; s < spokes; ++s) star.wires.push_back({s + 2, 1, 2 * s + 2});
+    const auto engine = analysis::diagrams(Block::net(star));
+    EXPECT_NEAR(engine->reliability(std::vector<double>(2 * spokes, 0.3)), 1 - std::pow(1 - 0.09, spokes), 1e-12);
+    EXPECT_EQ(engine->minimalPaths(0).count, spokes);
+    EXPECT_EQ(engine->minimalCuts(0).count, mpz_class(1) << spokes);
 }
 
 // ---- closed forms ----

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the tools need; skips what is present.
 # scram is the outside fault-tree engine the fault-tree tests and benchmarks compare against.
+# libbdd-dev: the engine's benchmark compares our decision diagrams with that library's.
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config
@@ -10,7 +11,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-dejavu-core
   dpkg-dev file desktop-file-utils appstream poppler-utils
-  scram
+  scram libbdd-dev
 )
 # "fuzz" installs only what the fuzz target adds: clang, and the runtime that holds libFuzzer
 # (clang merely recommends it, and recommendations are not installed here).

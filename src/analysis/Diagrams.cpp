@@ -8,17 +8,17 @@
 // benchmark (bench_engine) prints what it costs.
 //
 // Variable order: elements in the order they first appear in a depth-first walk of the block tree,
-// a network's wires taken breadth first from its input. A block tree is built by its rules
-// (series = and, parallel = or, vote = threshold, not = negation); a network by a frontier walk:
-// wires in order, the state being which junctions of the frontier are joined so far.
+// a network's wires in the order of its frontier walk (Frontier.h). A block tree is built by its
+// rules (series = and, parallel = or, vote = threshold, not = negation); a network from its walk's
+// states, bottom up.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
-#include <queue>
 #include <unordered_map>
 
 #include "analysis/Engine.h"
+#include "analysis/Frontier.h"
 
 namespace analysis {
 
@@ -46,6 +46,7 @@ public:
 
     int make(int level, int lo, int hi) {
         if (zero_ ? hi == kFalse : lo == hi) return lo;
+        if (indexed_ < nodes_.size()) indexRest();
         std::size_t h = slot(level, lo, hi);
         for (;; h = (h + 1) & (slots_.size() - 1)) {
             const int u = slots_[h];
@@ -53,12 +54,19 @@ public:
             const Node& n = nodes_[u];
             if (n.level == level && n.lo == lo && n.hi == hi) return u;
         }
-        const int u = int(nodes_.size());
-        nodes_.push_back({level, lo, hi});
+        const int u = add(level, lo, hi);
         slots_[h] = u;
-        if (nodes_.size() * 2 > slots_.size()) grow();
+        indexed_ = nodes_.size();
+        if (nodes_.size() * 2 > slots_.size()) grow(slots_.size() * 2);
         return u;
     }
+    // Whether no node has this level yet: a batch of distinct nodes for it can then be appended
+    // without looking each up.
+    bool fresh(int level) const { return std::size_t(level) >= used_.size() || !used_[std::size_t(level)]; }
+    // A node the caller knows is new (its level was fresh before the batch, the batch holds no
+    // pair twice, lo != hi): taken into the unique table only when a lookup next needs it.
+    int append(int level, int lo, int hi) { return add(level, lo, hi); }
+    void reserve(std::size_t more) { nodes_.reserve(nodes_.size() + more); }
 
 private:
     struct Node {
@@ -72,17 +80,34 @@ private:
         k ^= k >> 32;
         return std::size_t(k) & (slots_.size() - 1);
     }
-    void grow() {
-        slots_.assign(slots_.size() * 2, -1);
-        for (int u = 2; u < int(nodes_.size()); ++u) {
-            std::size_t h = slot(nodes_[u].level, nodes_[u].lo, nodes_[u].hi);
-            while (slots_[h] >= 0) h = (h + 1) & (slots_.size() - 1);
-            slots_[h] = u;
-        }
+    int add(int level, int lo, int hi) {
+        if (std::size_t(level) >= used_.size()) used_.resize(std::size_t(level) + 1);
+        used_[std::size_t(level)] = 1;
+        nodes_.push_back({level, lo, hi});
+        return int(nodes_.size()) - 1;
+    }
+    void insert(int u) {
+        std::size_t h = slot(nodes_[u].level, nodes_[u].lo, nodes_[u].hi);
+        while (slots_[h] >= 0) h = (h + 1) & (slots_.size() - 1);
+        slots_[h] = u;
+    }
+    void grow(std::size_t room) {
+        slots_.assign(room, -1);
+        for (int u = 2; u < int(nodes_.size()); ++u) insert(u);
+        indexed_ = nodes_.size();
+    }
+    void indexRest() {
+        std::size_t room = slots_.size();
+        while (nodes_.size() * 2 > room) room *= 2;
+        if (room > slots_.size()) return grow(room);
+        for (std::size_t u = indexed_; u < nodes_.size(); ++u) insert(int(u));
+        indexed_ = nodes_.size();
     }
     bool zero_;
     std::vector<Node> nodes_;
     std::vector<int> slots_;
+    std::size_t indexed_ = 2;  // nodes below this are in slots_
+    std::vector<char> used_;   // per level: some node has it
 };
 
 struct PairHash {
@@ -144,190 +169,6 @@ public:
 private:
     std::vector<int> levelOf_;
     std::vector<int> elementAt_;
-};
-
-// A network's wires breadth first from its input: neighbouring wires stay close, so the frontier
-// of joined junctions stays narrow (a grid's diagonal).
-std::vector<structure::Wire> breadthFirst(const Network& net) {
-    std::vector<std::vector<int>> touching(net.junctions);
-    for (int w = 0; w < int(net.wires.size()); ++w) {
-        touching[net.wires[w].from].push_back(w);
-        touching[net.wires[w].to].push_back(w);
-    }
-    std::vector<int> rank(net.junctions, INT_MAX);
-    std::queue<int> queue;
-    int next = 0;
-    rank[net.input] = next++;
-    queue.push(net.input);
-    while (!queue.empty()) {
-        const int j = queue.front();
-        queue.pop();
-        for (int w : touching[j]) {
-            const int o = net.wires[w].from == j ? net.wires[w].to : net.wires[w].from;
-            if (rank[o] == INT_MAX) {
-                rank[o] = next++;
-                queue.push(o);
-            }
-        }
-    }
-    std::vector<structure::Wire> out = net.wires;
-    auto ends = [&](const structure::Wire& w) {
-        return std::pair(std::min(rank[w.from], rank[w.to]), std::max(rank[w.from], rank[w.to]));
-    };
-    std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return ends(a) < ends(b); });
-    return out;
-}
-
-// The frontier walk. Wires are taken in order; after each, the state is the partition of the
-// frontier junctions (those touched that still have wires to come, plus the input and the output,
-// kept to the end) into the groups joined by working wires, and the value of every element already
-// decided that appears again later. States are merged by value level by level; the diagram is then
-// put together bottom up. A wire whose element is already decided does not branch.
-class Frontier {
-public:
-    Frontier(const Network& net, Logic& logic, Order& order) : net_(net), logic_(logic), order_(order) {}
-
-    int build() {
-        if (net_.input == net_.output) return kTrue;
-        wires_ = breadthFirst(net_);
-        const int m = int(wires_.size());
-        std::vector<int> lastWire(net_.junctions, -1), firstWire(net_.junctions, INT_MAX);
-        std::vector<int> lastUse(order_.levels().size(), -1), firstUse(order_.levels().size(), INT_MAX);
-        for (int w = 0; w < m; ++w) {
-            for (int j : {wires_[w].from, wires_[w].to}) {
-                lastWire[j] = w;
-                firstWire[j] = std::min(firstWire[j], w);
-            }
-            lastUse[wires_[w].element] = w;
-            firstUse[wires_[w].element] = std::min(firstUse[wires_[w].element], w);
-        }
-        for (const auto& w : wires_) order_.levelOf(w.element);
-        // Frontier after wire w: junctions with firstWire <= w < lastWire, plus input and output.
-        std::vector<std::vector<int>> frontier(m + 1), pending(m + 1);
-        for (int w = 0; w <= m; ++w) {
-            for (int j = 0; j < net_.junctions; ++j)
-                if (j == net_.input || j == net_.output || (firstWire[j] < w && lastWire[j] >= w))
-                    frontier[w].push_back(j);
-            for (int e = 1; e < int(lastUse.size()); ++e)
-                if (firstUse[e] < w && lastUse[e] >= w) pending[w].push_back(e);
-        }
-        // Level w holds the states before wire w; each state's two outcomes point into level w + 1
-        // (index >= 0) or at a terminal (-1 false, -2 true).
-        struct Step {
-            int lo, hi;
-            bool branches;
-        };
-        std::vector<std::vector<Step>> steps(m);
-        std::unordered_map<std::string, int> next;
-        std::vector<int> alone(frontier[0].size());
-        for (int i = 0; i < int(alone.size()); ++i) alone[i] = i;
-        std::vector<std::string> states{encode(alone, {})}, nextStates;
-        for (int w = 0; w < m; ++w) {
-            next.clear();
-            nextStates.clear();
-            steps[w].resize(states.size());
-            const auto& wire = wires_[w];
-            const auto& pend = pending[w];
-            const auto pos = std::find(pend.begin(), pend.end(), wire.element);
-            const bool decided = pos != pend.end();
-            for (int s = 0; s < int(states.size()); ++s) {
-                std::vector<int> groups;
-                std::vector<char> values;
-                decode(states[s], frontier[w].size(), pend.size(), groups, values);
-                auto outcome = [&](bool works) {
-                    std::vector<int> g = groups;
-                    std::vector<int> ids = frontier[w];
-                    // A junction first touched by this wire joins the frontier on its own.
-                    int fresh = 1000;
-                    for (int j : {wire.from, wire.to})
-                        if (std::find(ids.begin(), ids.end(), j) == ids.end()) {
-                            ids.push_back(j);
-                            g.push_back(fresh++);
-                        }
-                    auto groupOf = [&](int j) { return g[std::find(ids.begin(), ids.end(), j) - ids.begin()]; };
-                    if (works) {
-                        const int ga = groupOf(wire.from), gb = groupOf(wire.to);
-                        for (int& x : g)
-                            if (x == gb) x = ga;
-                    }
-                    if (groupOf(net_.input) == groupOf(net_.output)) return -2;
-                    // Project onto the next frontier; a group holding the input (or output) with
-                    // no junction left that can still grow it is a dead end.
-                    const auto& nf = frontier[w + 1];
-                    std::vector<int> ng(nf.size());
-                    for (int i = 0; i < int(nf.size()); ++i) ng[i] = groupOf(nf[i]);
-                    for (int end : {net_.input, net_.output}) {
-                        if (lastWire[end] > w) continue;
-                        bool grows = false;
-                        for (int i = 0; i < int(nf.size()); ++i)
-                            if (nf[i] != net_.input && nf[i] != net_.output && ng[i] == groupOf(end)) grows = true;
-                        if (!grows) return -1;
-                    }
-                    std::vector<char> nv;
-                    for (int e : pending[w + 1]) {
-                        if (e == wire.element) {
-                            nv.push_back(works);
-                        } else {
-                            nv.push_back(values[std::find(pend.begin(), pend.end(), e) - pend.begin()]);
-                        }
-                    }
-                    std::string code = encode(ng, nv);
-                    auto [it, added] = next.emplace(std::move(code), int(nextStates.size()));
-                    if (added) nextStates.push_back(it->first);
-                    return it->second;
-                };
-                if (decided) {
-                    const int r = outcome(values[pos - pend.begin()] != 0);
-                    steps[w][s] = {r, r, false};
-                } else {
-                    steps[w][s] = {outcome(false), outcome(true), true};
-                }
-            }
-            states.swap(nextStates);
-        }
-        // Bottom up: states after the last wire are all false (input and output never joined).
-        std::vector<int> below(states.size(), kFalse), here;
-        auto node = [&](int r) { return r == -1 ? kFalse : r == -2 ? kTrue : below[r]; };
-        for (int w = m - 1; w >= 0; --w) {
-            here.assign(steps[w].size(), kFalse);
-            const int level = order_.levelOf(wires_[w].element);
-            for (int s = 0; s < int(steps[w].size()); ++s) {
-                const Step& st = steps[w][s];
-                here[s] = st.branches ? logic_.choose(level, node(st.lo), node(st.hi)) : node(st.lo);
-            }
-            below.swap(here);
-        }
-        return below.empty() ? kFalse : below[0];
-    }
-
-private:
-    // Groups renumbered by first appearance, so equal partitions give equal codes.
-    static std::string encode(const std::vector<int>& groups, const std::vector<char>& values) {
-        std::string code;
-        std::vector<std::pair<int, int>> seen;
-        for (int g : groups) {
-            int id = -1;
-            for (auto [from, to] : seen)
-                if (from == g) id = to;
-            if (id < 0) {
-                id = int(seen.size());
-                seen.emplace_back(g, id);
-            }
-            code.push_back(char(id));
-        }
-        for (char v : values) code.push_back(v);
-        return code;
-    }
-    static void decode(const std::string& code, std::size_t junctions, std::size_t pendingCount,
-                       std::vector<int>& groups, std::vector<char>& values) {
-        groups.assign(code.begin(), code.begin() + junctions);
-        values.assign(code.begin() + junctions, code.begin() + junctions + pendingCount);
-    }
-
-    const Network& net_;
-    Logic& logic_;
-    Order& order_;
-    std::vector<structure::Wire> wires_;
 };
 
 class Diagrams final : public Engine {
@@ -408,7 +249,7 @@ private:
         switch (b.kind) {
         case Block::Kind::Element: order_.levelOf(b.element); break;
         case Block::Kind::Network:
-            for (const auto& w : breadthFirst(b.network)) order_.levelOf(w.element);
+            for (const auto& w : frontier::wireOrder(b.network)) order_.levelOf(w.element);
             break;
         default:
             for (const Block& part : b.parts) assignLevels(part);
@@ -440,28 +281,75 @@ private:
             }
             return at[k];
         }
-        case Block::Kind::Network: {
-            Frontier walk(b.network, logic_, order_);
-            return walk.build();
-        }
+        case Block::Kind::Network: return network(b.network);
         }
         return kFalse;
     }
 
+    // Bottom up over the frontier walk's levels: a state's node chooses between its outcomes.
+    int network(const Network& net) {
+        if (net.input == net.output) return kTrue;
+        const auto walk = frontier::walk(net);
+        std::size_t states = 0;
+        for (const auto& steps : walk.levels) states += steps.size();
+        logic_.b.reserve(states);
+        std::vector<int> below, here;
+        auto node = [&](int r) { return r == frontier::kBroken ? kFalse : r == frontier::kJoined ? kTrue : below[std::size_t(r)]; };
+        std::vector<std::uint64_t> pairs;
+        std::vector<int> made;
+        for (std::size_t w = walk.levels.size(); w-- > 0;) {
+            const auto& steps = walk.levels[w];
+            here.resize(steps.size());
+            const int level = order_.levelOf(walk.wires[w].element);
+            if (walk.decided[w]) {
+                for (std::size_t s = 0; s < steps.size(); ++s) here[s] = node(steps[s].lo);
+            } else if (logic_.b.fresh(level) && above(level, below)) {
+                // States with the same two outcomes are one node: found in a table of this level's
+                // pairs alone, small enough to stay in cache.
+                std::size_t room = 16;
+                while (room < steps.size() * 2) room *= 2;
+                pairs.assign(room, 0);
+                made.resize(room);
+                for (std::size_t s = 0; s < steps.size(); ++s) {
+                    const int lo = node(steps[s].lo), hi = node(steps[s].hi);
+                    if (lo == hi) {
+                        here[s] = lo;
+                        continue;
+                    }
+                    const std::uint64_t k = key(lo, hi) + 1;  // 0 marks an empty place
+                    std::size_t h = std::size_t((k * 0x9E3779B97F4A7C15ull) >> 17) & (room - 1);
+                    while (pairs[h] != 0 && pairs[h] != k) h = (h + 1) & (room - 1);
+                    if (pairs[h] == 0) {
+                        pairs[h] = k;
+                        made[h] = logic_.b.append(level, lo, hi);
+                    }
+                    here[s] = made[h];
+                }
+            } else {
+                for (std::size_t s = 0; s < steps.size(); ++s)
+                    here[s] = logic_.choose(level, node(steps[s].lo), node(steps[s].hi));
+            }
+            below.swap(here);
+        }
+        return below.empty() ? kFalse : below[0];
+    }
+
+    // Whether a level lies above every node of the level below it: the walk's order and the
+    // variables' agree there.
+    bool above(int level, const std::vector<int>& nodes) const {
+        return std::all_of(nodes.begin(), nodes.end(), [&](int u) { return f().level(u) > level; });
+    }
+
     // The nodes under the root, children before parents (a node is made after its children).
     void collect() {
-        std::vector<char> seen(f().size());
-        std::vector<int> stack{root_};
-        while (!stack.empty()) {
-            const int u = stack.back();
-            stack.pop_back();
-            if (u <= kTrue || seen[u]) continue;
-            seen[u] = 1;
-            reachable_.push_back(u);
-            stack.push_back(f().lo(u));
-            stack.push_back(f().hi(u));
-        }
-        std::sort(reachable_.begin(), reachable_.end());
+        std::vector<char> under(std::size_t(std::max(root_ + 1, 2)));
+        under[std::size_t(root_)] = 1;
+        for (int u = root_; u > kTrue; --u)
+            if (under[std::size_t(u)]) {
+                reachable_.push_back(u);
+                under[std::size_t(f().lo(u))] = under[std::size_t(f().hi(u))] = 1;
+            }
+        std::reverse(reachable_.begin(), reachable_.end());
     }
 
     std::vector<double> upward(const std::vector<double>& p) const {
