@@ -1,6 +1,7 @@
 // Any byte string given to the fault-tree import: it must not crash or hang, a refusal is one
 // line, and whatever it accepts must export as a fault tree that imports again to a structure
-// that fails in the same states.
+// that fails in the same states. NUL bytes (never part of XML) split the input into the several
+// files of one model.
 #include <QByteArray>
 #include <QRegularExpression>
 #include <cstdint>
@@ -11,7 +12,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));
-    const structure::OpenPsaImport got = structure::importOpenPsa(data);
+    std::vector<structure::OpenPsaFile> files;
+    for (const QByteArray& part : data.split('\0'))
+        files.push_back({QStringLiteral("f%1.xml").arg(files.size() + 1), part});
+    const structure::OpenPsaImport got =
+        files.size() == 1 ? structure::importOpenPsa(data) : structure::importOpenPsa(files);
     if (!got) {
         if (got.error.isEmpty() || got.error.contains(QLatin1Char('\n'))) std::abort();
         return 0;

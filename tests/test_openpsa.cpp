@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 
+#include "analysis/Engine.h"
 #include "structure/OpenPsa.h"
 
 namespace {
@@ -79,17 +80,20 @@ bool coherent(const Block& b) {
 
 struct ScramResult {
     double probability = -1;
+    long long productCount = -1;  // as the report counts them, within the order limit
     std::set<NameSet> products;
 };
 
 QString scramProgram() { return QStandardPaths::findExecutable(QStringLiteral("scram")); }
 
-std::map<QString, ScramResult> runScram(const QString& model) {
+// One model, given as one or more files; products up to the order limit.
+std::map<QString, ScramResult> runScram(const QStringList& model, int limitOrder = 100) {
     QTemporaryDir dir;
     const QString report = dir.filePath(QStringLiteral("report.xml"));
     QProcess p;
-    p.start(scramProgram(), {QStringLiteral("--bdd"), QStringLiteral("--probability"), QStringLiteral("true"),
-                             QStringLiteral("--limit-order"), QStringLiteral("100"), QStringLiteral("-o"), report, model});
+    p.start(scramProgram(), QStringList{QStringLiteral("--bdd"), QStringLiteral("--probability"), QStringLiteral("true"),
+                                        QStringLiteral("--limit-order"), QString::number(limitOrder),
+                                        QStringLiteral("-o"), report} + model);
     EXPECT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QFile f(report);
@@ -105,6 +109,7 @@ std::map<QString, ScramResult> runScram(const QString& model) {
         if (token == QXmlStreamReader::StartElement && name == QLatin1String("sum-of-products")) {
             current = &out[xml.attributes().value(QLatin1String("name")).toString()];
             current->probability = xml.attributes().value(QLatin1String("probability")).toDouble();
+            current->productCount = xml.attributes().value(QLatin1String("products")).toLongLong();
         } else if (token == QXmlStreamReader::StartElement && name == QLatin1String("product")) {
             product.clear();
             inProduct = true;
@@ -204,7 +209,7 @@ TEST(OpenPsaImport, HandMadeModelsGiveTheirClosedFormsAndScramsFigures) {
         const double ours = bruteFailure(l, 0);
         EXPECT_NEAR(ours, c.failure, 1e-12 * c.failure);
         if (!haveScram) continue;
-        const auto scram = runScram(writeTemp(dir, QStringLiteral("model.xml"), c.xml));
+        const auto scram = runScram({writeTemp(dir, QStringLiteral("model.xml"), c.xml)});
         ASSERT_EQ(scram.count(QStringLiteral("top")), 1u);
         const ScramResult& r = scram.at(QStringLiteral("top"));
         expectScramAgrees(r.probability, ours, QString::fromLatin1(c.name));
@@ -313,6 +318,91 @@ TEST(OpenPsaImport, RefusedFilesSayWhyInOneLine) {
     }
 }
 
+namespace {
+
+structure::OpenPsaFile file(const char* name, const QByteArray& xml) { return {QString::fromLatin1(name), xml}; }
+
+// A tree in one file; its basic events in another.
+const QByteArray kTree = "<?xml version=\"1.0\"?>\n<opsa-mef>\n<define-fault-tree name=\"Pumps\">\n"
+                         "<define-gate name=\"top\"><and><gate name=\"g\"/><basic-event name=\"a\"/></and></define-gate>\n"
+                         "<define-gate name=\"g\"><or><event name=\"b\"/><event name=\"c\"/></or></define-gate>\n"
+                         "</define-fault-tree>\n</opsa-mef>\n";
+const QByteArray kData = "<?xml version=\"1.0\"?>\n<opsa-mef name=\"Plant\">\n<model-data>\n"
+                         "<define-basic-event name=\"a\"><float value=\"0.1\"/></define-basic-event>\n"
+                         "<define-basic-event name=\"b\"><float value=\"0.2\"/></define-basic-event>\n"
+                         "<define-basic-event name=\"c\"><float value=\"0.3\"/></define-basic-event>\n"
+                         "</model-data>\n</opsa-mef>\n";
+
+}  // namespace
+
+TEST(OpenPsaImport, AModelSplitOverFilesReadsAsOne) {
+    const double failure = 0.1 * (1 - 0.8 * 0.7);
+    for (const auto& files : {std::vector{file("tree.xml", kTree), file("data.xml", kData)},
+                              std::vector{file("data.xml", kData), file("tree.xml", kTree)}}) {
+        const auto got = structure::importOpenPsa(files);
+        ASSERT_TRUE(got) << got.error.toStdString();
+        const Lesson& l = *got.lesson;
+        // The model's own name, whichever file gives it, before a fault tree's.
+        EXPECT_EQ(l.title, QStringLiteral("Plant"));
+        ASSERT_EQ(l.structures.size(), 1u);
+        EXPECT_EQ(l.structures[0].id, QStringLiteral("top"));
+        ASSERT_EQ(l.elements.size(), 3u);
+        EXPECT_NEAR(bruteFailure(l, 0), failure, 1e-15);
+    }
+    // Two trees in two files sharing their data in a third: one structure per top, in the order
+    // of the files.
+    QByteArray second = kTree;
+    second.replace("\"top\"", "\"other\"").replace("\"g\"", "\"h\"").replace("<and>", "<atleast min=\"2\">")
+        .replace("</and>", "</atleast>");
+    const auto got = structure::importOpenPsa({file("b.xml", second), file("a.xml", kTree), file("data.xml", kData)});
+    ASSERT_TRUE(got) << got.error.toStdString();
+    ASSERT_EQ(got.lesson->structures.size(), 2u);
+    EXPECT_EQ(got.lesson->structures[0].id, QStringLiteral("other"));
+    EXPECT_EQ(got.lesson->structures[1].id, QStringLiteral("top"));
+    EXPECT_EQ(got.lesson->elements.size(), 3u);
+    EXPECT_EQ(got.lesson->title, QStringLiteral("Plant"));
+}
+
+TEST(OpenPsaImport, FilesOfOneModelAreRefusedNamingTheFileAndTheLine) {
+    QByteArray pumpTree = kTree;
+    pumpTree.replace("<event name=\"c\"/>", "<event name=\"pump\"/>");
+    const QByteArray moreData = "<opsa-mef>\n<model-data>\n"
+                                "<define-basic-event name=\"b\"><float value=\"0.5\"/></define-basic-event>\n"
+                                "</model-data>\n</opsa-mef>\n";
+    const QByteArray gateTwice = "<opsa-mef>\n<define-fault-tree name=\"again\">\n\n"
+                                 "<define-gate name=\"g\"><basic-event name=\"a\"/></define-gate>\n"
+                                 "</define-fault-tree>\n</opsa-mef>\n";
+    const QByteArray big(structure::kOpenPsaMaxBytes / 2 + 1, ' ');
+    const struct {
+        const char* name;
+        std::vector<structure::OpenPsaFile> files;
+        const char* error;
+    } cases[] = {
+        {"an event no file defines", {file("tree.xml", pumpTree), file("data.xml", kData)},
+         "tree.xml: line 5: event \"pump\" is not defined"},
+        {"the data left out", {file("tree.xml", kTree)}, "tree.xml: line 5: event \"b\" is not defined"},
+        {"a basic event defined in two files", {file("tree.xml", kTree), file("data.xml", kData), file("more.xml", moreData)},
+         "more.xml: line 3: basic event \"b\": the name is defined twice (first in data.xml, line 5)"},
+        {"a gate defined in two files", {file("tree.xml", kTree), file("again.xml", gateTwice), file("data.xml", kData)},
+         "again.xml: line 4: gate \"g\": the name is defined twice (first in tree.xml, line 5)"},
+        {"one file not XML", {file("tree.xml", kTree), file("notes.txt", "pump b failed twice\n")},
+         "notes.txt: line 1: Start tag expected."},
+        {"one file cut short", {file("tree.xml", kTree), file("data.xml", kData.left(120))}, "data.xml: line 4: Premature end of document."},
+        {"one file of another kind", {file("tree.xml", kTree), file("config.xml", "<?xml version=\"1.0\"?>\n<scram/>\n")},
+         "config.xml: line 2: the root element is <scram>, not <opsa-mef>"},
+        {"no gate in any file", {file("data.xml", kData), file("empty.xml", "<opsa-mef/>")}, "no file defines a fault-tree gate"},
+        {"no file", {}, "no file to read"},
+        {"one file too large", {file("tree.xml", kTree), file("big.xml", QByteArray(structure::kOpenPsaMaxBytes + 1, ' '))},
+         "big.xml: the file is larger than 32 MiB"},
+        {"files too large together", {file("a.xml", big), file("b.xml", big)}, "the files are larger than 32 MiB together"},
+    };
+    for (const auto& c : cases) {
+        const auto got = structure::importOpenPsa(c.files);
+        EXPECT_FALSE(got) << c.name;
+        EXPECT_EQ(got.error.toStdString(), std::string(c.error)) << c.name;
+    }
+}
+
 TEST(OpenPsaImport, OversizedAndDeeplyNestedFilesAreRefusedWithoutReadingThemThrough) {
     QByteArray deep = "<opsa-mef><define-fault-tree name=\"x\"><define-gate name=\"top\">";
     for (int i = 0; i < 100000; ++i) deep += "<not>";
@@ -396,7 +486,7 @@ TEST(OpenPsaExport, StructuresReadBackByUsAndByScramFailAsOften) {
         ASSERT_LE(back.lesson->elements.size(), c.lesson.elements.size());
         EXPECT_NEAR(bruteFailure(*back.lesson, 0), expected, 1e-12 * expected);
         if (!haveScram) continue;
-        const auto scram = runScram(writeTemp(dir, QStringLiteral("export.xml"), xml));
+        const auto scram = runScram({writeTemp(dir, QStringLiteral("export.xml"), xml)});
         ASSERT_EQ(scram.count(QStringLiteral("system")), 1u) << xml.toStdString();
         expectScramAgrees(scram.at(QStringLiteral("system")).probability, expected, QString::fromLatin1(c.name));
         if (coherent(c.lesson.structures[0].logic)) {
@@ -459,55 +549,94 @@ TEST(OpenPsaExport, LargeNetworksStayExactWithoutListingTheirPaths) {
     }
 }
 
-// The models scram ships: the fault trees that use only what the import reads open and give
-// scram's own figures; the rest are refused, each naming what stops it. Models split over two
-// files (gates in one, basic events in the other) are read one file at a time and so refused.
+// The models scram ships, each a list of files read as one model: those that use only what the
+// import reads open and give scram's own figures (the top-event probability to scram's six
+// digits, and for a coherent tree the very same minimal cut sets); the rest are refused, each
+// naming what stops it and where.
 TEST(OpenPsaImport, ScramsShippedModelsOpenOrSayWhatStopsThem) {
     const QDir input(QStringLiteral("/usr/share/scram/input"));
     if (!input.exists()) GTEST_SKIP() << "scram is not installed: its models are not there to read";
     const struct {
-        const char* file;
-        const char* error;  // empty: it opens
+        std::vector<const char*> files;
+        const char* error;    // empty: it opens
+        int limitOrder = 100;  // of scram's products; enough for every minimal cut set
     } cases[] = {
-        {"Theatre/theatre.xml", ""},
-        {"TwoTrain/two_train.xml", ""},
-        {"Lift/lift.xml", ""},
-        {"ne574/ne574.xml", ""},
-        {"BSCU/BSCU.xml", "line 49: basic event \"ValidityMonitorFailure\": expression <exponential> is not supported"},
-        {"SmallTree/SmallTree.xml", "line 23: basic event \"e1\": expression <exponential> is not supported"},
-        {"HIPPS/HIPPS.xml", "line 38: basic event \"LogicSolverFailure\": expression <GLM> is not supported"},
-        {"Chinese/mcs_prob.xml", "line 5: basic event \"e1\": expression <normal-deviate> is not supported"},
-        {"Chinese/chinese.xml", "line 12: event \"e1\" is not defined"},
-        {"Chinese/chinese-basic-events.xml", "the file defines no fault-tree gate"},
-        {"Baobab/baobab1.xml", "line 171: event \"e53\" is not defined"},
-        {"Baobab/baobab2.xml", "line 200: basic event \"e21\" is not defined"},
-        {"CEA9601/CEA9601.xml", "line 387: basic event \"e43\" is not defined"},
-        {"ThreeMotor/three_motor.xml", "line 88: <define-component> is not supported"},
-        {"TwoTrain/common_cause.xml", "line 26: <define-CCF-group> is not supported"},
-        {"TwoTrain/substitutions.xml", "line 35: <define-substitution> is not supported"},
-        {"TwoTrain/two_train_alignment.xml", "line 3: <define-alignment> is not supported"},
-        {"TwoTrain/config.xml", "line 2: the root element is <scram>, not <opsa-mef>"},
-        {"EventTrees/mef_example.xml", "line 6: <define-event-tree> is not supported"},
-        {"EventTrees/gas_leak/gas_leak.xml", "line 7: <define-initiating-event> is not supported"},
+        {{"Theatre/theatre.xml"}, ""},
+        {{"TwoTrain/two_train.xml"}, ""},
+        {{"Lift/lift.xml"}, ""},
+        {{"ne574/ne574.xml"}, ""},
+        {{"Chinese/chinese.xml", "Chinese/chinese-basic-events.xml"}, ""},
+        {{"Chinese/chinese-basic-events.xml", "Chinese/chinese.xml"}, ""},
+        {{"Chinese/chinese.xml", "Chinese/high-prob.xml"}, ""},
+        {{"Baobab/baobab1.xml", "Baobab/baobab1-basic-events.xml"}, ""},
+        {{"Baobab/baobab2.xml", "Baobab/baobab2-basic-events.xml"}, ""},
+        // Not coherent, so only its probability is compared: scram's products of order 2 and
+        // more would take it minutes.
+        {{"CEA9601/CEA9601.xml", "CEA9601/CEA9601-basic-events.xml"}, "", 1},
+        {{"BSCU/BSCU.xml"}, "line 49: basic event \"ValidityMonitorFailure\": expression <exponential> is not supported"},
+        {{"SmallTree/SmallTree.xml"}, "line 23: basic event \"e1\": expression <exponential> is not supported"},
+        {{"HIPPS/HIPPS.xml"}, "line 38: basic event \"LogicSolverFailure\": expression <GLM> is not supported"},
+        {{"Chinese/mcs_prob.xml"}, "line 5: basic event \"e1\": expression <normal-deviate> is not supported"},
+        {{"Chinese/chinese.xml", "Chinese/mcs_prob.xml"},
+         "Chinese/mcs_prob.xml: line 5: basic event \"e1\": expression <normal-deviate> is not supported"},
+        {{"Chinese/chinese.xml", "Chinese/mixed_mcs_prob.xml"},
+         "Chinese/mixed_mcs_prob.xml: line 9: basic event \"e1\": expression <normal-deviate> is not supported"},
+        {{"Chinese/chinese.xml"}, "line 12: event \"e1\" is not defined"},
+        {{"Chinese/chinese-basic-events.xml"}, "the file defines no fault-tree gate"},
+        // Two sets of figures for one tree: one model takes one of them.
+        {{"Chinese/chinese-basic-events.xml", "Chinese/high-prob.xml"},
+         "Chinese/high-prob.xml: line 4: basic event \"e1\": the name is defined twice (first in Chinese/chinese-basic-events.xml, line 4)"},
+        {{"Baobab/baobab1.xml"}, "line 171: event \"e53\" is not defined"},
+        {{"Baobab/baobab2.xml"}, "line 200: basic event \"e21\" is not defined"},
+        {{"CEA9601/CEA9601.xml"}, "line 387: basic event \"e43\" is not defined"},
+        {{"ThreeMotor/three_motor.xml"}, "line 88: <define-component> is not supported"},
+        {{"ThreeMotor/three_motor.xml", "ThreeMotor/event_tree.xml"},
+         "ThreeMotor/three_motor.xml: line 88: <define-component> is not supported"},
+        {{"TwoTrain/common_cause.xml"}, "line 26: <define-CCF-group> is not supported"},
+        {{"TwoTrain/substitutions.xml"}, "line 35: <define-substitution> is not supported"},
+        {{"TwoTrain/nondeclarative_substitutions.xml"}, "line 35: <define-substitution> is not supported"},
+        {{"TwoTrain/two_train_alignment.xml"}, "line 3: <define-alignment> is not supported"},
+        {{"TwoTrain/two_train.xml", "TwoTrain/event_tree.xml"},
+         "TwoTrain/event_tree.xml: line 4: <define-initiating-event> is not supported"},
+        {{"TwoTrain/config.xml"}, "line 2: the root element is <scram>, not <opsa-mef>"},
+        {{"EventTrees/mef_example.xml"}, "line 6: <define-event-tree> is not supported"},
+        {{"EventTrees/gas_leak/gas_leak.xml"}, "line 7: <define-initiating-event> is not supported"},
+        {{"EventTrees/gas_leak/gas_leak_reactive.xml"}, "line 8: <define-initiating-event> is not supported"},
+        {{"EventTrees/attack.xml", "EventTrees/attack_alignment.xml"},
+         "EventTrees/attack.xml: line 3: <define-initiating-event> is not supported"},
+        {{"EventTrees/bcd.xml"}, "line 5: <define-initiating-event> is not supported"},
     };
+    const bool haveScram = !scramProgram().isEmpty();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        const QString path = input.filePath(QString::fromLatin1(c.file));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const auto got = structure::importOpenPsa(f.readAll());
+        std::vector<structure::OpenPsaFile> files;
+        QStringList paths;
+        for (const char* name : c.files) {
+            paths << input.filePath(QString::fromLatin1(name));
+            QFile f(paths.back());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+            // One file keeps today's refusals without a name; several are named as given.
+            files.push_back({c.files.size() == 1 ? QString() : QString::fromLatin1(name), f.readAll()});
+        }
+        SCOPED_TRACE(paths.join(QLatin1Char(' ')).toStdString());
+        const auto got = structure::importOpenPsa(files);
         EXPECT_EQ(got.error.toStdString(), std::string(c.error));
-        if (!got || scramProgram().isEmpty()) continue;
+        if (!got || !haveScram) continue;
         const Lesson& l = *got.lesson;
-        ASSERT_LE(l.elements.size(), 20u);
-        const auto scram = runScram(path);
+        const auto scram = runScram(paths, c.limitOrder);
         for (int s = 0; s < int(l.structures.size()); ++s) {
-            const QString top = l.structures[std::size_t(s)].id;
-            ASSERT_EQ(scram.count(top), 1u) << top.toStdString();
-            expectScramAgrees(scram.at(top).probability, bruteFailure(l, s), top);
-            if (coherent(l.structures[std::size_t(s)].logic)) {
-                EXPECT_EQ(scram.at(top).products, bruteCuts(l, s));
-            }
+            const structure::Structure& st = l.structures[std::size_t(s)];
+            ASSERT_EQ(scram.count(st.id), 1u) << st.id.toStdString();
+            const ScramResult& theirs = scram.at(st.id);
+            const auto engine = analysis::diagrams(st.logic);
+            std::vector<double> p;
+            for (int e = 1; e <= engine->elements(); ++e) p.push_back(pOf(l, e));
+            expectScramAgrees(theirs.probability, 1 - engine->reliability(p), st.id);
+            if (!coherent(st.logic)) continue;
+            const analysis::SetList cuts = engine->minimalCuts(std::size_t(theirs.productCount) + 1);
+            EXPECT_EQ(cuts.count.get_str(), std::to_string(theirs.productCount));
+            std::set<NameSet> ours;
+            for (const Elements& cut : cuts.first) ours.insert(names(l, cut));
+            EXPECT_TRUE(ours == theirs.products) << st.id.toStdString() << ": the lists differ";
         }
     }
 }

@@ -14,24 +14,35 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Reading: the file's definitions, as written.
 
+// Where a definition or a reference stands: which file, which line.
+struct Place {
+    int file = 0;
+    qint64 line = 0;
+};
+
 struct Formula {
     enum class Op { And, Or, Atleast, Not, Gate, Basic, House, Event, Constant };
     Op op = Op::Constant;
     int min = 0;         // Atleast
     bool value = false;  // Constant
     QString name;        // references
-    qint64 line = 0;
+    Place at;
     std::vector<Formula> args;
 };
 
 struct GateDef {
     Formula formula;
     QString label;
-    qint64 line = 0;
+    Place at;
 };
 struct BasicDef {
     double q = 0;
     QString label;
+    Place at;
+};
+struct HouseDef {
+    bool value = false;
+    Place at;
 };
 
 // Deeper nesting than any real model has; it bounds the reader's recursion.
@@ -43,56 +54,75 @@ struct Refused {
     QString line;
 };
 
+// Reads one model from one or more files: a definition in any file serves a reference in any
+// other, so a tree and its basic events may come apart.
 class Reader {
 public:
-    explicit Reader(const QByteArray& xml) : xml_(xml) {}
+    explicit Reader(const std::vector<OpenPsaFile>& files) : files_(files) {}
 
     QString title;
     QHash<QString, GateDef> gates;
-    std::vector<QString> gateOrder;
+    std::vector<QString> gateOrder;  // in the order of the files
     QHash<QString, BasicDef> basics;
-    QHash<QString, bool> houses;
+    QHash<QString, HouseDef> houses;
     QSet<QString> usedAsInput;  // names a gate formula refers to
 
     void read() {
-        while (!xml_.atEnd()) {
-            const auto token = xml_.readNext();
-            if (token == QXmlStreamReader::DTD) refuse(at() + QStringLiteral("a document type declaration is not supported"));
-            if (token == QXmlStreamReader::EntityReference) refuse(at() + QStringLiteral("entity references are not supported"));
-            if (token == QXmlStreamReader::StartElement) {
-                if (xml_.name() != QLatin1String("opsa-mef"))
-                    refuse(at() + QStringLiteral("the root element is <%1>, not <opsa-mef>").arg(xml_.name()));
-                title = xml_.attributes().value(QLatin1String("name")).toString();
-                readModel();
+        // The model's own name wins over a fault tree's, whichever file gives it.
+        QString treeTitle;
+        for (file_ = 0; file_ < int(files_.size()); ++file_) {
+            xml_.emplace(files_[std::size_t(file_)].xml);
+            while (!xml_->atEnd()) {
+                const auto token = xml_->readNext();
+                if (token == QXmlStreamReader::DTD) refuse(at() + QStringLiteral("a document type declaration is not supported"));
+                if (token == QXmlStreamReader::EntityReference) refuse(at() + QStringLiteral("entity references are not supported"));
+                if (token == QXmlStreamReader::StartElement) {
+                    if (xml_->name() != QLatin1String("opsa-mef"))
+                        refuse(at() + QStringLiteral("the root element is <%1>, not <opsa-mef>").arg(xml_->name()));
+                    if (title.isEmpty()) title = xml_->attributes().value(QLatin1String("name")).toString();
+                    readModel(treeTitle);
+                }
             }
+            checkError();
         }
-        checkError();
-        if (gates.isEmpty()) refuse(QStringLiteral("the file defines no fault-tree gate"));
+        if (title.isEmpty()) title = treeTitle;
+        if (gates.isEmpty())
+            refuse(files_.size() == 1 ? QStringLiteral("the file defines no fault-tree gate")
+                                      : QStringLiteral("no file defines a fault-tree gate"));
     }
 
-    QString at() const { return QStringLiteral("line %1: ").arg(xml_.lineNumber()); }
+    // "line N: ", after the file's name when it has one.
+    QString where(const Place& p) const {
+        const QString& name = files_[std::size_t(p.file)].name;
+        return name.isEmpty() ? QStringLiteral("line %1: ").arg(p.line) : QStringLiteral("%1: line %2: ").arg(name).arg(p.line);
+    }
+    QString at() const { return where(here()); }
     [[noreturn]] static void refuse(const QString& line) { throw Refused{line}; }
 
 private:
-    QXmlStreamReader xml_;
+    const std::vector<OpenPsaFile>& files_;
+    int file_ = 0;
+    std::optional<QXmlStreamReader> xml_;
     int depth_ = 0;
 
+    Place here() const { return {file_, xml_->lineNumber()}; }
+
     void checkError() {
-        if (xml_.hasError()) refuse(at() + xml_.errorString());
+        if (xml_->hasError()) refuse(at() + xml_->errorString());
     }
 
     // Moves to the next child element of the current one; false at its end.
     bool nextChild() {
-        while (!xml_.atEnd()) {
-            const auto token = xml_.readNext();
+        while (!xml_->atEnd()) {
+            const auto token = xml_->readNext();
             if (token == QXmlStreamReader::StartElement) {
                 if (depth_ >= kMaxDepth) refuse(at() + QStringLiteral("elements nested deeper than %1").arg(kMaxDepth));
                 return true;
             }
             if (token == QXmlStreamReader::EndElement) return false;
             if (token == QXmlStreamReader::EntityReference) refuse(at() + QStringLiteral("entity references are not supported"));
-            if (token == QXmlStreamReader::Characters && !xml_.isWhitespace())
-                refuse(at() + QStringLiteral("unexpected text in <%1>").arg(xml_.name()));
+            if (token == QXmlStreamReader::Characters && !xml_->isWhitespace())
+                refuse(at() + QStringLiteral("unexpected text in <%1>").arg(xml_->name()));
         }
         checkError();
         refuse(at() + QStringLiteral("the file ends too early"));
@@ -100,29 +130,29 @@ private:
 
     // Reads the current element's text-only content (a label).
     QString text() {
-        const QString t = xml_.readElementText(QXmlStreamReader::SkipChildElements);
+        const QString t = xml_->readElementText(QXmlStreamReader::SkipChildElements);
         checkError();
         return t.simplified();
     }
     void skip() {
-        xml_.skipCurrentElement();
+        xml_->skipCurrentElement();
         checkError();
     }
 
     QString nameOf(const QString& what) {
-        const QString name = xml_.attributes().value(QLatin1String("name")).toString().trimmed();
+        const QString name = xml_->attributes().value(QLatin1String("name")).toString().trimmed();
         if (name.isEmpty()) refuse(at() + QStringLiteral("<%1> has no name").arg(what));
         return name;
     }
 
-    [[noreturn]] void unsupported() { refuse(at() + QStringLiteral("<%1> is not supported").arg(xml_.name())); }
+    [[noreturn]] void unsupported() { refuse(at() + QStringLiteral("<%1> is not supported").arg(xml_->name())); }
 
-    void readModel() {
+    void readModel(QString& treeTitle) {
         ++depth_;
         while (nextChild()) {
-            const auto n = xml_.name();
+            const auto n = xml_->name();
             if (n == QLatin1String("define-fault-tree")) {
-                if (title.isEmpty()) title = xml_.attributes().value(QLatin1String("name")).toString();
+                if (treeTitle.isEmpty()) treeTitle = xml_->attributes().value(QLatin1String("name")).toString();
                 readContainer(true);
             } else if (n == QLatin1String("model-data")) {
                 readContainer(false);
@@ -138,7 +168,7 @@ private:
     void readContainer(bool faultTree) {
         ++depth_;
         while (nextChild()) {
-            const auto n = xml_.name();
+            const auto n = xml_->name();
             if (n == QLatin1String("define-gate") && faultTree) readGate();
             else if (n == QLatin1String("define-basic-event")) readBasic();
             else if (n == QLatin1String("define-house-event")) readHouse();
@@ -148,20 +178,29 @@ private:
         --depth_;
     }
 
+    // A second definition of a name is refused; when the first stands in another file, the line
+    // names it too.
     void checkNew(const QString& kind, const QString& name) {
-        if (gates.contains(name) || basics.contains(name) || houses.contains(name))
-            refuse(at() + QStringLiteral("%1 \"%2\": the name is defined twice").arg(kind, name));
+        std::optional<Place> first;
+        if (const auto g = gates.constFind(name); g != gates.constEnd()) first = g->at;
+        else if (const auto b = basics.constFind(name); b != basics.constEnd()) first = b->at;
+        else if (const auto h = houses.constFind(name); h != houses.constEnd()) first = h->at;
+        if (!first) return;
+        QString line = at() + QStringLiteral("%1 \"%2\": the name is defined twice").arg(kind, name);
+        if (first->file != file_)
+            line += QStringLiteral(" (first in %1, line %2)").arg(files_[std::size_t(first->file)].name).arg(first->line);
+        refuse(line);
     }
 
     void readGate() {
         const QString name = nameOf(QStringLiteral("define-gate"));
         checkNew(QStringLiteral("gate"), name);
         GateDef g;
-        g.line = xml_.lineNumber();
+        g.at = here();
         bool have = false;
         ++depth_;
         while (nextChild()) {
-            const auto n = xml_.name();
+            const auto n = xml_->name();
             if (n == QLatin1String("label")) { g.label = text(); continue; }
             if (n == QLatin1String("attributes")) { skip(); continue; }
             if (have) refuse(at() + QStringLiteral("gate \"%1\" has more than one formula").arg(name));
@@ -177,16 +216,16 @@ private:
     Formula readFormula(const QString& gate) {
         using Op = Formula::Op;
         Formula f;
-        f.line = xml_.lineNumber();
-        const auto n = xml_.name();
+        f.at = here();
+        const auto n = xml_->name();
         const QString element = n.toString();
-        const auto attrs = xml_.attributes();
+        const auto attrs = xml_->attributes();
         auto reference = [&](Op op) {
             f.op = op;
             f.name = nameOf(element);
             if (op == Op::Gate || op == Op::Event) usedAsInput.insert(f.name);
             ++depth_;
-            if (nextChild()) refuse(at() + QStringLiteral("<%1> inside a reference").arg(xml_.name()));
+            if (nextChild()) refuse(at() + QStringLiteral("<%1> inside a reference").arg(xml_->name()));
             --depth_;
         };
         if (n == QLatin1String("gate")) reference(Op::Gate);
@@ -210,12 +249,12 @@ private:
             while (nextChild()) f.args.push_back(readFormula(gate));
             --depth_;
             const int count = int(f.args.size());
-            if (count == 0) refuse(QStringLiteral("line %1: gate \"%2\": <%3> has no inputs").arg(f.line).arg(gate, element));
+            if (count == 0) refuse(where(f.at) + QStringLiteral("gate \"%1\": <%2> has no inputs").arg(gate, element));
             if (f.op == Op::Not && count != 1)
-                refuse(QStringLiteral("line %1: gate \"%2\": <not> takes one input, not %3").arg(f.line).arg(gate).arg(count));
+                refuse(where(f.at) + QStringLiteral("gate \"%1\": <not> takes one input, not %2").arg(gate).arg(count));
             if (f.op == Op::Atleast && (f.min < 1 || f.min > count))
-                refuse(QStringLiteral("line %1: gate \"%2\": <atleast min=\"%3\"> over %4 inputs")
-                           .arg(f.line).arg(gate).arg(f.min).arg(count));
+                refuse(where(f.at) + QStringLiteral("gate \"%1\": <atleast min=\"%2\"> over %3 inputs")
+                                         .arg(gate).arg(f.min).arg(count));
         } else {
             refuse(at() + QStringLiteral("gate \"%1\": <%2> is not supported").arg(gate, element));
         }
@@ -232,16 +271,17 @@ private:
         const QString name = nameOf(QStringLiteral("define-basic-event"));
         checkNew(QStringLiteral("basic event"), name);
         BasicDef b;
+        b.at = here();
         bool have = false;
         ++depth_;
         while (nextChild()) {
-            const auto n = xml_.name();
+            const auto n = xml_->name();
             if (n == QLatin1String("label")) { b.label = text(); continue; }
             if (n == QLatin1String("attributes")) { skip(); continue; }
             if (have || n != QLatin1String("float"))
                 refuse(at() + QStringLiteral("basic event \"%1\": expression <%2> is not supported").arg(name, n));
             bool ok = false;
-            const QString v = xml_.attributes().value(QLatin1String("value")).toString();
+            const QString v = xml_->attributes().value(QLatin1String("value")).toString();
             b.q = v.toDouble(&ok);
             if (!ok || !(b.q >= 0 && b.q <= 1))
                 refuse(at() + QStringLiteral("basic event \"%1\": probability \"%2\" is not a number in 0..1").arg(name, v));
@@ -256,19 +296,20 @@ private:
     void readHouse() {
         const QString name = nameOf(QStringLiteral("define-house-event"));
         checkNew(QStringLiteral("house event"), name);
-        bool value = false, have = false;
+        HouseDef h{false, here()};
+        bool have = false;
         ++depth_;
         while (nextChild()) {
-            const auto n = xml_.name();
+            const auto n = xml_->name();
             if (n == QLatin1String("label") || n == QLatin1String("attributes")) { skip(); continue; }
             if (have || n != QLatin1String("constant"))
                 refuse(at() + QStringLiteral("house event \"%1\": <%2> is not supported").arg(name, n));
-            value = readBool(xml_.attributes().value(QLatin1String("value")).toString(), QStringLiteral("constant"));
+            h.value = readBool(xml_->attributes().value(QLatin1String("value")).toString(), QStringLiteral("constant"));
             skip();
             have = true;
         }
         --depth_;
-        houses.insert(name, value);
+        houses.insert(name, h);
     }
 };
 
@@ -289,17 +330,17 @@ public:
 
     Lesson lesson;
 
-    Folded gate(const QString& name, qint64 line) {
+    Folded gate(const QString& name, const Place& at) {
         const auto memo = done_.constFind(name);
         if (memo != done_.constEnd()) {
-            spend(memo->size, line);
+            spend(memo->size, at);
             return *memo;
         }
         const auto def = r_.gates.constFind(name);
         if (def == r_.gates.constEnd())
-            Reader::refuse(QStringLiteral("line %1: gate \"%2\" is not defined").arg(line).arg(name));
+            Reader::refuse(r_.where(at) + QStringLiteral("gate \"%1\" is not defined").arg(name));
         if (open_.contains(name))
-            Reader::refuse(QStringLiteral("line %1: gate \"%2\" is part of a cycle").arg(line).arg(name));
+            Reader::refuse(r_.where(at) + QStringLiteral("gate \"%1\" is part of a cycle").arg(name));
         open_.insert(name);
         Folded f = fold(def->formula);
         open_.remove(name);
@@ -314,20 +355,20 @@ private:
     QHash<QString, int> element_;
     qint64 spent_ = 0;
 
-    void spend(qint64 blocks, qint64 line) {
+    void spend(qint64 blocks, const Place& at) {
         spent_ += blocks;
         if (spent_ > kMaxBlocks)
-            Reader::refuse(QStringLiteral("line %1: the tree is too large once its shared gates are repeated "
-                                          "(over %2 blocks)").arg(line).arg(kMaxBlocks));
+            Reader::refuse(r_.where(at) + QStringLiteral("the tree is too large once its shared gates are repeated "
+                                                        "(over %1 blocks)").arg(kMaxBlocks));
     }
 
     static Folded constant(bool fails) { return Folded{fails, Block{}, 0}; }
-    Folded block(Block b, qint64 size, qint64 line) {
-        spend(1, line);
+    Folded block(Block b, qint64 size, const Place& at) {
+        spend(1, at);
         return Folded{std::nullopt, std::move(b), size};
     }
 
-    Folded basic(const QString& name, qint64 line) {
+    Folded basic(const QString& name, const Place& at) {
         int e = element_.value(name, 0);
         if (e == 0) {
             const BasicDef& def = r_.basics[name];
@@ -339,31 +380,31 @@ private:
             e = int(lesson.elements.size());
             element_.insert(name, e);
         }
-        return block(Block::of(e), 1, line);
+        return block(Block::of(e), 1, at);
     }
 
     Folded fold(const Formula& f) {
         using Op = Formula::Op;
         switch (f.op) {
         case Op::Constant: return constant(f.value);
-        case Op::Gate: return gate(f.name, f.line);
+        case Op::Gate: return gate(f.name, f.at);
         case Op::Basic:
             if (!r_.basics.contains(f.name))
-                Reader::refuse(QStringLiteral("line %1: basic event \"%2\" is not defined").arg(f.line).arg(f.name));
-            return basic(f.name, f.line);
+                Reader::refuse(r_.where(f.at) + QStringLiteral("basic event \"%1\" is not defined").arg(f.name));
+            return basic(f.name, f.at);
         case Op::House:
             if (!r_.houses.contains(f.name))
-                Reader::refuse(QStringLiteral("line %1: house event \"%2\" is not defined").arg(f.line).arg(f.name));
-            return constant(r_.houses.value(f.name));
+                Reader::refuse(r_.where(f.at) + QStringLiteral("house event \"%1\" is not defined").arg(f.name));
+            return constant(r_.houses.value(f.name).value);
         case Op::Event:
-            if (r_.gates.contains(f.name)) return gate(f.name, f.line);
-            if (r_.basics.contains(f.name)) return basic(f.name, f.line);
-            if (r_.houses.contains(f.name)) return constant(r_.houses.value(f.name));
-            Reader::refuse(QStringLiteral("line %1: event \"%2\" is not defined").arg(f.line).arg(f.name));
+            if (r_.gates.contains(f.name)) return gate(f.name, f.at);
+            if (r_.basics.contains(f.name)) return basic(f.name, f.at);
+            if (r_.houses.contains(f.name)) return constant(r_.houses.value(f.name).value);
+            Reader::refuse(r_.where(f.at) + QStringLiteral("event \"%1\" is not defined").arg(f.name));
         case Op::Not: {
             Folded a = fold(f.args.front());
             if (a.fails) return constant(!*a.fails);
-            return block(Block::negation(std::move(a.works)), a.size + 1, f.line);
+            return block(Block::negation(std::move(a.works)), a.size + 1, f.at);
         }
         case Op::And:
         case Op::Or:
@@ -389,22 +430,33 @@ private:
         if (n == 1) return Folded{std::nullopt, std::move(parts.front()), size - 1};
         // Fails when at least m of n fail = works when at least n-m+1 of n work.
         const int k = n - m + 1;
-        if (k == n) return block(Block::series(std::move(parts)), size, f.line);
-        if (k == 1) return block(Block::parallel(std::move(parts)), size, f.line);
-        return block(Block::vote(k, std::move(parts)), size, f.line);
+        if (k == n) return block(Block::series(std::move(parts)), size, f.at);
+        if (k == 1) return block(Block::parallel(std::move(parts)), size, f.at);
+        return block(Block::vote(k, std::move(parts)), size, f.at);
     }
 };
 
 }  // namespace
 
-OpenPsaImport importOpenPsa(const QByteArray& xml) {
+OpenPsaImport importOpenPsa(const QByteArray& xml) { return importOpenPsa({OpenPsaFile{QString(), xml}}); }
+
+OpenPsaImport importOpenPsa(const std::vector<OpenPsaFile>& files) {
     OpenPsaImport out;
-    if (xml.size() > kOpenPsaMaxBytes) {
-        out.error = QStringLiteral("the file is larger than %1 MiB").arg(kOpenPsaMaxBytes / (1024 * 1024));
-        return out;
+    const QString mib = QString::number(kOpenPsaMaxBytes / (1024 * 1024));
+    qsizetype total = 0;
+    for (const OpenPsaFile& f : files) {
+        if (f.xml.size() > kOpenPsaMaxBytes) {
+            out.error = (f.name.isEmpty() ? QString() : f.name + QStringLiteral(": ")) +
+                        QStringLiteral("the file is larger than %1 MiB").arg(mib);
+            return out;
+        }
+        total += f.xml.size();
     }
+    if (files.empty()) out.error = QStringLiteral("no file to read");
+    if (total > kOpenPsaMaxBytes) out.error = QStringLiteral("the files are larger than %1 MiB together").arg(mib);
+    if (!out.error.isEmpty()) return out;
     try {
-        Reader r(xml);
+        Reader r(files);
         r.read();
         Folder folder(r);
         Lesson& lesson = folder.lesson;
@@ -412,10 +464,10 @@ OpenPsaImport importOpenPsa(const QByteArray& xml) {
         for (const QString& name : r.gateOrder) {
             if (r.usedAsInput.contains(name)) continue;
             const GateDef& def = r.gates[name];
-            Folded top = folder.gate(name, def.line);
+            Folded top = folder.gate(name, def.at);
             if (top.fails)
-                Reader::refuse(QStringLiteral("line %1: top event \"%2\" is always %3 once house events are set")
-                                   .arg(def.line).arg(name, *top.fails ? QStringLiteral("true") : QStringLiteral("false")));
+                Reader::refuse(r.where(def.at) + QStringLiteral("top event \"%1\" is always %2 once house events are set")
+                                                     .arg(name, *top.fails ? QStringLiteral("true") : QStringLiteral("false")));
             Structure s;
             s.id = name;
             s.nameEn = s.nameRu = def.label;
@@ -424,7 +476,7 @@ OpenPsaImport importOpenPsa(const QByteArray& xml) {
         }
         if (lesson.structures.empty()) {
             // Every gate feeds another: find the cycle and name it.
-            for (const QString& name : r.gateOrder) folder.gate(name, r.gates[name].line);
+            for (const QString& name : r.gateOrder) folder.gate(name, r.gates[name].at);
             Reader::refuse(QStringLiteral("no top event: every gate is an input of another"));
         }
         out.lesson = std::move(lesson);

@@ -29,6 +29,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "structure/Lesson.h"
 
@@ -44,6 +45,16 @@ struct OpenPsaImport {
 inline constexpr qsizetype kOpenPsaMaxBytes = 32 * 1024 * 1024;
 
 OpenPsaImport importOpenPsa(const QByteArray& xml);
+
+// One model given as several files (a fault tree in one, its basic events in another, ...): a
+// definition in any file serves a reference in any other; top events come in the order of the
+// files. A refusal names the file as given, then the line; a name defined in two files is
+// refused naming both places. Each file, and all of them together, stay under kOpenPsaMaxBytes.
+struct OpenPsaFile {
+    QString name;
+    QByteArray xml;
+};
+OpenPsaImport importOpenPsa(const std::vector<OpenPsaFile>& files);
 
 // The fault tree of lesson.structures[structure] (failure of the structure as its top event).
 QByteArray exportFaultTree(const Lesson& lesson, int structure);
