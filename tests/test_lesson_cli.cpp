@@ -162,7 +162,8 @@ TEST_F(LessonCommandLine, BadInputIsRefusedInOneLineNamingWhatIsWrong) {
         {{"--lesson", "bad.json", "--report", "r.json"}, {"bad.json: ", "k = 3 is outside 1..1"}},
         {{"--lesson", "xor.xml", "--report", "r.json"}, {"xor.xml: ", "<xor> is not supported"}},
         {{"--lesson", "huge.json", "--report", "r.json"}, {"huge.json: ", "8 MiB"}},
-        {{"--lesson", "m1.xml", "--lesson", "m2.xml", "--report", "r.json"}, {"m1.xml", "m2.xml", "one --lesson"}},
+        {{"--lesson", "m1.xml", "--lesson", "m2.xml", "--report", "r.json"}, {"m1.xml, m2.xml", "no file defines a fault-tree gate"}},
+        {{"--lesson", "xor.xml", "--lesson", "m2.xml", "--report", "r.json"}, {"xor.xml: line 3", "xor"}},
         {{"--lesson", "hand.json", "--lesson", "m2.xml", "--report", "r.json"}, {"hand.json", "is a lesson file"}},
         {{"--lesson", "", "--report", "r.json"}, {"--lesson needs a file name"}},
         {{"--lesson", "hand.json"}, {"--lesson needs --report FILE or --export-fault-tree FILE"}},
@@ -418,6 +419,27 @@ TEST_F(LessonCommandLine, AFaultTreeWithANotGateSaysItsCutsAreNotTheWholeStory) 
         EXPECT_NEAR(odd["reliability"].toDouble(), 1 - 0.1 * 0.8, 1e-12);
         EXPECT_FALSE(odd["note"].toString().isEmpty());
         EXPECT_EQ(odd["note"].toString().contains(QStringLiteral("coherent")), QLatin1String(lang) == QLatin1String("en"));
+    }
+}
+
+// The files of one model given together read as one: the tree in one, its events' data in another.
+TEST_F(LessonCommandLine, AModelSplitOverFilesIsReadWhole) {
+    put(QStringLiteral("tree.xml"), "<?xml version=\"1.0\"?>\n<opsa-mef>\n<define-fault-tree name=\"FT\">\n"
+                                    "<define-gate name=\"top\"><or><basic-event name=\"a\"/><gate name=\"both\"/></or></define-gate>\n"
+                                    "<define-gate name=\"both\"><and><basic-event name=\"b\"/><basic-event name=\"c\"/></and></define-gate>\n"
+                                    "</define-fault-tree>\n</opsa-mef>\n");
+    put(QStringLiteral("data.xml"), "<?xml version=\"1.0\"?>\n<opsa-mef>\n<model-data>\n"
+                                    "<define-basic-event name=\"a\"><float value=\"0.1\"/></define-basic-event>\n"
+                                    "<define-basic-event name=\"b\"><float value=\"0.2\"/></define-basic-event>\n"
+                                    "<define-basic-event name=\"c\"><float value=\"0.3\"/></define-basic-event>\n"
+                                    "</model-data>\n</opsa-mef>\n");
+    for (const QStringList& order : {QStringList{"tree.xml", "data.xml"}, QStringList{"data.xml", "tree.xml"}}) {
+        SCOPED_TRACE(order.join(QLatin1Char(' ')).toStdString());
+        const QJsonObject top = report(QStringLiteral("m.json"), {QStringLiteral("--lesson"), order[0], QStringLiteral("--lesson"), order[1]});
+        const QJsonArray structures = top["structures"].toArray();
+        ASSERT_EQ(structures.size(), 1);
+        EXPECT_NEAR(structures[0]["reliability"].toDouble(), 0.9 * (1 - 0.06), 1e-12);
+        EXPECT_EQ(countOf(structures[0]["minimalCuts"]["count"]), 2);
     }
 }
 

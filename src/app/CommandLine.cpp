@@ -309,21 +309,22 @@ QString refusedFile(const QString& path, const QString& why) {
     return QStringLiteral("%1: %2%3").arg(path, why, why.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
 }
 
-// The files of an Open-PSA model, each with its name for the messages.
-struct ModelFile {
-    QString name;
-    QByteArray xml;
-};
-
-// One lesson from the files of one Open-PSA model: every --lesson file comes here, so a model
-// split over several files is joined here once the importer reads such a model whole.
-LessonLoad importModel(const std::vector<ModelFile>& model) {
-    if (model.size() > 1)
-        return {std::nullopt, QStringLiteral("A model in several files ('%1', '%2') cannot be read yet: give one --lesson file.")
-                                  .arg(model[0].name, model[1].name)};
-    const structure::OpenPsaImport read = structure::importOpenPsa(model.front().xml);
-    if (!read) return {std::nullopt, refusedFile(model.front().name, read.error)};
-    return {read.lesson, {}};
+// One lesson from the files of one Open-PSA model: definitions in any file serve references in
+// any other. The importer's line names the file where it can; else the line names them all.
+LessonLoad importModel(const std::vector<structure::OpenPsaFile>& model) {
+    if (model.size() == 1) {
+        const structure::OpenPsaImport read = structure::importOpenPsa(model.front().xml);
+        if (!read) return {std::nullopt, refusedFile(model.front().name, read.error)};
+        return {read.lesson, {}};
+    }
+    const structure::OpenPsaImport read = structure::importOpenPsa(model);
+    if (read) return {read.lesson, {}};
+    for (const structure::OpenPsaFile& f : model)
+        if (read.error.startsWith(f.name + QLatin1Char(':')))
+            return {std::nullopt, read.error + (read.error.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."))};
+    QStringList names;
+    for (const structure::OpenPsaFile& f : model) names << f.name;
+    return {std::nullopt, refusedFile(names.join(QStringLiteral(", ")), read.error)};
 }
 
 enum class Content { Lesson, Model, Neither };
@@ -340,7 +341,7 @@ Content contentOf(const QByteArray& bytes) {
 // The lesson of the --lesson files: one lesson file, or the files of one Open-PSA model. A file
 // larger than its loader takes is read no further than that.
 LessonLoad loadLessonFiles(const QStringList& paths) {
-    std::vector<ModelFile> model;
+    std::vector<structure::OpenPsaFile> model;
     for (const QString& path : paths) {
         // The start tells the kind, and the kind the most that is read.
         constexpr qint64 kStart = 4096;
@@ -560,8 +561,8 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
                         ".html, .png or .svg (the scheme drawing alone), .json (every figure)."),
          QStringLiteral("FILE")},
         {kLesson,
-         QStringLiteral("Read the lesson from FILE: a lesson file (JSON) or an Open-PSA fault-tree model (XML). "
-                        "Without it, the built-in lesson (bridge, shuttle, plant)."),
+         QStringLiteral("Read the lesson from FILE: a lesson file (JSON) or an Open-PSA fault-tree model (XML), given once "
+                        "for each file of a model split over several. Without it, the built-in lesson (bridge, shuttle, plant)."),
          QStringLiteral("FILE")},
         {kStructure, QStringLiteral("Only this structure of the lesson, by its id (else every one)."),
          QStringLiteral("ID")},
