@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "analysis/Engine.h"
@@ -139,7 +140,18 @@ public:
                              conj(lf == l ? b.hi(f) : f, lg == l ? b.hi(g) : g));
         return and_[key(f, g)] = r;
     }
-    int disj(int f, int g) { return negate(conj(negate(f), negate(g))); }
+    // Directly rather than through negations, which would copy both operands whole.
+    int disj(int f, int g) {
+        if (f == kTrue || g == kTrue) return kTrue;
+        if (f == kFalse) return g;
+        if (g == kFalse || f == g) return f;
+        if (f > g) std::swap(f, g);
+        if (auto it = or_.find(key(f, g)); it != or_.end()) return it->second;
+        const int lf = b.level(f), lg = b.level(g), l = std::min(lf, lg);
+        const int r = b.make(l, disj(lf == l ? b.lo(f) : f, lg == l ? b.lo(g) : g),
+                             disj(lf == l ? b.hi(f) : f, lg == l ? b.hi(g) : g));
+        return or_[key(f, g)] = r;
+    }
     // x ? hi : lo for a variable at this level; at once where the level is above both.
     int choose(int level, int lo, int hi) {
         if (level < b.level(lo) && level < b.level(hi)) return b.make(level, lo, hi);
@@ -148,7 +160,7 @@ public:
     }
 
 private:
-    Memo and_;
+    Memo and_, or_;
     std::unordered_map<int, int> not_;
 };
 
@@ -228,15 +240,15 @@ public:
         return out;
     }
 
-    SetList minimalPaths(std::size_t cap) const override { return list(sets().paths, cap); }
-    SetList minimalCuts(std::size_t cap) const override { return list(sets().cuts, cap); }
+    SetList minimalPaths(std::size_t cap) const override { return list(paths(), cap); }
+    SetList minimalCuts(std::size_t cap) const override { return list(cuts(), cap); }
     SetList wholePaths(const Elements& working, std::size_t cap) const override {
         std::unordered_map<int, int> memo;
-        return list(within(sets().paths, working, true, memo), cap);
+        return list(within(paths(), working, true, memo), cap);
     }
     SetList completeCuts(const Elements& working, std::size_t cap) const override {
         std::unordered_map<int, int> memo;
-        return list(within(sets().cuts, working, false, memo), cap);
+        return list(within(cuts(), working, false, memo), cap);
     }
 
     std::size_t diagramNodes() const override { return reachable_.size(); }
@@ -363,18 +375,18 @@ private:
     }
 
     // ---- the minimal sets ----
-    struct Sets {
-        int paths = kFalse, cuts = kFalse;
-    };
-    const Sets& sets() const {
-        if (!setsMade_) {
-            Memo upMemo, dualMemo, minMemo, withoutMemo;
-            sets_.paths = minimal(root_, minMemo, withoutMemo, upMemo);
-            const int dual = dualOf(root_, dualMemo);
-            sets_.cuts = minimal(dual, minMemo, withoutMemo, upMemo);
-            setsMade_ = true;
+    // Each family on first need, apart: a fault tree's cut sets are often asked for alone, and
+    // its path sets may be far more numerous.
+    int paths() const {
+        if (!paths_) paths_ = minimal(root_, minMemo_, withoutMemo_, upMemo_);
+        return *paths_;
+    }
+    int cuts() const {
+        if (!cuts_) {
+            Memo dualMemo;
+            cuts_ = minimal(dualOf(root_, dualMemo), minMemo_, withoutMemo_, upMemo_);
         }
-        return sets_;
+        return *cuts_;
     }
     // The dual g(F) = not f(complement of F): its minimal true sets are the minimal cut sets.
     int dualOf(int u, Memo& memo) const {
@@ -509,8 +521,9 @@ private:
     mutable Nodes z_{true};
     int root_ = kFalse;
     std::vector<int> reachable_;
-    mutable Sets sets_;
-    mutable bool setsMade_ = false;
+    mutable std::optional<int> paths_, cuts_;
+    // Shared by both families: the dual's diagram shares nodes with the structure's.
+    mutable Memo minMemo_, withoutMemo_, upMemo_;
     mutable std::vector<std::vector<std::uint64_t>> sizes_;
 };
 
