@@ -83,12 +83,21 @@ inline Timing timed(const std::function<void()>& once) {
     return {median(times), median(cpu), int(times.size())};
 }
 
-// The engine's diagram, R and every Birnbaum importance at one p for every element.
+inline double peakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The engine from the structure to R and every Birnbaum importance at one p for every element
+// (a network answers these without its diagram); then, once and apart, its whole diagram.
 struct Figures {
     Timing time;
     int elements = 0;
     double r = 0, sum = 0;  // R, and the importances summed
+    double peakMiB = 0;     // peak memory of R and the importances, before any diagram
     std::size_t nodes = 0;
+    double diagramMs = 0;  // the engine made again and its diagram put together
 };
 inline Figures analyse(const Block& logic, double p) {
     Figures f;
@@ -99,8 +108,11 @@ inline Figures analyse(const Block& logic, double p) {
         f.r = engine->reliability(ps);
         f.sum = 0;
         for (double b : engine->birnbaum(ps)) f.sum += b;
-        f.nodes = engine->diagramNodes();
     });
+    f.peakMiB = peakMiB();
+    const double start = processorMs();
+    f.nodes = analysis::diagrams(logic)->diagramNodes();
+    f.diagramMs = processorMs() - start;
     return f;
 }
 

@@ -457,4 +457,92 @@ Walk walk(const Network& net) {
     return out;
 }
 
+namespace {
+
+// What an outcome is worth, given the worth of the next level's states.
+double worth(int to, const std::vector<double>& next) {
+    return to >= 0 ? next[std::size_t(to)] : to == kJoined ? 1.0 : 0.0;
+}
+
+// One level backward: each state's chance of being joined from there on.
+void backward(const Walk& walk, std::size_t w, const std::vector<double>& p, const std::vector<double>& next,
+              std::vector<double>& here) {
+    const auto& steps = walk.levels[w];
+    const double pe = p[std::size_t(walk.wires[w].element) - 1];
+    here.resize(steps.size());
+    if (walk.decided[w]) {
+        for (std::size_t s = 0; s < steps.size(); ++s) here[s] = worth(steps[s].lo, next);
+        return;
+    }
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        const double lo = worth(steps[s].lo, next);
+        here[s] = lo + pe * (worth(steps[s].hi, next) - lo);
+    }
+}
+
+}  // namespace
+
+// Backward, each state's chance of being joined from there on; forward, each state's chance of
+// being reached, which needs the backward figures of the level below. Those are kept only every
+// `stride` levels and worked out again a stretch at a time: three passes over the states instead
+// of memory for all of them.
+double reliability(const Walk& walk, const std::vector<double>& p, std::vector<double>* importance) {
+    const std::size_t m = walk.levels.size();
+    if (importance) importance->assign(p.size(), 0.0);
+    if (m == 0) return 0.0;
+    const std::size_t stride = std::max<std::size_t>(1, std::size_t(std::sqrt(double(m))));
+    std::vector<std::vector<double>> kept(importance ? m / stride + 1 : 0);
+    std::vector<double> next, here;
+    for (std::size_t w = m; w-- > 0;) {
+        backward(walk, w, p, next, here);
+        next.swap(here);
+        if (importance && w % stride == 0) kept[w / stride] = next;
+    }
+    const double r = next.empty() ? 0.0 : next[0];
+    if (!importance) return r;
+
+    std::vector<std::vector<double>> stretch(stride + 1);
+    std::vector<double> reach{1.0}, reachNext;
+    static const std::vector<double> none;
+    for (std::size_t first = 0; first < m; first += stride) {
+        const std::size_t last = std::min(first + stride, m);
+        // stretch[i]: the backward figures of level first + i, for i in 1..last - first.
+        const std::size_t top = last - first;
+        if (last < m) stretch[top] = std::move(kept[last / stride]);
+        for (std::size_t i = top; i-- > 1;) backward(walk, first + i, p, last < m || i + 1 < top ? stretch[i + 1] : none, stretch[i]);
+        for (std::size_t w = first; w < last; ++w) {
+            const auto& steps = walk.levels[w];
+            const auto& below = w + 1 < m ? stretch[w + 1 - first] : none;
+            reachNext.assign(below.size(), 0.0);
+            const auto e = std::size_t(walk.wires[w].element) - 1;
+            if (walk.decided[w]) {
+                for (std::size_t s = 0; s < steps.size(); ++s)
+                    if (steps[s].lo >= 0) reachNext[std::size_t(steps[s].lo)] += reach[s];
+            } else {
+                const double pe = p[e];
+                double sum = 0;
+                for (std::size_t s = 0; s < steps.size(); ++s) {
+                    const double a = reach[s];
+                    const int lo = steps[s].lo, hi = steps[s].hi;
+                    if (lo >= 0) reachNext[std::size_t(lo)] += a * (1 - pe);
+                    if (hi >= 0) reachNext[std::size_t(hi)] += a * pe;
+                    sum += a * (worth(hi, below) - worth(lo, below));
+                }
+                (*importance)[e] += sum;
+            }
+            reach.swap(reachNext);
+        }
+    }
+    return r;
+}
+
+bool conducts(const Walk& walk, const structure::Elements& working) {
+    int s = 0;
+    for (std::size_t w = 0; w < walk.levels.size() && s >= 0; ++w) {
+        const Step& step = walk.levels[w][std::size_t(s)];
+        s = working.contains(walk.wires[w].element) ? step.hi : step.lo;
+    }
+    return s == kJoined;
+}
+
 }  // namespace analysis::frontier
