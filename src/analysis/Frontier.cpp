@@ -249,28 +249,115 @@ std::vector<Wire> wireOrder(const Network& net) {
 
 namespace {
 
+// The states of one level when each is one word: the word and its number side by side in one
+// open-addressing table, so that finding a state costs one cache line. A place is taken only
+// when it carries the level's stamp: a new level reuses the table without clearing it.
+class Words {
+public:
+    void reset(std::size_t expect) {
+        words_.clear();
+        words_.reserve(expect);
+        std::size_t room = 1024;
+        while (room < expect * 2) room *= 2;
+        if (++stamp_ == 0 || room > table_.size()) {
+            table_.assign(std::max(room, table_.size()), Place{});
+            stamp_ = 1;
+        }
+    }
+    int size() const { return int(words_.size()); }
+    std::uint64_t word(int s) const { return words_[std::size_t(s)]; }
+    static std::uint64_t hash(std::uint64_t k) {
+        k ^= k >> 31;
+        k *= 0x9E3779B97F4A7C15ull;
+        return k ^ (k >> 29);
+    }
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(&table_[h & (table_.size() - 1)]); }
+    int insert(std::uint64_t k, std::uint64_t h) {
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+            Place& place = table_[at];
+            if (place.stamp != stamp_) {
+                const int s = int(words_.size());
+                place = {k, s, stamp_};
+                words_.push_back(k);
+                if (words_.size() * 10 > table_.size() * 7) grow();
+                return s;
+            }
+            if (place.word == k) return place.state;
+        }
+    }
+
+private:
+    struct Place {
+        std::uint64_t word = 0;
+        int state = 0;
+        unsigned stamp = 0;
+    };
+    void grow() {
+        table_.assign(table_.size() * 2, Place{});
+        stamp_ = 1;
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t s = 0; s < words_.size(); ++s) {
+            std::size_t at = hash(words_[s]) & mask;
+            while (table_[at].stamp == stamp_) at = (at + 1) & mask;
+            table_[at] = {words_[s], int(s), stamp_};
+        }
+    }
+    std::vector<std::uint64_t> words_;
+    std::vector<Place> table_;
+    unsigned stamp_ = 0;
+};
+
+// States are taken a batch at a time: their outcomes worked out and the table places they need
+// fetched ahead, then looked up in order.
 Walk walkNarrow(const std::vector<Level>& levels, Walk out) {
-    States here, next;
+    constexpr int kBatch = 16;
+    Words here, next;
     here.reset(1);
-    here.insert(&kAlone);
+    here.insert(kAlone, Words::hash(kAlone));
     out.levels.resize(levels.size());
+    std::uint64_t words[2 * kBatch], hashes[2 * kBatch];
+    int verdicts[2 * kBatch];
     for (std::size_t w = 0; w < levels.size(); ++w) {
         const Level& l = levels[w];
-        next.reset(1, std::size_t(here.size()) * 2);
-        auto settle = [&](std::uint64_t word) -> int {
-            if (slotGroup(word, 1) == 0) return kJoined;
+        next.reset(std::size_t(here.size()));
+        // An outcome's word with the leaving junctions gone, or its verdict (kJoined, kBroken).
+        auto settle = [&](std::uint64_t word, int& verdict) {
+            verdict = 0;
+            if (slotGroup(word, 1) == 0) {
+                verdict = kJoined;
+                return word;
+            }
             for (int slot : l.leaving) word = leaveSlot(word, slot);
-            if (l.inputClosed && !(holding(word, 0) & l.openSlots)) return kBroken;
-            if (l.outputClosed && !(holding(word, slotGroup(word, 1)) & l.openSlots)) return kBroken;
-            return next.insert(&word);
+            if ((l.inputClosed && !(holding(word, 0) & l.openSlots)) ||
+                (l.outputClosed && !(holding(word, slotGroup(word, 1)) & l.openSlots)))
+                verdict = kBroken;
+            return word;
         };
         auto& steps = out.levels[w];
-        steps.resize(std::size_t(here.size()));
-        for (int s = 0; s < here.size(); ++s) {
-            const std::uint64_t word = *here.key(s);
-            const std::uint64_t joined = joinSlots(word, l.slotFrom, l.slotTo);
-            steps[std::size_t(s)].lo = settle(word);
-            steps[std::size_t(s)].hi = joined == word ? steps[std::size_t(s)].lo : settle(joined);
+        steps.reserve(std::size_t(here.size()));
+        for (int first = 0; first < here.size(); first += kBatch) {
+            const int count = std::min(kBatch, here.size() - first);
+            for (int i = 0; i < count; ++i) {
+                const std::uint64_t word = here.word(first + i);
+                const std::uint64_t joined = joinSlots(word, l.slotFrom, l.slotTo);
+                words[2 * i] = settle(word, verdicts[2 * i]);
+                if (joined == word) {
+                    verdicts[2 * i + 1] = 1;  // the same as the failed outcome
+                } else {
+                    words[2 * i + 1] = settle(joined, verdicts[2 * i + 1]);
+                }
+                for (int o = 2 * i; o < 2 * i + 2; ++o)
+                    if (verdicts[o] == 0) {
+                        hashes[o] = Words::hash(words[o]);
+                        next.prefetch(hashes[o]);
+                    }
+            }
+            for (int i = 0; i < count; ++i) {
+                const int lo = verdicts[2 * i] ? verdicts[2 * i] : next.insert(words[2 * i], hashes[2 * i]);
+                const int v = verdicts[2 * i + 1];
+                steps.push_back({lo, v == 1 ? lo : v ? v : next.insert(words[2 * i + 1], hashes[2 * i + 1])});
+            }
         }
         std::swap(here, next);
     }
