@@ -267,9 +267,11 @@ public:
     int size() const { return int(words_.size()); }
     std::uint64_t word(int s) const { return words_[std::size_t(s)]; }
     static std::uint64_t hash(std::uint64_t k) {
-        k ^= k >> 31;
-        k *= 0x9E3779B97F4A7C15ull;
-        return k ^ (k >> 29);
+        k ^= k >> 33;
+        k *= 0xFF51AFD7ED558CCDull;
+        k ^= k >> 33;
+        k *= 0xC4CEB9FE1A85EC53ull;
+        return k ^ (k >> 33);
     }
     void prefetch(std::uint64_t h) const { __builtin_prefetch(&table_[h & (table_.size() - 1)]); }
     int insert(std::uint64_t k, std::uint64_t h) {
@@ -547,16 +549,12 @@ Walk walk(const Network& net) {
 namespace {
 
 // What an outcome is worth, given the worth of the next level's states.
-double worth(int to, const std::vector<double>& next) {
-    return to >= 0 ? next[std::size_t(to)] : to == kJoined ? 1.0 : 0.0;
-}
+double worth(int to, const double* next) { return to >= 0 ? next[to] : to == kJoined ? 1.0 : 0.0; }
 
 // One level backward: each state's chance of being joined from there on.
-void backward(const Walk& walk, std::size_t w, const std::vector<double>& p, const std::vector<double>& next,
-              std::vector<double>& here) {
+void backward(const Walk& walk, std::size_t w, const std::vector<double>& p, const double* next, double* here) {
     const auto& steps = walk.levels[w];
     const double pe = p[std::size_t(walk.wires[w].element) - 1];
-    here.resize(steps.size());
     if (walk.decided[w]) {
         for (std::size_t s = 0; s < steps.size(); ++s) here[s] = worth(steps[s].lo, next);
         return;
@@ -572,35 +570,52 @@ void backward(const Walk& walk, std::size_t w, const std::vector<double>& p, con
 // Backward, each state's chance of being joined from there on; forward, each state's chance of
 // being reached, which needs the backward figures of the level below. Those are kept only every
 // `stride` levels and worked out again a stretch at a time: three passes over the states instead
-// of memory for all of them.
+// of memory for all of them. Every buffer is taken once, in one piece.
 double reliability(const Walk& walk, const std::vector<double>& p, std::vector<double>* importance) {
     const std::size_t m = walk.levels.size();
     if (importance) importance->assign(p.size(), 0.0);
     if (m == 0) return 0.0;
+    std::size_t widest = 1;
+    for (const auto& steps : walk.levels) widest = std::max(widest, steps.size());
     const std::size_t stride = std::max<std::size_t>(1, std::size_t(std::sqrt(double(m))));
-    std::vector<std::vector<double>> kept(importance ? m / stride + 1 : 0);
-    std::vector<double> next, here;
+    auto states = [&](std::size_t w) { return w < m ? walk.levels[w].size() : 0; };
+
+    // Where each kept level lies in one buffer.
+    std::vector<std::size_t> keptAt(m / stride + 2, 0);
+    if (importance)
+        for (std::size_t c = 0; c * stride < m; ++c) keptAt[c + 1] = keptAt[c] + states(c * stride);
+    std::vector<double> kept(importance ? keptAt[(m - 1) / stride + 1] : 0);
+    std::vector<double> next(widest + 1), here(widest + 1);
     for (std::size_t w = m; w-- > 0;) {
-        backward(walk, w, p, next, here);
+        backward(walk, w, p, next.data(), here.data());
         next.swap(here);
-        if (importance && w % stride == 0) kept[w / stride] = next;
+        if (importance && w % stride == 0) std::copy_n(next.begin(), states(w), kept.begin() + std::ptrdiff_t(keptAt[w / stride]));
     }
-    const double r = next.empty() ? 0.0 : next[0];
+    const double r = next[0];
     if (!importance) return r;
 
-    std::vector<std::vector<double>> stretch(stride + 1);
-    std::vector<double> reach{1.0}, reachNext;
-    static const std::vector<double> none;
+    // stretch holds levels first + 1 .. last of one stretch at offsets at[i]; the level past the
+    // last has no states, so it is left empty.
+    std::size_t room = 0;
     for (std::size_t first = 0; first < m; first += stride) {
-        const std::size_t last = std::min(first + stride, m);
-        // stretch[i]: the backward figures of level first + i, for i in 1..last - first.
-        const std::size_t top = last - first;
-        if (last < m) stretch[top] = std::move(kept[last / stride]);
-        for (std::size_t i = top; i-- > 1;) backward(walk, first + i, p, last < m || i + 1 < top ? stretch[i + 1] : none, stretch[i]);
+        std::size_t sum = 0;
+        for (std::size_t w = first + 1; w <= std::min(first + stride, m); ++w) sum += states(w);
+        room = std::max(room, sum);
+    }
+    std::vector<double> stretch(room + 1), reach(widest + 1), reachNext(widest + 1);
+    std::vector<std::size_t> at(stride + 2);
+    reach[0] = 1.0;
+    for (std::size_t first = 0; first < m; first += stride) {
+        const std::size_t last = std::min(first + stride, m), top = last - first;
+        for (std::size_t i = 1; i <= top; ++i) at[i + 1] = (i == 1 ? 0 : at[i]) + states(first + i);
+        at[1] = 0;
+        double* const level = stretch.data();
+        if (last < m) std::copy_n(kept.begin() + std::ptrdiff_t(keptAt[last / stride]), states(last), level + at[top]);
+        for (std::size_t i = top; i-- > 1;) backward(walk, first + i, p, level + at[i + 1], level + at[i]);
         for (std::size_t w = first; w < last; ++w) {
             const auto& steps = walk.levels[w];
-            const auto& below = w + 1 < m ? stretch[w + 1 - first] : none;
-            reachNext.assign(below.size(), 0.0);
+            const double* below = level + at[w + 1 - first];
+            std::fill_n(reachNext.begin(), states(w + 1), 0.0);
             const auto e = std::size_t(walk.wires[w].element) - 1;
             if (walk.decided[w]) {
                 for (std::size_t s = 0; s < steps.size(); ++s)
