@@ -200,7 +200,8 @@ public:
 
     double reliability(const std::vector<double>& p) const override {
         if (walk_) return frontier::reliability(*walk_, p);
-        return upward(p)[root()];
+        const int top = root();
+        return upward(p)[top];
     }
 
     // One pass down gives the chance of reaching each node, one up its R; a node on element e
@@ -212,9 +213,10 @@ public:
             out.resize(std::size_t(n_));
             return out;
         }
+        const int top = root();
         const std::vector<double> r = upward(p);
         std::vector<double> reach(f().size());
-        reach[root()] = 1;
+        reach[top] = 1;
         for (auto it = reachable_.rbegin(); it != reachable_.rend(); ++it) {
             const int u = *it;
             const int e = element(u);
