@@ -15,7 +15,7 @@ using structure::Block;
 constexpr double kLimitSeconds = 120;
 
 void row(const char* family, const char* size, const Block& logic) {
-    const auto out = families::inChild<Figures>(kLimitSeconds, [&] { return families::analyse(logic, 0.9); });
+    const auto out = families::inChild<Figures>(kLimitSeconds, [&] { return families::answer(logic, 0.9); });
     if (!out.finished) {
         std::printf("  %-14s %-8s %8s   not finished in %.0f s (peak %.0f MiB)\n", family, size, "", kLimitSeconds, out.peakMiB);
         return;
