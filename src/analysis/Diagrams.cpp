@@ -10,7 +10,8 @@
 // Variable order: elements in the order they first appear in a depth-first walk of the block tree,
 // a network's wires in the order of its frontier walk (Frontier.h). A block tree is built by its
 // rules (series = and, parallel = or, vote = threshold, not = negation); a network from its walk's
-// states, bottom up.
+// states, bottom up. A structure that is one network alone keeps its walk, answers R, the
+// importances and its states from it, and builds its diagram only for what needs one.
 #include <algorithm>
 #include <climits>
 #include <cstdint>

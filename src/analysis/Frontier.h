@@ -1,6 +1,7 @@
 #pragma once
 // A two-terminal network walked wire by wire: the states of its frontier, level by level, and
-// where each wire's two outcomes lead. The decision diagram is put together from it bottom up.
+// where each wire's two outcomes lead. R and the importances are taken from it directly; the
+// decision diagram is put together from it bottom up.
 #include <vector>
 
 #include "structure/Lesson.h"
