@@ -83,24 +83,48 @@ inline Timing timed(const std::function<void()>& once) {
     return {median(times), median(cpu), int(times.size())};
 }
 
-// The engine's diagram, R and every Birnbaum importance at one p for every element.
+inline double peakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// R and every Birnbaum importance at one p for every element, timed two ways: with the engine's
+// whole diagram (analyse), or as the engine answers them from the structure, a network without its
+// diagram, which is then put together once and apart (answer).
 struct Figures {
     Timing time;
     int elements = 0;
     double r = 0, sum = 0;  // R, and the importances summed
     std::size_t nodes = 0;
+    double peakMiB = 0;    // answer: peak memory of R and the importances, before any diagram
+    double diagramMs = 0;  // answer: the engine made again and its diagram put together
 };
+inline void importances(const analysis::Engine& engine, double p, Figures& f) {
+    f.elements = engine.elements();
+    const std::vector<double> ps(std::size_t(f.elements), p);
+    f.r = engine.reliability(ps);
+    f.sum = 0;
+    for (double b : engine.birnbaum(ps)) f.sum += b;
+}
 inline Figures analyse(const Block& logic, double p) {
     Figures f;
     f.time = timed([&] {
         const auto engine = analysis::diagrams(logic);
-        f.elements = engine->elements();
-        const std::vector<double> ps(std::size_t(f.elements), p);
-        f.r = engine->reliability(ps);
-        f.sum = 0;
-        for (double b : engine->birnbaum(ps)) f.sum += b;
         f.nodes = engine->diagramNodes();
+        importances(*engine, p, f);
     });
+    return f;
+}
+inline Figures answer(const Block& logic, double p) {
+    Figures f;
+    f.time = timed([&] { importances(*analysis::diagrams(logic), p, f); });
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    f.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    const double start = processorMs();
+    f.nodes = analysis::diagrams(logic)->diagramNodes();
+    f.diagramMs = processorMs() - start;
     return f;
 }
 

@@ -1,7 +1,7 @@
 // How the exact engine's cost grows with size: grids, chains of bridges, k out of n. Each row
-// builds the diagram and takes R and every Birnbaum importance at one p, in a child process of its
-// own so that its peak memory is its own; prints the elements, the median time, the diagram's
-// nodes and the peak memory. Never judges them.
+// takes R and every Birnbaum importance at one p from the structure, then builds the whole diagram
+// apart, in a child process of its own so that its peak memory is its own; prints the elements,
+// the median time, the peak memory, the diagram's time and nodes. Never judges them.
 #include <cmath>
 #include <cstdio>
 
@@ -15,22 +15,23 @@ using structure::Block;
 constexpr double kLimitSeconds = 120;
 
 void row(const char* family, const char* size, const Block& logic) {
-    const auto out = families::inChild<Figures>(kLimitSeconds, [&] { return families::analyse(logic, 0.9); });
+    const auto out = families::inChild<Figures>(kLimitSeconds, [&] { return families::answer(logic, 0.9); });
     if (!out.finished) {
         std::printf("  %-14s %-8s %8s   not finished in %.0f s (peak %.0f MiB)\n", family, size, "", kLimitSeconds, out.peakMiB);
         return;
     }
     const Figures& f = out.figures;
-    std::printf("  %-14s %-8s %8d %12.3f %12.3f %4d %12zu %9.1f   %.12f %.9f\n", family, size, f.elements, f.time.ms, f.time.cpuMs,
-                f.time.runs, f.nodes, out.peakMiB, f.r, f.sum);
+    std::printf("  %-14s %-8s %8d %12.3f %12.3f %4d %9.1f | %12.3f %12zu %9.1f   %.12f %.9f\n", family, size, f.elements, f.time.ms,
+                f.time.cpuMs, f.time.runs, f.peakMiB, f.diagramMs, f.nodes, out.peakMiB, f.r, f.sum);
 }
 
 }  // namespace
 
 int main() {
-    std::printf("The diagram, R and every Birnbaum importance at p = 0.9, each row in a process of its own\n");
-    std::printf("  %-14s %-8s %8s %12s %12s %4s %12s %9s   %-14s %s\n", "family", "size", "elements", "median ms", "cpu ms", "runs",
-                "nodes", "peak MiB", "R", "sum of importances");
+    std::printf("From the structure to R and every Birnbaum importance at p = 0.9 (median ms, cpu ms, runs, peak MiB); then, apart,\n"
+                "the whole diagram (cpu ms, nodes, peak MiB with it). Each row in a process of its own\n");
+    std::printf("  %-14s %-8s %8s %12s %12s %4s %9s | %12s %12s %9s   %-14s %s\n", "family", "size", "elements", "median ms", "cpu ms",
+                "runs", "peak MiB", "diagram ms", "nodes", "peak MiB", "R", "sum of importances");
     char size[32];
     for (int side = 2; side <= 12; ++side) {
         std::snprintf(size, sizeof size, "%dx%d", side, side);

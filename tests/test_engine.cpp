@@ -8,6 +8,7 @@
 #include <numeric>
 #include <random>
 
+#include "RandomStructures.h"
 #include "analysis/Engine.h"
 #include "analysis/Structure.h"
 #include "schemes/Schemes.h"
@@ -50,47 +51,7 @@ Network bridge() {
 
 // ---- random structures ----
 
-struct Random {
-    std::mt19937 gen{20261215};
-    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); }
-
-    Network network(int elements) {
-        Network n;
-        n.junctions = pick(2, 6);
-        n.input = 0;
-        n.output = n.junctions - 1;
-        const int wires = pick(1, 12);
-        for (int w = 0; w < wires; ++w) n.wires.push_back({pick(0, n.junctions - 1), pick(0, n.junctions - 1), pick(1, elements)});
-        return n;
-    }
-    // More junctions than wires can reach, the terminals anywhere, elements on up to four wires.
-    Network sparse(int elements) {
-        Network n;
-        n.junctions = pick(2, 14);
-        n.input = pick(0, n.junctions - 1);
-        n.output = pick(0, n.junctions - 1);
-        if (n.output == n.input) n.output = (n.input + 1) % n.junctions;
-        const int wires = pick(1, 20);
-        for (int w = 0; w < wires; ++w) n.wires.push_back({pick(0, n.junctions - 1), pick(0, n.junctions - 1), pick(1, elements)});
-        return n;
-    }
-    Block tree(int elements, int depth, bool negations) {
-        const int kind = depth == 0 ? 0 : pick(0, negations ? 5 : 4);
-        switch (kind) {
-        case 0: return Block::of(pick(1, elements));
-        case 4: return Block::net(network(elements));
-        case 5: return Block::negation(tree(elements, depth - 1, negations));
-        default: {
-            std::vector<Block> parts;
-            const int m = pick(1, 4);
-            for (int i = 0; i < m; ++i) parts.push_back(tree(elements, depth - 1, negations));
-            if (kind == 1) return Block::series(parts);
-            if (kind == 2) return Block::parallel(parts);
-            return Block::vote(pick(1, m), parts);
-        }
-        }
-    }
-};
+using Random = cases::RandomStructures;
 
 void expectSame(const analysis::SetList& a, const analysis::SetList& b) {
     EXPECT_EQ(a.count, b.count);
@@ -193,6 +154,90 @@ TEST(Engine, NetworksOfAwkwardShapeAgreeWithEveryState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         expectSameEngines(Block::net(c.network), gen);
+    }
+}
+
+// A network alone answers R, its importances and its states from its walk, without its diagram;
+// the same network inside a block tree answers them from the diagram. Beyond the oracle's reach
+// the two ways must agree element by element, with elements on several wires (held in the walk's
+// states) and a frontier too wide for one word.
+TEST(Engine, ANetworkAnswersFromItsWalkAsFromItsDiagram) {
+    // Every element on two wires of a grid: the first half of the wires again, in order.
+    Network twice = grid(5, 6);
+    const int half = int(twice.wires.size()) / 2;
+    for (int w = half; w < int(twice.wires.size()); ++w) twice.wires[std::size_t(w)].element = w - half + 1;
+    // A lattice wider than a frontier of one word holds.
+    const Network wide = grid(3, 20);
+    Random r;
+    Network shared = r.sparse(40);
+    for (int w = 0; w < 40; ++w) shared.wires.push_back({r.pick(0, shared.junctions - 1), r.pick(0, shared.junctions - 1), r.pick(1, 30)});
+    struct Case {
+        const char* name;
+        Network network;
+    };
+    const std::vector<Case> cases = {
+        {"grid 7x7", grid(7, 7)},
+        {"grid, every element on two wires", twice},
+        {"a wide lattice", wide},
+        {"sparse, elements shared by many wires", shared},
+        // Elements 1, 4 and 9 only: the others are on no wire and matter nothing.
+        {"elements no wire carries", Network{3, 0, 2, {{0, 1, 1}, {1, 2, 9}, {0, 2, 4}}}},
+    };
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto walked = analysis::diagrams(Block::net(c.network));
+        const auto built = analysis::diagrams(Block::series({Block::net(c.network)}));
+        const int n = walked->elements();
+        ASSERT_EQ(built->elements(), n);
+        for (int round = 0; round < 3; ++round) {
+            std::vector<double> p(static_cast<std::size_t>(n));
+            for (double& x : p) x = unit(r.gen);
+            EXPECT_NEAR(walked->reliability(p), built->reliability(p), 1e-12);
+            const auto a = walked->birnbaum(p), b = built->birnbaum(p);
+            ASSERT_EQ(a.size(), b.size());
+            for (int e = 0; e < n; ++e) EXPECT_NEAR(a[std::size_t(e)], b[std::size_t(e)], 1e-12) << "element " << e + 1;
+            Elements working;
+            for (int e = 1; e <= n; ++e)
+                if (r.gen() % 4 != 0) working.insert(e);
+            EXPECT_EQ(walked->conducts(working), built->conducts(working));
+        }
+        // Put together later, the walked network's diagram is the built one.
+        EXPECT_EQ(walked->diagramNodes(), built->diagramNodes());
+        EXPECT_EQ(walked->minimalCuts(0).count, built->minimalCuts(0).count);
+        const std::vector<double> even(static_cast<std::size_t>(n), 0.5);
+        EXPECT_NEAR(walked->reliability(even), built->reliability(even), 1e-12);
+    }
+    // The elements no wire carries have no importance; the other three theirs by hand, from
+    // R = p1 p9 + p4 - p1 p9 p4 at p1 = 0.6, p4 = 0.5, p9 = 0.3.
+    const auto engine = analysis::diagrams(Block::net(cases.back().network));
+    std::vector<double> p(9, 0.5);
+    p[0] = 0.6;
+    p[8] = 0.3;
+    const auto importance = engine->birnbaum(p);
+    const std::vector<double> byHand = {0.3 * 0.5, 0, 0, 1 - 0.6 * 0.3, 0, 0, 0, 0, 0.6 * 0.5};
+    ASSERT_EQ(importance.size(), byHand.size());
+    for (std::size_t e = 0; e < byHand.size(); ++e) EXPECT_NEAR(importance[e], byHand[e], 1e-12) << "element " << e + 1;
+}
+
+// k out of n over elements is made node by node; over elements in any order, repeated, or met
+// earlier in the tree it must still count right.
+TEST(Engine, VotesOverElementsAgreeWithEveryState) {
+    struct Case {
+        const char* name;
+        Block logic;
+    };
+    const std::vector<Case> cases = {
+        {"elements listed backwards", Block::vote(3, {Block::of(6), Block::of(4), Block::of(5), Block::of(2), Block::of(1)})},
+        {"an element twice", Block::vote(2, {Block::of(1), Block::of(2), Block::of(1), Block::of(3)})},
+        {"elements met earlier", Block::parallel({Block::series(singles(3, 5)), Block::vote(2, {Block::of(5), Block::of(1), Block::of(3)})})},
+        {"more needed than there are", Block::vote(4, singles(1, 3))},
+        {"all of them", Block::vote(6, singles(1, 6))},
+    };
+    std::mt19937 gen(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSameEngines(c.logic, gen);
     }
 }
 
@@ -304,7 +349,9 @@ TEST(Engine, GridsAndBridgeChainsBeyondTheOracle) {
         double sum = 0;
         for (double b : engine->birnbaum(ps)) sum += b;
         EXPECT_NEAR(sum, slope, 1e-8) << rows << "x" << columns;
-        if (rows == 1) EXPECT_NEAR(r, std::pow(p, columns - 1), 1e-12);
+        if (rows == 1) {
+            EXPECT_NEAR(r, std::pow(p, columns - 1), 1e-12);
+        }
     }
     // A chain of bridges: R is the bridge's R to the power of the chain's length.
     Network chain;

@@ -10,7 +10,8 @@
 // Variable order: elements in the order they first appear in a depth-first walk of the block tree,
 // a network's wires in the order of its frontier walk (Frontier.h). A block tree is built by its
 // rules (series = and, parallel = or, vote = threshold, not = negation); a network from its walk's
-// states, bottom up.
+// states, bottom up. A structure that is one network alone keeps its walk, answers R, the
+// importances and its states from it, and builds its diagram only for what needs one.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -188,27 +189,46 @@ public:
     explicit Diagrams(const Block& logic) : n_(structure::elementsOf(logic).last()), order_(n_) {
         // Levels are given in the order of first appearance before anything is built.
         assignLevels(logic);
-        root_ = build(logic);
         for (int e = 1; e <= n_; ++e) order_.levelOf(e);  // unused elements last, never tested
+        // A network alone answers R, the importances and its states from its walk; its diagram
+        // is put together only when something needs it.
+        if (logic.kind == Block::Kind::Network && logic.network.input != logic.network.output) {
+            walk_ = frontier::walk(logic.network);
+            return;
+        }
+        root_ = build(logic);
         collect();
+        built_ = true;
     }
 
     int elements() const override { return n_; }
 
     bool conducts(const Elements& working) const override {
-        int u = root_;
+        if (walk_) return frontier::conducts(*walk_, working);
+        int u = root();
         while (u > kTrue) u = working.contains(element(u)) ? f().hi(u) : f().lo(u);
         return u == kTrue;
     }
 
-    double reliability(const std::vector<double>& p) const override { return upward(p)[root_]; }
+    double reliability(const std::vector<double>& p) const override {
+        if (walk_) return frontier::reliability(*walk_, p);
+        const int top = root();
+        return upward(p)[top];
+    }
 
     // One pass down gives the chance of reaching each node, one up its R; a node on element e
     // adds reach * (R(hi) - R(lo)) to e's importance.
     std::vector<double> birnbaum(const std::vector<double>& p) const override {
+        std::vector<double> out(n_);
+        if (walk_) {
+            frontier::reliability(*walk_, p, &out);
+            out.resize(std::size_t(n_));
+            return out;
+        }
+        const int top = root();
         const std::vector<double> r = upward(p);
-        std::vector<double> reach(f().size()), out(n_);
-        reach[root_] = 1;
+        std::vector<double> reach(f().size());
+        reach[top] = 1;
         for (auto it = reachable_.rbegin(); it != reachable_.rend(); ++it) {
             const int u = *it;
             const int e = element(u);
@@ -221,6 +241,7 @@ public:
 
     // R(u) = R(lo) + p (R(hi) - R(lo)) at every node: a skipped variable contributes (1 - p) + p.
     Polynomial polynomial() const override {
+        const int top = root();
         std::vector<Polynomial> r(f().size());
         r[kFalse] = {0};
         r[kTrue] = {1};
@@ -235,7 +256,7 @@ public:
             while (out.size() > 1 && out.back() == 0) out.pop_back();
             r[u] = std::move(out);
         }
-        Polynomial out = r[root_];
+        Polynomial out = r[top];
         out.resize(n_ + 1);
         return out;
     }
@@ -251,10 +272,22 @@ public:
         return list(within(cuts(), working, false, memo), cap);
     }
 
-    std::size_t diagramNodes() const override { return reachable_.size(); }
+    std::size_t diagramNodes() const override {
+        root();
+        return reachable_.size();
+    }
 
 private:
     const Nodes& f() const { return logic_.b; }
+    // The diagram's root, the diagram put together first where it was left for later.
+    int root() const {
+        if (!built_) {
+            root_ = network(*walk_);
+            collect();
+            built_ = true;
+        }
+        return root_;
+    }
     int element(int u) const { return order_.elementAt()[f().level(u)]; }
 
     void assignLevels(const Block& b) {
@@ -287,21 +320,38 @@ private:
             const int k = b.k, m = int(b.parts.size());
             std::vector<int> at(k + 1, kFalse);
             at[0] = kTrue;
+            if (std::vector<int> levels = elementLevels(b.parts); !levels.empty()) {
+                // Parts that are distinct elements: the nodes at once, lowest variable first. The
+                // count is the same in any order.
+                for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+                    for (int j = k; j >= 1; --j) at[j] = logic_.b.make(*it, at[j], at[j - 1]);
+                return at[k];
+            }
             for (int i = m - 1; i >= 0; --i) {
                 const int x = build(b.parts[i]);
                 for (int j = k; j >= 1; --j) at[j] = logic_.disj(logic_.conj(x, at[j - 1]), logic_.conj(logic_.negate(x), at[j]));
             }
             return at[k];
         }
-        case Block::Kind::Network: return network(b.network);
+        case Block::Kind::Network: return b.network.input == b.network.output ? kTrue : network(frontier::walk(b.network));
         }
         return kFalse;
     }
 
+    // The levels of parts that are all elements, no two alike, ascending; none otherwise.
+    std::vector<int> elementLevels(const std::vector<Block>& parts) {
+        std::vector<int> levels;
+        for (const Block& part : parts) {
+            if (part.kind != Block::Kind::Element) return {};
+            levels.push_back(order_.levelOf(part.element));
+        }
+        std::sort(levels.begin(), levels.end());
+        if (std::adjacent_find(levels.begin(), levels.end()) != levels.end()) return {};
+        return levels;
+    }
+
     // Bottom up over the frontier walk's levels: a state's node chooses between its outcomes.
-    int network(const Network& net) {
-        if (net.input == net.output) return kTrue;
-        const auto walk = frontier::walk(net);
+    int network(const frontier::Walk& walk) const {
         std::size_t states = 0;
         for (const auto& steps : walk.levels) states += steps.size();
         logic_.b.reserve(states);
@@ -312,7 +362,7 @@ private:
         for (std::size_t w = walk.levels.size(); w-- > 0;) {
             const auto& steps = walk.levels[w];
             here.resize(steps.size());
-            const int level = order_.levelOf(walk.wires[w].element);
+            const int level = order_.levels()[std::size_t(walk.wires[w].element)];
             if (walk.decided[w]) {
                 for (std::size_t s = 0; s < steps.size(); ++s) here[s] = node(steps[s].lo);
             } else if (logic_.b.fresh(level) && above(level, below)) {
@@ -353,7 +403,7 @@ private:
     }
 
     // The nodes under the root, children before parents (a node is made after its children).
-    void collect() {
+    void collect() const {
         std::vector<char> under(std::size_t(std::max(root_ + 1, 2)));
         under[std::size_t(root_)] = 1;
         for (int u = root_; u > kTrue; --u)
@@ -378,13 +428,13 @@ private:
     // Each family on first need, apart: a fault tree's cut sets are often asked for alone, and
     // its path sets may be far more numerous.
     int paths() const {
-        if (!paths_) paths_ = minimal(root_, minMemo_, withoutMemo_, upMemo_);
+        if (!paths_) paths_ = minimal(root(), minMemo_, withoutMemo_, upMemo_);
         return *paths_;
     }
     int cuts() const {
         if (!cuts_) {
             Memo dualMemo;
-            cuts_ = minimal(dualOf(root_, dualMemo), minMemo_, withoutMemo_, upMemo_);
+            cuts_ = minimal(dualOf(root(), dualMemo), minMemo_, withoutMemo_, upMemo_);
         }
         return *cuts_;
     }
@@ -519,8 +569,10 @@ private:
     Order order_;
     mutable Logic logic_;
     mutable Nodes z_{true};
-    int root_ = kFalse;
-    std::vector<int> reachable_;
+    std::optional<frontier::Walk> walk_;
+    mutable bool built_ = false;
+    mutable int root_ = kFalse;
+    mutable std::vector<int> reachable_;
     mutable std::optional<int> paths_, cuts_;
     // Shared by both families: the dual's diagram shares nodes with the structure's.
     mutable Memo minMemo_, withoutMemo_, upMemo_;

@@ -249,28 +249,117 @@ std::vector<Wire> wireOrder(const Network& net) {
 
 namespace {
 
+// The states of one level when each is one word: the word and its number side by side in one
+// open-addressing table, so that finding a state costs one cache line. A place is taken only
+// when it carries the level's stamp: a new level reuses the table without clearing it.
+class Words {
+public:
+    void reset(std::size_t expect) {
+        words_.clear();
+        words_.reserve(expect);
+        std::size_t room = 1024;
+        while (room < expect * 2) room *= 2;
+        if (++stamp_ == 0 || room > table_.size()) {
+            table_.assign(std::max(room, table_.size()), Place{});
+            stamp_ = 1;
+        }
+    }
+    int size() const { return int(words_.size()); }
+    std::uint64_t word(int s) const { return words_[std::size_t(s)]; }
+    static std::uint64_t hash(std::uint64_t k) {
+        k ^= k >> 33;
+        k *= 0xFF51AFD7ED558CCDull;
+        k ^= k >> 33;
+        k *= 0xC4CEB9FE1A85EC53ull;
+        return k ^ (k >> 33);
+    }
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(&table_[h & (table_.size() - 1)]); }
+    int insert(std::uint64_t k, std::uint64_t h) {
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+            Place& place = table_[at];
+            if (place.stamp != stamp_) {
+                const int s = int(words_.size());
+                place = {k, s, stamp_};
+                words_.push_back(k);
+                if (words_.size() * 10 > table_.size() * 7) grow();
+                return s;
+            }
+            if (place.word == k) return place.state;
+        }
+    }
+
+private:
+    struct Place {
+        std::uint64_t word = 0;
+        int state = 0;
+        unsigned stamp = 0;
+    };
+    void grow() {
+        table_.assign(table_.size() * 2, Place{});
+        stamp_ = 1;
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t s = 0; s < words_.size(); ++s) {
+            std::size_t at = hash(words_[s]) & mask;
+            while (table_[at].stamp == stamp_) at = (at + 1) & mask;
+            table_[at] = {words_[s], int(s), stamp_};
+        }
+    }
+    std::vector<std::uint64_t> words_;
+    std::vector<Place> table_;
+    unsigned stamp_ = 0;
+};
+
+// States are taken a batch at a time: their outcomes worked out and the table places they need
+// fetched ahead, then looked up in order.
 Walk walkNarrow(const std::vector<Level>& levels, Walk out) {
-    States here, next;
+    constexpr int kBatch = 16;
+    Words here, next;
     here.reset(1);
-    here.insert(&kAlone);
+    here.insert(kAlone, Words::hash(kAlone));
     out.levels.resize(levels.size());
+    std::uint64_t words[2 * kBatch], hashes[2 * kBatch];
+    int verdicts[2 * kBatch];
     for (std::size_t w = 0; w < levels.size(); ++w) {
         const Level& l = levels[w];
-        next.reset(1, std::size_t(here.size()) * 2);
-        auto settle = [&](std::uint64_t word) -> int {
-            if (slotGroup(word, 1) == 0) return kJoined;
+        next.reset(std::size_t(here.size()));
+        // An outcome's word with the leaving junctions gone, or its verdict (kJoined, kBroken).
+        auto settle = [&](std::uint64_t word, int& verdict) {
+            verdict = 0;
+            if (slotGroup(word, 1) == 0) {
+                verdict = kJoined;
+                return word;
+            }
             for (int slot : l.leaving) word = leaveSlot(word, slot);
-            if (l.inputClosed && !(holding(word, 0) & l.openSlots)) return kBroken;
-            if (l.outputClosed && !(holding(word, slotGroup(word, 1)) & l.openSlots)) return kBroken;
-            return next.insert(&word);
+            if ((l.inputClosed && !(holding(word, 0) & l.openSlots)) ||
+                (l.outputClosed && !(holding(word, slotGroup(word, 1)) & l.openSlots)))
+                verdict = kBroken;
+            return word;
         };
         auto& steps = out.levels[w];
-        steps.resize(std::size_t(here.size()));
-        for (int s = 0; s < here.size(); ++s) {
-            const std::uint64_t word = *here.key(s);
-            const std::uint64_t joined = joinSlots(word, l.slotFrom, l.slotTo);
-            steps[std::size_t(s)].lo = settle(word);
-            steps[std::size_t(s)].hi = joined == word ? steps[std::size_t(s)].lo : settle(joined);
+        steps.reserve(std::size_t(here.size()));
+        for (int first = 0; first < here.size(); first += kBatch) {
+            const int count = std::min(kBatch, here.size() - first);
+            for (int i = 0; i < count; ++i) {
+                const std::uint64_t word = here.word(first + i);
+                const std::uint64_t joined = joinSlots(word, l.slotFrom, l.slotTo);
+                words[2 * i] = settle(word, verdicts[2 * i]);
+                if (joined == word) {
+                    verdicts[2 * i + 1] = 1;  // the same as the failed outcome
+                } else {
+                    words[2 * i + 1] = settle(joined, verdicts[2 * i + 1]);
+                }
+                for (int o = 2 * i; o < 2 * i + 2; ++o)
+                    if (verdicts[o] == 0) {
+                        hashes[o] = Words::hash(words[o]);
+                        next.prefetch(hashes[o]);
+                    }
+            }
+            for (int i = 0; i < count; ++i) {
+                const int lo = verdicts[2 * i] ? verdicts[2 * i] : next.insert(words[2 * i], hashes[2 * i]);
+                const int v = verdicts[2 * i + 1];
+                steps.push_back({lo, v == 1 ? lo : v ? v : next.insert(words[2 * i + 1], hashes[2 * i + 1])});
+            }
         }
         std::swap(here, next);
     }
@@ -455,6 +544,107 @@ Walk walk(const Network& net) {
         std::swap(here, next);
     }
     return out;
+}
+
+namespace {
+
+// What an outcome is worth, given the worth of the next level's states.
+double worth(int to, const double* next) { return to >= 0 ? next[to] : to == kJoined ? 1.0 : 0.0; }
+
+// One level backward: each state's chance of being joined from there on.
+void backward(const Walk& walk, std::size_t w, const std::vector<double>& p, const double* next, double* here) {
+    const auto& steps = walk.levels[w];
+    const double pe = p[std::size_t(walk.wires[w].element) - 1];
+    if (walk.decided[w]) {
+        for (std::size_t s = 0; s < steps.size(); ++s) here[s] = worth(steps[s].lo, next);
+        return;
+    }
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        const double lo = worth(steps[s].lo, next);
+        here[s] = lo + pe * (worth(steps[s].hi, next) - lo);
+    }
+}
+
+}  // namespace
+
+// Backward, each state's chance of being joined from there on; forward, each state's chance of
+// being reached, which needs the backward figures of the level below. Those are kept only every
+// `stride` levels and worked out again a stretch at a time: three passes over the states instead
+// of memory for all of them. Every buffer is taken once, in one piece.
+double reliability(const Walk& walk, const std::vector<double>& p, std::vector<double>* importance) {
+    const std::size_t m = walk.levels.size();
+    if (importance) importance->assign(p.size(), 0.0);
+    if (m == 0) return 0.0;
+    std::size_t widest = 1;
+    for (const auto& steps : walk.levels) widest = std::max(widest, steps.size());
+    const std::size_t stride = std::max<std::size_t>(1, std::size_t(std::sqrt(double(m))));
+    auto states = [&](std::size_t w) { return w < m ? walk.levels[w].size() : 0; };
+
+    // Where each kept level lies in one buffer.
+    std::vector<std::size_t> keptAt(m / stride + 2, 0);
+    if (importance)
+        for (std::size_t c = 0; c * stride < m; ++c) keptAt[c + 1] = keptAt[c] + states(c * stride);
+    std::vector<double> kept(importance ? keptAt[(m - 1) / stride + 1] : 0);
+    std::vector<double> next(widest + 1), here(widest + 1);
+    for (std::size_t w = m; w-- > 0;) {
+        backward(walk, w, p, next.data(), here.data());
+        next.swap(here);
+        if (importance && w % stride == 0) std::copy_n(next.begin(), states(w), kept.begin() + std::ptrdiff_t(keptAt[w / stride]));
+    }
+    const double r = next[0];
+    if (!importance) return r;
+
+    // stretch holds levels first + 1 .. last of one stretch at offsets at[i]; the level past the
+    // last has no states, so it is left empty.
+    std::size_t room = 0;
+    for (std::size_t first = 0; first < m; first += stride) {
+        std::size_t sum = 0;
+        for (std::size_t w = first + 1; w <= std::min(first + stride, m); ++w) sum += states(w);
+        room = std::max(room, sum);
+    }
+    std::vector<double> stretch(room + 1), reach(widest + 1), reachNext(widest + 1);
+    std::vector<std::size_t> at(stride + 2);
+    reach[0] = 1.0;
+    for (std::size_t first = 0; first < m; first += stride) {
+        const std::size_t last = std::min(first + stride, m), top = last - first;
+        for (std::size_t i = 1; i <= top; ++i) at[i + 1] = (i == 1 ? 0 : at[i]) + states(first + i);
+        at[1] = 0;
+        double* const level = stretch.data();
+        if (last < m) std::copy_n(kept.begin() + std::ptrdiff_t(keptAt[last / stride]), states(last), level + at[top]);
+        for (std::size_t i = top; i-- > 1;) backward(walk, first + i, p, level + at[i + 1], level + at[i]);
+        for (std::size_t w = first; w < last; ++w) {
+            const auto& steps = walk.levels[w];
+            const double* below = level + at[w + 1 - first];
+            std::fill_n(reachNext.begin(), states(w + 1), 0.0);
+            const auto e = std::size_t(walk.wires[w].element) - 1;
+            if (walk.decided[w]) {
+                for (std::size_t s = 0; s < steps.size(); ++s)
+                    if (steps[s].lo >= 0) reachNext[std::size_t(steps[s].lo)] += reach[s];
+            } else {
+                const double pe = p[e];
+                double sum = 0;
+                for (std::size_t s = 0; s < steps.size(); ++s) {
+                    const double a = reach[s];
+                    const int lo = steps[s].lo, hi = steps[s].hi;
+                    if (lo >= 0) reachNext[std::size_t(lo)] += a * (1 - pe);
+                    if (hi >= 0) reachNext[std::size_t(hi)] += a * pe;
+                    sum += a * (worth(hi, below) - worth(lo, below));
+                }
+                (*importance)[e] += sum;
+            }
+            reach.swap(reachNext);
+        }
+    }
+    return r;
+}
+
+bool conducts(const Walk& walk, const structure::Elements& working) {
+    int s = 0;
+    for (std::size_t w = 0; w < walk.levels.size() && s >= 0; ++w) {
+        const Step& step = walk.levels[w][std::size_t(s)];
+        s = working.contains(walk.wires[w].element) ? step.hi : step.lo;
+    }
+    return s == kJoined;
 }
 
 }  // namespace analysis::frontier

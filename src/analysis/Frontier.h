@@ -1,6 +1,7 @@
 #pragma once
 // A two-terminal network walked wire by wire: the states of its frontier, level by level, and
-// where each wire's two outcomes lead. The decision diagram is put together from it bottom up.
+// where each wire's two outcomes lead. R and the importances are taken from it directly; the
+// decision diagram is put together from it bottom up.
 #include <vector>
 
 #include "structure/Lesson.h"
@@ -29,5 +30,15 @@ struct Walk {
 };
 
 Walk walk(const structure::Network& net);
+
+// Straight from the walk's states, no diagram needed: the chance that input and output are joined
+// when element e works with probability p[e - 1]; with `importance` given, also every element's
+// Birnbaum importance there ([e - 1], zero for an element no wire carries). Each element branches
+// on its first wire only and every path crosses every level, so the chance of reaching a state
+// times the difference its two outcomes make, summed over that wire's states, is the importance.
+double reliability(const Walk& walk, const std::vector<double>& p, std::vector<double>* importance = nullptr);
+
+// Whether the working elements join input and output, following the states.
+bool conducts(const Walk& walk, const structure::Elements& working);
 
 }  // namespace analysis::frontier

@@ -1,6 +1,7 @@
 #pragma once
-// Random structures for property tests: block trees of every kind with networks inside, elements
-// repeated at will, from a fixed seed so a failure comes back on the next run.
+// Random structures for property tests: block trees of every kind with networks inside, sparse
+// networks with their terminals anywhere, elements repeated at will, from a fixed seed so a
+// failure comes back on the next run.
 #include <random>
 
 #include "structure/Lesson.h"
@@ -17,6 +18,16 @@ struct RandomStructures {
         n.input = 0;
         n.output = n.junctions - 1;
         const int wires = pick(1, 12);
+        for (int w = 0; w < wires; ++w) n.wires.push_back({pick(0, n.junctions - 1), pick(0, n.junctions - 1), pick(1, elements)});
+        return n;
+    }
+    structure::Network sparse(int elements) {
+        structure::Network n;
+        n.junctions = pick(2, 14);
+        n.input = pick(0, n.junctions - 1);
+        n.output = pick(0, n.junctions - 1);
+        if (n.output == n.input) n.output = (n.input + 1) % n.junctions;
+        const int wires = pick(1, 20);
         for (int w = 0; w < wires; ++w) n.wires.push_back({pick(0, n.junctions - 1), pick(0, n.junctions - 1), pick(1, elements)});
         return n;
     }
