@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
@@ -15,13 +14,11 @@
 
 #include "Cases.h"
 #include "ClosedForms.h"
+#include "ProgramRun.h"
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    QString out, err;
-};
+using cases::Outcome;
 
 bool oneLine(const QString& err) { return err.startsWith(QStringLiteral("korvidan: ")) && err.count(QLatin1Char('\n')) == 1 && err.endsWith(QLatin1Char('\n')); }
 
@@ -59,26 +56,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     Outcome run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1760000000"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(KORVIDAN_BIN), args);
-        Outcome o;
-        if (!p.waitForFinished(120'000)) {
-            ADD_FAILURE() << "korvidan did not finish: " << args.join(QLatin1Char(' ')).toStdString();
-            p.kill();
-            p.waitForFinished();
-            return o;
-        }
-        o.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        o.out = QString::fromUtf8(p.readAllStandardOutput());
-        o.err = QString::fromUtf8(p.readAllStandardError());
-        return o;
+        return cases::runProgram(QStringLiteral(KORVIDAN_BIN), dir.path(), args, {QStringLiteral("SOURCE_DATE_EPOCH=1760000000")},
+                                 {}, 120'000);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }

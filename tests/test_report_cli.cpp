@@ -19,6 +19,7 @@
 #include "Cases.h"
 #include "ClosedForms.h"
 #include "Fixture.h"
+#include "ProgramRun.h"
 #include "ReportFigures.h"
 #include "analysis/AnalysisTexts.h"
 #include "app/StartLanguage.h"
@@ -28,10 +29,7 @@ namespace {
 
 using schemes::Scheme;
 
-struct Outcome {
-    int code = -1;
-    QString out, err;
-};
+using cases::Outcome;
 
 class CommandLine : public AppFixture {
 protected:
@@ -40,35 +38,15 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
 
-    // Runs the program in the temporary folder, without a display and with an X11 platform
-    // asked for, as on a server where a script makes handouts.
-    // More of the environment: NAME=value each.
+    // Runs the program in the temporary folder; more of the environment: NAME=value each.
     Outcome run(const QStringList& args, const QString& epoch = {}, std::function<void()> inChild = {},
                 const QStringList& more = {}) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
-        env.remove(QStringLiteral("KORVIDAN_REPORT_FIRST_PAINT"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        if (!epoch.isEmpty()) env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), epoch);
-        for (const QString& m : more) env.insert(m.section(QLatin1Char('='), 0, 0), m.section(QLatin1Char('='), 1));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        if (inChild) p.setChildProcessModifier(inChild);
-        p.start(QStringLiteral(KORVIDAN_BIN), args);
-        Outcome o;
-        if (!p.waitForFinished(60'000)) {
-            ADD_FAILURE() << "korvidan did not finish: " << args.join(QLatin1Char(' ')).toStdString();
-            p.kill();
-            p.waitForFinished();
-            return o;
-        }
-        o.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        o.out = QString::fromUtf8(p.readAllStandardOutput());
-        o.err = QString::fromUtf8(p.readAllStandardError());
-        return o;
+        QStringList env;
+        if (!epoch.isEmpty()) env << QStringLiteral("SOURCE_DATE_EPOCH=") + epoch;
+        env += more;
+        return cases::runProgram(QStringLiteral(KORVIDAN_BIN), dir.path(), args, env,
+                                 {QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("KORVIDAN_REPORT_FIRST_PAINT")}, 60'000,
+                                 std::move(inChild));
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
