@@ -92,6 +92,8 @@ ScramRun runScram(const QString& scram, const Model& m, const QString& report) {
 struct Ours {
     std::vector<std::pair<QString, double>> probability;
     std::vector<std::pair<QString, QString>> cuts;
+    double buildMs = 0, probabilityMs = 0, cutsMs = 0;  // summed over the top events
+    std::size_t nodes = 0;
 };
 
 bool coherent(const structure::Block& b) {
@@ -104,15 +106,25 @@ bool coherent(const structure::Block& b) {
 Ours analyse(const structure::Lesson& l) {
     Ours out;
     for (const structure::Structure& s : l.structures) {
+        using Clock = std::chrono::steady_clock;
+        auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+        const auto t0 = Clock::now();
         const auto engine = analysis::diagrams(s.logic);
+        const auto t1 = Clock::now();
         std::vector<double> p;
         for (int e = 1; e <= engine->elements(); ++e) {
             const auto& el = l.elements[std::size_t(e - 1)];
             p.push_back(el.p ? *el.p : l.defaults.p);
         }
         out.probability.push_back({s.id, 1 - engine->reliability(p)});
+        const auto t2 = Clock::now();
         out.cuts.push_back({s.id, coherent(s.logic) ? QString::fromStdString(engine->minimalCuts(0).count.get_str())
                                                     : QStringLiteral("(not coherent)")});
+        const auto t3 = Clock::now();
+        out.buildMs += ms(t0, t1);
+        out.probabilityMs += ms(t1, t2);
+        out.cutsMs += ms(t2, t3);
+        out.nodes += engine->diagramNodes();
     }
     return out;
 }
@@ -245,7 +257,7 @@ QByteArray plant(int functions, int trainsPerFunction, int supports, unsigned se
            "</define-fault-tree>\n" + g.events(b) + "</opsa-mef>\n";
 }
 
-QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& xml) {
+QString write(const QDir& dir, const QString& name, const QByteArray& xml) {
     const QString path = dir.filePath(name);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write(xml);
@@ -267,6 +279,13 @@ int main(int argc, char** argv) {
         std::printf("bench_scram: scram is not installed; nothing to compare against\n");
         return 0;
     }
+    // bench_scram [--engine] [NAME-PART]: only the models whose name holds the part; --engine
+    // measures our engine alone, phase by phase, without running scram. KORVIDAN_BENCH_KEEP=DIR
+    // writes the generated models there too, for a profiler.
+    QStringList args = app.arguments().mid(1);
+    const bool engineOnly = args.removeAll(QStringLiteral("--engine")) > 0;
+    const QString only = args.value(0);
+    const QString keep = qEnvironmentVariable("KORVIDAN_BENCH_KEEP");
     QTemporaryDir dir;
     const QDir input(QStringLiteral("/usr/share/scram/input"));
     std::vector<Model> models;
@@ -290,14 +309,19 @@ int main(int argc, char** argv) {
                                     std::pair{"plant 16x4", plant(16, 4, 12, 3)}}) {
         const QString file = QString::fromLatin1(name).section(QLatin1Char(' '), 0, 1).replace(QLatin1Char(' '), QLatin1Char('-')) +
                              QStringLiteral(".xml");
-        models.push_back({QString::fromLatin1(name), {write(dir, file, xml)}, 100, 5});
+        models.push_back({QString::fromLatin1(name), {write(QDir(dir.path()), file, xml)}, 100, 5});
+        if (!keep.isEmpty()) write(QDir(keep), file, xml);
     }
+    if (!only.isEmpty())
+        models.erase(std::remove_if(models.begin(), models.end(), [&](const Model& m) { return !m.name.contains(only, Qt::CaseInsensitive); }),
+                     models.end());
 
-    std::printf("bench_scram: fault trees beside scram (--bdd --probability true), same models\n");
-    std::printf("(a) ours = engine only, import excluded: build the diagram, R, count the minimal cut sets\n"
+    if (engineOnly) std::printf("bench_scram --engine: our engine alone, medians, phase by phase\n");
+    else std::printf("bench_scram: fault trees beside scram (--bdd --probability true), same models\n");
+    if (!engineOnly) std::printf("(a) ours = engine only, import excluded: build the diagram, R, count the minimal cut sets\n"
                 "    (of coherent trees);\n"
                 "    scram = its report's calculation time (products + probability). Goal: ours <= 0.5 x scram.\n");
-    std::printf("(b) whole processes, wall time: korvidan --lesson FILE... --report OUT.json against scram,\n"
+    if (!engineOnly) std::printf("(b) whole processes, wall time: korvidan --lesson FILE... --report OUT.json against scram,\n"
                 "    where scram's takes over 100 ms. Goal: ours <= scram.\n\n");
     struct Row {
         QString name;
@@ -326,16 +350,24 @@ int main(int argc, char** argv) {
 
         // Ours: repeat until about half a second has gone, at least three times.
         Ours ours;
-        std::vector<double> times;
+        std::vector<double> times, build, probability, cuts;
         double spent = 0;
         while (times.size() < 3 || (spent < 500 && times.size() < 50)) {
             const auto start = std::chrono::steady_clock::now();
             ours = analyse(lesson);
             const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
             times.push_back(ms.count());
+            build.push_back(ours.buildMs);
+            probability.push_back(ours.probabilityMs);
+            cuts.push_back(ours.cutsMs);
             spent += ms.count();
         }
         row.ours = median(times);
+        if (engineOnly) {
+            std::printf("%-26s %6d events  %10.3f ms: diagram %.3f, probability %.3f, cut sets %.3f; %zu nodes\n",
+                        qPrintable(m.name), row.events, row.ours, median(build), median(probability), median(cuts), ours.nodes);
+            continue;
+        }
 
         std::vector<double> reported, wall;
         ScramRun last;
@@ -375,6 +407,7 @@ int main(int argc, char** argv) {
         rows.push_back(row);
     }
 
+    if (engineOnly) return 0;
     std::printf("\n%-26s %6s %12s %12s %8s   %12s %12s %8s\n", "model", "events", "ours ms", "scram ms", "ratio",
                 "korvidan ms", "scram ms", "ratio");
     std::printf("%-26s %6s %12s %12s %8s   %12s %12s %8s\n", "", "", "(a) engine", "(a) report", "", "(b) process",

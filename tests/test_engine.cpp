@@ -80,6 +80,13 @@ void expectSameEngines(const Block& logic, std::mt19937& gen) {
         const auto bi = engine->birnbaum(p), bo = oracle->birnbaum(p);
         for (int e = 0; e < n; ++e) EXPECT_NEAR(bi[e], bo[e], 1e-12) << "element " << e + 1;
     }
+    // Several points in one call (more than one walk's worth) give each point's own R.
+    std::vector<std::vector<double>> points(11, std::vector<double>(n));
+    for (auto& p : points)
+        for (double& x : p) x = unit(gen);
+    const std::vector<double> together = engine->reliabilities(points);
+    ASSERT_EQ(together.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) EXPECT_NEAR(together[i], oracle->reliability(points[i]), 1e-12) << "point " << i;
     EXPECT_EQ(engine->polynomial(), oracle->polynomial());
 }
 

@@ -362,14 +362,17 @@ TEST(ExampleLessons, LoadAndGiveTheFiguresWorkedByHand) {
         for (const structure::Element& e : l.elements) EXPECT_FALSE(e.nameRu.isEmpty() || e.nameEn.isEmpty()) << e.id.toStdString();
         for (const structure::Structure& st : l.structures) {
             const auto engine = analysis::diagrams(st.logic);
-            if (ex.reliability)
+            if (ex.reliability) {
                 for (double p : {0.5, 0.9, 0.99})
                     EXPECT_NEAR(engine->reliability(std::vector<double>(std::size_t(ex.elements), p)), ex.reliability(p), 1e-12)
                         << st.id.toStdString() << " p " << p;
+            }
         }
         const auto first = analysis::diagrams(l.structures[0].logic);
         EXPECT_EQ(first->minimalPaths(0).count, ex.paths);
-        if (ex.cuts >= 0) EXPECT_EQ(first->minimalCuts(0).count, ex.cuts);
+        if (ex.cuts >= 0) {
+            EXPECT_EQ(first->minimalCuts(0).count, ex.cuts);
+        }
         // A drawing given by hand keeps its squares apart, as the automatic one does.
         for (const structure::Structure& st : l.structures) {
             if (!st.drawing) continue;

@@ -112,10 +112,66 @@ private:
     std::vector<char> used_;   // per level: some node has it
 };
 
-struct PairHash {
-    std::size_t operator()(std::uint64_t k) const { return std::size_t((k ^ (k >> 31)) * 0x9E3779B97F4A7C15ull); }
+// What an operation gave on a pair of nodes: one flat table for every operation, a place per
+// hash, a newer answer taking an older one's place. It grows with use up to a bound, so what is
+// lost is only recomputed; small tables touch few fresh pages, which matters more than the lost
+// answers.
+class Cache {
+public:
+    enum Op : int { And, Or, Without, Split };
+    bool find(Op op, int a, int b, int& out) const {
+        const Entry& e = entries_[slot(op, a, b)];
+        if (e.op != op || e.a != a || e.b != b) return false;
+        out = e.r;
+        return true;
+    }
+    int put(Op op, int a, int b, int r) {
+        entries_[slot(op, a, b)] = {a, b, op, r};
+        return r;
+    }
+    // As many places as the diagrams have nodes, within bounds: called as they grow.
+    void fit(std::size_t nodes) {
+        while (entries_.size() * 2 < nodes && entries_.size() < kMost) grow();
+    }
+
+private:
+    struct Entry {
+        int a, b, op, r;
+    };
+    static constexpr std::size_t kMost = std::size_t(1) << 23;  // 128 MiB
+    std::size_t slot(int op, int a, int b) const {
+        std::uint64_t k = (std::uint64_t(std::uint32_t(a)) << 32 | std::uint32_t(b)) * 0x9E3779B97F4A7C15ull;
+        k ^= (k >> 29) + std::uint64_t(op) * 0xC2B2AE3D27D4EB4Full;
+        k *= 0xBF58476D1CE4E5B9ull;
+        return std::size_t(k >> 32) & (entries_.size() - 1);
+    }
+    void grow() {
+        std::vector<Entry> old(entries_.size() * 2, Entry{0, 0, -1, 0});
+        old.swap(entries_);
+        for (const Entry& e : old)
+            if (e.op >= 0) entries_[slot(e.op, e.a, e.b)] = e;
+    }
+    std::vector<Entry> entries_ = std::vector<Entry>(std::size_t(1) << 10, Entry{0, 0, -1, 0});
 };
-using Memo = std::unordered_map<std::uint64_t, int, PairHash>;
+
+// What an operation on one node gave, by the node's number: exact, as these walks rely on
+// visiting each node once.
+class NodeMemo {
+public:
+    bool find(int u, int& out) const {
+        if (std::size_t(u) >= done_.size() || done_[std::size_t(u)] < 0) return false;
+        out = done_[std::size_t(u)];
+        return true;
+    }
+    int put(int u, int r) {
+        if (std::size_t(u) >= done_.size()) done_.resize(std::max(std::size_t(u) + 1, done_.size() * 2), -1);
+        return done_[std::size_t(u)] = r;
+    }
+
+private:
+    std::vector<int> done_;
+};
+
 std::uint64_t key(int a, int b) { return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b); }
 
 // The operations on binary diagrams the construction and the sets need.
@@ -126,20 +182,21 @@ public:
     int var(int level) { return b.make(level, kFalse, kTrue); }
     int negate(int f) {
         if (f <= kTrue) return 1 - f;
-        if (auto it = not_.find(f); it != not_.end()) return it->second;
+        if (int r; not_.find(f, r)) return r;
         const int r = b.make(b.level(f), negate(b.lo(f)), negate(b.hi(f)));
-        return not_[f] = r;
+        return not_.put(f, r);
     }
     int conj(int f, int g) {
         if (f == kFalse || g == kFalse) return kFalse;
         if (f == kTrue) return g;
         if (g == kTrue || f == g) return f;
         if (f > g) std::swap(f, g);
-        if (auto it = and_.find(key(f, g)); it != and_.end()) return it->second;
+        if (int r; cache.find(Cache::And, f, g, r)) return r;
         const int lf = b.level(f), lg = b.level(g), l = std::min(lf, lg);
         const int r = b.make(l, conj(lf == l ? b.lo(f) : f, lg == l ? b.lo(g) : g),
                              conj(lf == l ? b.hi(f) : f, lg == l ? b.hi(g) : g));
-        return and_[key(f, g)] = r;
+        cache.fit(std::size_t(b.size()));
+        return cache.put(Cache::And, f, g, r);
     }
     // Directly rather than through negations, which would copy both operands whole.
     int disj(int f, int g) {
@@ -147,11 +204,12 @@ public:
         if (f == kFalse) return g;
         if (g == kFalse || f == g) return f;
         if (f > g) std::swap(f, g);
-        if (auto it = or_.find(key(f, g)); it != or_.end()) return it->second;
+        if (int r; cache.find(Cache::Or, f, g, r)) return r;
         const int lf = b.level(f), lg = b.level(g), l = std::min(lf, lg);
         const int r = b.make(l, disj(lf == l ? b.lo(f) : f, lg == l ? b.lo(g) : g),
                              disj(lf == l ? b.hi(f) : f, lg == l ? b.hi(g) : g));
-        return or_[key(f, g)] = r;
+        cache.fit(std::size_t(b.size()));
+        return cache.put(Cache::Or, f, g, r);
     }
     // x ? hi : lo for a variable at this level; at once where the level is above both.
     int choose(int level, int lo, int hi) {
@@ -160,9 +218,10 @@ public:
         return disj(conj(x, hi), conj(negate(x), lo));
     }
 
+    Cache cache;  // also the minimal sets' operations
+
 private:
-    Memo and_, or_;
-    std::unordered_map<int, int> not_;
+    NodeMemo not_;
 };
 
 // The order of the variables: an element's level is its place of first appearance.
@@ -186,7 +245,7 @@ private:
 
 class Diagrams final : public Engine {
 public:
-    explicit Diagrams(const Block& logic) : n_(structure::elementsOf(logic).last()), order_(n_) {
+    explicit Diagrams(const Block& logic) : n_(structure::elementsOf(logic).last()), order_(n_), monotone_(monotone(logic)) {
         // Levels are given in the order of first appearance before anything is built.
         assignLevels(logic);
         for (int e = 1; e <= n_; ++e) order_.levelOf(e);  // unused elements last, never tested
@@ -213,7 +272,38 @@ public:
     double reliability(const std::vector<double>& p) const override {
         if (walk_) return frontier::reliability(*walk_, p);
         const int top = root();
-        return upward(p)[top];
+        return upward(p)[std::size_t(top)];
+    }
+
+    // A few points per walk of the nodes: each node's values for them lie side by side, so its
+    // children are read once for all of them.
+    std::vector<double> reliabilities(const std::vector<std::vector<double>>& ps) const override {
+        if (walk_) return Engine::reliabilities(ps);
+        constexpr std::size_t kAtOnce = 8;
+        const int top = root();
+        std::vector<double> out, pe;
+        std::vector<double>& r = values_;
+        for (std::size_t first = 0; first < ps.size(); first += kAtOnce) {
+            const std::size_t b = std::min(kAtOnce, ps.size() - first);
+            pe.assign(std::size_t(n_ + 1) * b, 0.0);
+            for (std::size_t j = 0; j < b; ++j)
+                for (int e = 1; e <= n_; ++e) pe[std::size_t(e) * b + j] = ps[first + j][std::size_t(e - 1)];
+            // Every node under the root is written before it is read: only the leaves are set.
+            if (r.size() < std::size_t(std::max(top + 1, 2)) * b) r.resize(std::size_t(std::max(top + 1, 2)) * b);
+            for (std::size_t j = 0; j < b; ++j) {
+                r[kFalse * b + j] = 0;
+                r[kTrue * b + j] = 1;
+            }
+            for (int u : reachable_) {
+                const double* p = &pe[std::size_t(element(u)) * b];
+                const double* lo = &r[std::size_t(f().lo(u)) * b];
+                const double* hi = &r[std::size_t(f().hi(u)) * b];
+                double* here = &r[std::size_t(u) * b];
+                for (std::size_t j = 0; j < b; ++j) here[j] = lo[j] + p[j] * (hi[j] - lo[j]);
+            }
+            for (std::size_t j = 0; j < b; ++j) out.push_back(r[std::size_t(top) * b + j]);
+        }
+        return out;
     }
 
     // One pass down gives the chance of reaching each node, one up its R; a node on element e
@@ -226,7 +316,7 @@ public:
             return out;
         }
         const int top = root();
-        const std::vector<double> r = upward(p);
+        const std::vector<double>& r = upward(p);
         std::vector<double> reach(f().size());
         reach[top] = 1;
         for (auto it = reachable_.rbegin(); it != reachable_.rend(); ++it) {
@@ -240,13 +330,23 @@ public:
     }
 
     // R(u) = R(lo) + p (R(hi) - R(lo)) at every node: a skipped variable contributes (1 - p) + p.
+    // A node's polynomial is let go once its last parent has used it, so only the diagram's
+    // current cut through the nodes is held.
     Polynomial polynomial() const override {
         const int top = root();
-        std::vector<Polynomial> r(f().size());
+        std::vector<int> parents(std::size_t(std::max(top + 1, 2)));
+        for (int u : reachable_) {
+            ++parents[std::size_t(f().lo(u))];
+            ++parents[std::size_t(f().hi(u))];
+        }
+        std::vector<Polynomial> r(parents.size());
         r[kFalse] = {0};
         r[kTrue] = {1};
+        auto used = [&](int u) {
+            if (u > kTrue && --parents[std::size_t(u)] == 0) Polynomial().swap(r[std::size_t(u)]);
+        };
         for (int u : reachable_) {
-            const Polynomial &lo = r[f().lo(u)], &hi = r[f().hi(u)];
+            const Polynomial &lo = r[std::size_t(f().lo(u))], &hi = r[std::size_t(f().hi(u))];
             Polynomial out(std::max(lo.size(), hi.size()) + 1);
             for (std::size_t k = 0; k < lo.size(); ++k) {
                 out[k] += lo[k];
@@ -254,21 +354,23 @@ public:
             }
             for (std::size_t k = 0; k < hi.size(); ++k) out[k + 1] += hi[k];
             while (out.size() > 1 && out.back() == 0) out.pop_back();
-            r[u] = std::move(out);
+            r[std::size_t(u)] = std::move(out);
+            used(f().lo(u));
+            used(f().hi(u));
         }
-        Polynomial out = r[top];
-        out.resize(n_ + 1);
+        Polynomial out = r[std::size_t(top)];
+        out.resize(std::size_t(n_) + 1);
         return out;
     }
 
     SetList minimalPaths(std::size_t cap) const override { return list(paths(), cap); }
     SetList minimalCuts(std::size_t cap) const override { return list(cuts(), cap); }
     SetList wholePaths(const Elements& working, std::size_t cap) const override {
-        std::unordered_map<int, int> memo;
+        NodeMemo memo;
         return list(within(paths(), working, true, memo), cap);
     }
     SetList completeCuts(const Elements& working, std::size_t cap) const override {
-        std::unordered_map<int, int> memo;
+        NodeMemo memo;
         return list(within(cuts(), working, false, memo), cap);
     }
 
@@ -305,19 +407,26 @@ private:
         switch (b.kind) {
         case Block::Kind::Element: return logic_.var(order_.levelOf(b.element));
         case Block::Kind::Not: return logic_.negate(build(b.parts.at(0)));
-        case Block::Kind::Series: {
-            int r = kTrue;
-            for (const Block& part : b.parts) r = logic_.conj(r, build(part));
-            return r;
-        }
+        case Block::Kind::Series:
         case Block::Kind::Parallel: {
-            int r = kFalse;
-            for (const Block& part : b.parts) r = logic_.disj(r, build(part));
-            return r;
+            const bool series = b.kind == Block::Kind::Series;
+            std::vector<int> built;
+            for (const Block& part : b.parts) built.push_back(build(part));
+            // Parts whose diagrams start lowest first, then pairwise: each step joins diagrams
+            // over nearby variables, which keeps the diagrams made on the way small.
+            std::stable_sort(built.begin(), built.end(), [&](int x, int y) { return f().level(x) > f().level(y); });
+            while (built.size() > 1) {
+                std::vector<int> joined;
+                for (std::size_t i = 0; i + 1 < built.size(); i += 2)
+                    joined.push_back(series ? logic_.conj(built[i], built[i + 1]) : logic_.disj(built[i], built[i + 1]));
+                if (built.size() % 2) joined.push_back(built.back());
+                built.swap(joined);
+            }
+            return built.empty() ? (series ? kTrue : kFalse) : built[0];
         }
         case Block::Kind::Vote: {
             // at[j]: at least j of the parts from here on work; parts taken last to first.
-            const int k = b.k, m = int(b.parts.size());
+            const int k = b.k;
             std::vector<int> at(k + 1, kFalse);
             at[0] = kTrue;
             if (std::vector<int> levels = elementLevels(b.parts); !levels.empty()) {
@@ -327,8 +436,11 @@ private:
                     for (int j = k; j >= 1; --j) at[j] = logic_.b.make(*it, at[j], at[j - 1]);
                 return at[k];
             }
-            for (int i = m - 1; i >= 0; --i) {
-                const int x = build(b.parts[i]);
+            // Parts whose diagrams start lowest first, as for series and parallel.
+            std::vector<int> built;
+            for (const Block& part : b.parts) built.push_back(build(part));
+            std::stable_sort(built.begin(), built.end(), [&](int x, int y) { return f().level(x) > f().level(y); });
+            for (const int x : built) {
                 for (int j = k; j >= 1; --j) at[j] = logic_.disj(logic_.conj(x, at[j - 1]), logic_.conj(logic_.negate(x), at[j]));
             }
             return at[k];
@@ -403,6 +515,8 @@ private:
     }
 
     // The nodes under the root, children before parents (a node is made after its children).
+    // Where the diagrams made on the way outnumber them, they move to a table of their own and
+    // the rest is freed: every later walk then touches only them.
     void collect() const {
         std::vector<char> under(std::size_t(std::max(root_ + 1, 2)));
         under[std::size_t(root_)] = 1;
@@ -412,14 +526,31 @@ private:
                 under[std::size_t(f().lo(u))] = under[std::size_t(f().hi(u))] = 1;
             }
         std::reverse(reachable_.begin(), reachable_.end());
+        if (reachable_.size() * 2 < std::size_t(f().size())) compact();
+    }
+    void compact() const {
+        Logic kept;
+        kept.b.reserve(reachable_.size());
+        std::vector<int> to(std::size_t(root_) + 1);
+        to[kTrue] = kTrue;
+        for (int& u : reachable_) {
+            to[std::size_t(u)] = kept.b.append(f().level(u), to[std::size_t(f().lo(u))], to[std::size_t(f().hi(u))]);
+            u = to[std::size_t(u)];
+        }
+        root_ = to[std::size_t(root_)];
+        logic_ = std::move(kept);
     }
 
-    std::vector<double> upward(const std::vector<double>& p) const {
-        std::vector<double> r(f().size());
+    // R of every node under the root, in a buffer kept for the next call: fresh memory costs
+    // more than the walk on a large diagram.
+    const std::vector<double>& upward(const std::vector<double>& p) const {
+        std::vector<double>& r = values_;
+        if (r.size() < std::size_t(std::max(root_ + 1, 2))) r.resize(std::size_t(std::max(root_ + 1, 2)));
+        r[kFalse] = 0;
         r[kTrue] = 1;
         for (int u : reachable_) {
-            const double pe = p[element(u) - 1];
-            r[u] = r[f().lo(u)] + pe * (r[f().hi(u)] - r[f().lo(u)]);
+            const double pe = p[std::size_t(element(u) - 1)];
+            r[std::size_t(u)] = r[std::size_t(f().lo(u))] + pe * (r[std::size_t(f().hi(u))] - r[std::size_t(f().lo(u))]);
         }
         return r;
     }
@@ -428,111 +559,125 @@ private:
     // Each family on first need, apart: a fault tree's cut sets are often asked for alone, and
     // its path sets may be far more numerous.
     int paths() const {
-        if (!paths_) paths_ = minimal(root(), minMemo_, withoutMemo_, upMemo_);
+        if (!paths_) paths_ = minimal(root());
         return *paths_;
     }
     int cuts() const {
         if (!cuts_) {
-            Memo dualMemo;
-            cuts_ = minimal(dualOf(root(), dualMemo), minMemo_, withoutMemo_, upMemo_);
+            NodeMemo dualMemo;
+            cuts_ = minimal(dualOf(root(), dualMemo));
         }
         return *cuts_;
     }
     // The dual g(F) = not f(complement of F): its minimal true sets are the minimal cut sets.
-    int dualOf(int u, Memo& memo) const {
+    int dualOf(int u, NodeMemo& memo) const {
         if (u <= kTrue) return 1 - u;
-        if (auto it = memo.find(u); it != memo.end()) return it->second;
+        if (int r; memo.find(u, r)) return r;
         const int lo = dualOf(f().lo(u), memo), hi = dualOf(f().hi(u), memo);
-        return memo[u] = logic_.b.make(f().level(u), hi, lo);
+        return memo.put(u, logic_.b.make(f().level(u), hi, lo));
     }
-    // The upward closure: true on a set when true on one of its subsets (f itself when coherent).
-    int upward(int u, Memo& memo) const {
+    // The upward closure: true on a set when true on one of its subsets (f itself when coherent,
+    // so not built then).
+    int upward(int u) const {
         if (u <= kTrue) return u;
-        if (auto it = memo.find(u); it != memo.end()) return it->second;
-        const int lo = upward(f().lo(u), memo);
-        const int hi = logic_.disj(lo, upward(f().hi(u), memo));
-        return memo[u] = logic_.b.make(f().level(u), lo, hi);
+        if (int r; upMemo_.find(u, r)) return r;
+        const int lo = upward(f().lo(u));
+        const int hi = logic_.disj(lo, upward(f().hi(u)));
+        return upMemo_.put(u, logic_.b.make(f().level(u), lo, hi));
     }
     // The minimal true sets of f, as a zero-suppressed diagram: those without x are the minimal
     // sets of f0; those with x add x to a minimal set of f1 none of whose subsets makes f0 true.
-    int minimal(int u, Memo& memo, Memo& withoutMemo, Memo& upMemo) const {
+    int minimal(int u) const {
         if (u <= kTrue) return u;
-        if (auto it = memo.find(u); it != memo.end()) return it->second;
-        const int lo = minimal(f().lo(u), memo, withoutMemo, upMemo);
-        const int hi = without(minimal(f().hi(u), memo, withoutMemo, upMemo), upward(f().lo(u), upMemo), withoutMemo);
-        return memo[u] = z_.make(f().level(u), lo, hi);
+        if (int r; minMemo_.find(u, r)) return r;
+        const int lo = minimal(f().lo(u));
+        const int hi = without(minimal(f().hi(u)), monotone_ ? f().lo(u) : upward(f().lo(u)));
+        return minMemo_.put(u, z_.make(f().level(u), lo, hi));
     }
     // The sets of family z on which the binary diagram g is false.
-    int without(int z, int g, Memo& memo) const {
+    int without(int z, int g) const {
         if (z == kFalse || g == kTrue) return kFalse;
         if (g == kFalse) return z;
         if (z == kTrue) {
             while (g > kTrue) g = f().lo(g);
             return g == kTrue ? kFalse : kTrue;
         }
-        if (auto it = memo.find(key(z, g)); it != memo.end()) return it->second;
+        if (int r; logic_.cache.find(Cache::Without, z, g, r)) return r;
         const int lz = z_.level(z), lg = f().level(g);
         int r;
         if (lg < lz) {
-            r = without(z, f().lo(g), memo);
+            r = without(z, f().lo(g));
         } else if (lz < lg) {
-            r = z_.make(lz, without(z_.lo(z), g, memo), without(z_.hi(z), g, memo));
+            r = z_.make(lz, without(z_.lo(z), g), without(z_.hi(z), g));
         } else {
-            r = z_.make(lz, without(z_.lo(z), f().lo(g), memo), without(z_.hi(z), f().hi(g), memo));
+            r = z_.make(lz, without(z_.lo(z), f().lo(g)), without(z_.hi(z), f().hi(g)));
         }
-        return memo[key(z, g)] = r;
+        logic_.cache.fit(std::size_t(z_.size()));
+        return logic_.cache.put(Cache::Without, z, g, r);
     }
     // The sets of z inside the working elements (inside) or outside them.
-    int within(int z, const Elements& working, bool inside, std::unordered_map<int, int>& memo) const {
+    int within(int z, const Elements& working, bool inside, NodeMemo& memo) const {
         if (z <= kTrue) return z;
-        if (auto it = memo.find(z); it != memo.end()) return it->second;
+        if (int r; memo.find(z, r)) return r;
         const int e = order_.elementAt()[z_.level(z)];
         const int lo = within(z_.lo(z), working, inside, memo);
         const int r = working.contains(e) == inside ? z_.make(z_.level(z), lo, within(z_.hi(z), working, inside, memo)) : lo;
-        return memo[z] = r;
+        return memo.put(z, r);
     }
 
-    // Sizes present in family z, as a bit set.
-    const std::vector<std::uint64_t>& sizes(int z) const {
-        const std::size_t words = std::size_t(n_) / 64 + 1;
-        if (int(sizes_.size()) <= z) sizes_.resize(z_.size());
-        auto& s = sizes_[z];
-        if (!s.empty()) return s;
-        std::vector<std::uint64_t> out(words);
-        if (z == kTrue) {
-            out[0] = 1;
-        } else if (z != kFalse) {
-            const auto lo = sizes(z_.lo(z));
-            const auto hi = sizes(z_.hi(z));
-            for (std::size_t w = 0; w < words; ++w)
-                out[w] = lo[w] | (hi[w] << 1) | (w ? hi[w - 1] >> 63 : 0);
+    // Sizes present in family z, as a bit set of words() words; kept for every node once found.
+    std::size_t words() const { return std::size_t(n_) / 64 + 1; }
+    const std::uint64_t* sizes(int z) const {
+        const std::size_t w = words(), at = std::size_t(z);
+        if (sizesKnown_.size() <= at) {
+            sizesKnown_.resize(std::max(std::size_t(z_.size()), at + 1));
+            sizes_.resize(sizesKnown_.size() * w);
         }
-        if (int(sizes_.size()) <= z) sizes_.resize(z + 1);
-        return sizes_[z] = std::move(out);
+        if (!sizesKnown_[at]) {
+            if (z == kTrue) {
+                sizes_[at * w] = 1;
+            } else if (z != kFalse) {
+                sizes(z_.lo(z));
+                sizes(z_.hi(z));  // may move the table: read both only now
+                const std::uint64_t* lo = &sizes_[std::size_t(z_.lo(z)) * w];
+                const std::uint64_t* hi = &sizes_[std::size_t(z_.hi(z)) * w];
+                for (std::size_t i = 0; i < w; ++i) sizes_[at * w + i] = lo[i] | (hi[i] << 1) | (i ? hi[i - 1] >> 63 : 0);
+            }
+            sizesKnown_[at] = 1;
+        }
+        return &sizes_[at * w];
     }
     bool hasSize(int z, int k) const { return (sizes(z)[std::size_t(k) / 64] >> (k % 64)) & 1u; }
-    mpz_class count(int z, std::unordered_map<int, mpz_class>& memo) const {
-        if (z <= kTrue) return z;
-        if (auto it = memo.find(z); it != memo.end()) return it->second;
-        mpz_class c = count(z_.lo(z), memo) + count(z_.hi(z), memo);
-        return memo[z] = c;
+    // How many sets family z holds, with a memo by node for the one count.
+    mpz_class count(int z) const {
+        std::vector<mpz_class> memo(std::size_t(std::max(z + 1, 2)));
+        std::vector<char> known(memo.size());
+        memo[kTrue] = 1;
+        known[kFalse] = known[kTrue] = 1;
+        std::function<const mpz_class&(int)> of = [&](int u) -> const mpz_class& {
+            if (!known[std::size_t(u)]) {
+                mpz_add(memo[std::size_t(u)].get_mpz_t(), of(z_.lo(u)).get_mpz_t(), of(z_.hi(u)).get_mpz_t());
+                known[std::size_t(u)] = 1;
+            }
+            return memo[std::size_t(u)];
+        };
+        return of(z);
     }
     // The sets of z holding (with it removed) or not holding the element at this level.
-    int split(int z, int level, bool holding, Memo& memo) const {
+    int split(int z, int level, bool holding) const {
         if (z <= kTrue || z_.level(z) > level) return holding ? kFalse : z;
         if (z_.level(z) == level) return holding ? z_.hi(z) : z_.lo(z);
-        if (auto it = memo.find(key(z, level * 2 + holding)); it != memo.end()) return it->second;
-        const int r = z_.make(z_.level(z), split(z_.lo(z), level, holding, memo), split(z_.hi(z), level, holding, memo));
-        return memo[key(z, level * 2 + holding)] = r;
+        if (int r; logic_.cache.find(Cache::Split, z, level * 2 + holding, r)) return r;
+        const int r = z_.make(z_.level(z), split(z_.lo(z), level, holding), split(z_.hi(z), level, holding));
+        logic_.cache.fit(std::size_t(z_.size()));
+        return logic_.cache.put(Cache::Split, z, level * 2 + holding, r);
     }
 
     // The count, and the first sets in display order: size by size, and within a size the
     // smallest element first, taking an element where some set of the right size still can.
     SetList list(int z, std::size_t cap) const {
         SetList out;
-        std::unordered_map<int, mpz_class> memo;
-        out.count = count(z, memo);
-        Memo splits;
+        out.count = count(z);
         std::vector<int> members;
         std::function<void(int, int, int)> walk = [&](int zz, int from, int k) {
             if (out.first.size() >= cap) return;
@@ -544,13 +689,13 @@ private:
             }
             for (int e = from; e <= n_ && out.first.size() < cap; ++e) {
                 const int level = order_.levels()[e];
-                const int with = split(zz, level, true, splits);
+                const int with = split(zz, level, true);
                 if (hasSize(with, k - 1)) {
                     members.push_back(e);
                     walk(with, e + 1, k - 1);
                     members.pop_back();
                 }
-                zz = split(zz, level, false, splits);
+                zz = split(zz, level, false);
                 if (!hasSize(zz, k)) return;
             }
         };
@@ -565,8 +710,13 @@ private:
         return out;
     }
 
+    static bool monotone(const Block& b) {
+        return b.kind != Block::Kind::Not && std::all_of(b.parts.begin(), b.parts.end(), monotone);
+    }
+
     int n_;
     Order order_;
+    bool monotone_;  // no negation: working more never breaks the structure
     mutable Logic logic_;
     mutable Nodes z_{true};
     std::optional<frontier::Walk> walk_;
@@ -575,8 +725,10 @@ private:
     mutable std::vector<int> reachable_;
     mutable std::optional<int> paths_, cuts_;
     // Shared by both families: the dual's diagram shares nodes with the structure's.
-    mutable Memo minMemo_, withoutMemo_, upMemo_;
-    mutable std::vector<std::vector<std::uint64_t>> sizes_;
+    mutable NodeMemo minMemo_, upMemo_;
+    mutable std::vector<std::uint64_t> sizes_;
+    mutable std::vector<double> values_;  // R of each node, kept between calls
+    mutable std::vector<char> sizesKnown_;
 };
 
 }  // namespace

@@ -40,6 +40,13 @@ public:
     virtual SetList completeCuts(const structure::Elements& working, std::size_t cap) const = 0;
     // Element e works with probability p[e - 1], independently of the others.
     virtual double reliability(const std::vector<double>& p) const = 0;
+    // R at several points at once, ps[i] being one point's p as above; the same figures as
+    // reliability() one by one, which is what this does unless an engine can do better.
+    virtual std::vector<double> reliabilities(const std::vector<std::vector<double>>& ps) const {
+        std::vector<double> out;
+        for (const auto& p : ps) out.push_back(reliability(p));
+        return out;
+    }
     // R with the element sure to work minus R with it failed, for every element: [e - 1].
     virtual std::vector<double> birnbaum(const std::vector<double>& p) const = 0;
     virtual Polynomial polynomial() const = 0;

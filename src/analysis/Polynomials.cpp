@@ -213,28 +213,41 @@ std::optional<double> meanTimeToFailure(const Engine& engine, const std::vector<
         fastest = std::max(fastest, rates[e]);
     }
     static const Rule rule(20);
-    std::vector<double> p(n);
-    auto r = [&](double t) {
-        for (int e = 0; e < n; ++e) p[e] = std::exp(-rates[e] * t);
-        return engine.reliability(p);
-    };
-    auto panel = [&](double a, double b) {
-        double s = 0;
-        for (std::size_t i = 0; i < rule.x.size(); ++i) s += rule.w[i] * r(0.5 * (a + b) + 0.5 * (b - a) * rule.x[i]);
-        return 0.5 * (b - a) * s;
+    // The two halves of a piece are found together: their forty points in one walk of the
+    // engine, which reads each node once for several points.
+    std::vector<std::vector<double>> points;
+    // The rule on each of the given pieces.
+    auto panels = [&](std::initializer_list<std::pair<double, double>> pieces) {
+        points.resize(pieces.size() * rule.x.size(), std::vector<double>(std::size_t(n)));
+        std::size_t at = 0;
+        for (const auto& [lo, hi] : pieces)
+            for (std::size_t i = 0; i < rule.x.size(); ++i, ++at) {
+                const double t = 0.5 * (lo + hi) + 0.5 * (hi - lo) * rule.x[i];
+                for (int e = 0; e < n; ++e) points[at][std::size_t(e)] = std::exp(-rates[e] * t);
+            }
+        const std::vector<double> r = engine.reliabilities(points);
+        std::vector<double> out;
+        at = 0;
+        for (const auto& [lo, hi] : pieces) {
+            double s = 0;
+            for (std::size_t i = 0; i < rule.x.size(); ++i, ++at) s += rule.w[i] * r[at];
+            out.push_back(0.5 * (hi - lo) * s);
+        }
+        return out;
     };
     double total = 0;
     auto adaptive = [&](double a, double b) {
         struct Piece {
             double a, b, whole;
         };
-        std::vector<Piece> stack{{a, b, panel(a, b)}};
+        std::vector<Piece> stack{{a, b, panels({{a, b}})[0]}};
         double sum = 0;
         while (!stack.empty()) {
             const Piece pc = stack.back();
             stack.pop_back();
             const double m = 0.5 * (pc.a + pc.b);
-            const double l = panel(pc.a, m), h = panel(m, pc.b);
+            const std::vector<double> lh = panels({{pc.a, m}, {m, pc.b}});
+            const double l = lh[0], h = lh[1];
             if (std::abs(l + h - pc.whole) <= 1e-14 * std::max(total + sum + l + h, 1e-300) || pc.b - pc.a < 1e-9 / fastest) {
                 sum += l + h;
             } else {
