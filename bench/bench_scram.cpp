@@ -3,8 +3,9 @@
 // (a) the top-event probability and the number of minimal cut sets, our engine's time (import
 // excluded: building the diagram, R, the count of minimal cut sets) against the time scram's own
 // report gives for its analysis (products plus probability); (b) where scram's whole process
-// takes over 100 ms, our whole command-line process against scram's, wall time of each. Prints
-// medians and ratios; never judges them.
+// takes over 100 ms, our whole command-line process asked for the same figures against scram's,
+// wall time of each, and our report of every figure beside them. Prints medians and ratios;
+// never judges them.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,12 +130,13 @@ Ours analyse(const structure::Lesson& l) {
     return out;
 }
 
-// Wall time of `korvidan --lesson F1 [--lesson F2 ...] --report OUT.json`; negative when the
-// program does not know --lesson (exit code 2), NaN when it failed otherwise.
-double runProgram(const Model& m, const QString& out) {
+// Wall time of `korvidan --lesson F1 [--lesson F2 ...] --report OUT.json [--figures LIST]`;
+// negative when the program does not know an option (exit code 2), NaN when it failed otherwise.
+double runProgram(const Model& m, const QString& out, const QString& figures) {
     QStringList args;
     for (const QString& f : m.files) args << QStringLiteral("--lesson") << f;
     args << QStringLiteral("--report") << out;
+    if (!figures.isEmpty()) args << QStringLiteral("--figures") << figures;
     QProcess p;
     QElapsedTimer t;
     t.start();
@@ -321,12 +323,13 @@ int main(int argc, char** argv) {
     if (!engineOnly) std::printf("(a) ours = engine only, import excluded: build the diagram, R, count the minimal cut sets\n"
                 "    (of coherent trees);\n"
                 "    scram = its report's calculation time (products + probability). Goal: ours <= 0.5 x scram.\n");
-    if (!engineOnly) std::printf("(b) whole processes, wall time: korvidan --lesson FILE... --report OUT.json against scram,\n"
-                "    where scram's takes over 100 ms. Goal: ours <= scram.\n\n");
+    if (!engineOnly) std::printf("(b) whole processes, wall time: korvidan --lesson FILE... --report OUT.json --figures reliability,cuts\n"
+                "    (scram's job: probability and cut sets) against scram, where scram's takes over 100 ms.\n"
+                "    Goal: ours <= scram. Beside it, for comparison, the report of every figure.\n\n");
     struct Row {
         QString name;
         int events = 0;
-        double ours = 0, theirs = 0, scramWall = 0, program = std::nan("");
+        double ours = 0, theirs = 0, scramWall = 0, program = std::nan(""), everyFigure = std::nan("");
         bool same = true;
         QString cuts, products;
     };
@@ -396,28 +399,31 @@ int main(int argc, char** argv) {
             row.products += (row.products.isEmpty() ? QString() : QStringLiteral("+")) + products->second;
         }
         if (row.scramWall > 100) {
-            std::vector<double> runs;
-            for (int i = 0; i < m.runs; ++i) {
-                const double ms = runProgram(m, dir.filePath(QStringLiteral("report.json")));
-                if (!(ms >= 0)) { runs.clear(); row.program = ms; break; }
-                runs.push_back(ms);
+            // The same job as scram's (probability and cut sets), then every figure for comparison.
+            for (auto [figures, into] : {std::pair{QStringLiteral("reliability,cuts"), &row.program}, std::pair{QString(), &row.everyFigure}}) {
+                std::vector<double> runs;
+                for (int i = 0; i < m.runs; ++i) {
+                    const double ms = runProgram(m, dir.filePath(QStringLiteral("report.json")), figures);
+                    if (!(ms >= 0)) { runs.clear(); *into = ms; break; }
+                    runs.push_back(ms);
+                }
+                if (!runs.empty()) *into = median(runs);
             }
-            if (!runs.empty()) row.program = median(runs);
         }
         rows.push_back(row);
     }
 
     if (engineOnly) return 0;
-    std::printf("\n%-26s %6s %12s %12s %8s   %12s %12s %8s\n", "model", "events", "ours ms", "scram ms", "ratio",
-                "korvidan ms", "scram ms", "ratio");
-    std::printf("%-26s %6s %12s %12s %8s   %12s %12s %8s\n", "", "", "(a) engine", "(a) report", "", "(b) process",
-                "(b) process", "");
+    std::printf("\n%-26s %6s %12s %12s %8s   %12s %12s %8s %12s\n", "model", "events", "ours ms", "scram ms", "ratio",
+                "korvidan ms", "scram ms", "ratio", "korvidan ms");
+    std::printf("%-26s %6s %12s %12s %8s   %12s %12s %8s %12s\n", "", "", "(a) engine", "(a) report", "", "(b) process",
+                "(b) process", "", "every figure");
     for (const Row& r : rows) {
         char b[160];
         if (r.scramWall <= 100) std::snprintf(b, sizeof b, "%12s %12.1f %8s", "-", r.scramWall, "(fast)");
         else if (r.program < 0) std::snprintf(b, sizeof b, "korvidan --lesson not available (scram %.1f ms)", r.scramWall);
         else if (std::isnan(r.program)) std::snprintf(b, sizeof b, "korvidan failed (scram %.1f ms)", r.scramWall);
-        else std::snprintf(b, sizeof b, "%12.1f %12.1f %8.3f", r.program, r.scramWall, r.program / r.scramWall);
+        else std::snprintf(b, sizeof b, "%12.1f %12.1f %8.3f %12.1f", r.program, r.scramWall, r.program / r.scramWall, r.everyFigure);
         std::printf("%-26s %6d %12.3f %12.3f %8.3f   %s%s\n", qPrintable(r.name), r.events, r.ours, r.theirs,
                     r.theirs > 0 ? r.ours / r.theirs : 0.0, b, r.same ? "" : "   probabilities DIFFER");
     }

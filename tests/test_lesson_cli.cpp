@@ -173,6 +173,11 @@ TEST_F(LessonCommandLine, BadInputIsRefusedInOneLineNamingWhatIsWrong) {
         {{"--lesson", "bad.json", "--report", "r.json", "--failed", "1", "--combination", "B0"}, {"cannot be used together"}},
         {{"--lesson", "many.json", "--report", "r.json", "--combination", "B0"}, {"no stored combination"}},
         {{"--lesson", "hand.json", "--report", "r.json", "-p", "2"}, {"'2' of -p"}},
+        {{"--lesson", "hand.json", "--report", "r.json", "--figures", "reliability,mcs"}, {"'mcs'", "state, paths, cuts"}},
+        {{"--lesson", "hand.json", "--report", "r.json", "--figures", "cuts,,state"}, {"'cuts,,state'", "empty item"}},
+        {{"--lesson", "hand.json", "--report", "r.json", "--figures", " "}, {"--figures needs a list"}},
+        {{"--report", "r.json", "--figures", "cuts"}, {"--figures needs a lesson's report"}},
+        {{"--lesson", "hand.json", "--export-fault-tree", "t.xml", "--figures", "cuts"}, {"--figures needs --report FILE"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -367,6 +372,44 @@ TEST_F(LessonCommandLine, TheStateAndTheCommonPAreTheOnesAsked) {
     EXPECT_EQ(countOf(vote["completeCuts"]["count"]), 0);
     EXPECT_NEAR(vote["reliability"].toDouble(), 0.5, 1e-15);
     for (const QJsonValue& i : vote["importance"].toArray()) EXPECT_NEAR(i["birnbaum"].toDouble(), 0.5, 1e-15);
+}
+
+// A report asked for some figures holds exactly those, each as the whole report gives it.
+TEST_F(LessonCommandLine, OnlyTheFiguresAskedAreWrittenAndTheyAreTheWholeReportsOwn) {
+    put(QStringLiteral("hand.json"), kHand);
+    const QStringList hand{QStringLiteral("--lesson"), QStringLiteral("hand.json"), QStringLiteral("--failed"), QStringLiteral("y")};
+    const QJsonObject whole = report(QStringLiteral("all.json"), hand);
+    EXPECT_EQ(strings(whole["figures"].toArray()),
+              (QStringList{"state", "paths", "cuts", "reliability", "importance", "polynomial", "mttf"}));
+    const QStringList always{"coherent", "diagramNodes", "elements", "id", "name", "note"};
+    const struct {
+        const char* asked;
+        QStringList figures, keys;  // keys beyond those always there
+        bool crossings;
+    } cases[] = {
+        {"reliability,cuts", {"cuts", "reliability"}, {"minimalCuts", "reliability", "setsNote"}, false},
+        {"CUTS, Reliability,cuts", {"cuts", "reliability"}, {"minimalCuts", "reliability", "setsNote"}, false},
+        {"state", {"state"}, {"completeCuts", "conducts", "setsNote", "wholePaths"}, false},
+        {"importance,paths", {"paths", "importance"}, {"importance", "minimalPaths", "setsNote"}, false},
+        {"mttf", {"mttf"}, {"mttf", "polynomialNote"}, false},
+        {"polynomial", {"polynomial"}, {"polynomial", "polynomialNote"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const QJsonObject top = report(QStringLiteral("some.json"), hand + QStringList{QStringLiteral("--figures"), QString::fromUtf8(c.asked)});
+        EXPECT_EQ(strings(top["figures"].toArray()), c.figures);
+        EXPECT_EQ(top.contains(QStringLiteral("crossings")), c.crossings);
+        EXPECT_EQ(top.contains(QStringLiteral("morePairs")), c.crossings);
+        if (c.crossings) EXPECT_EQ(top["crossings"], whole["crossings"]);
+        for (const QJsonValue& v : top["structures"].toArray()) {
+            const QJsonObject s = v.toObject();
+            QStringList expected = always + c.keys;
+            expected.sort();
+            EXPECT_EQ(s.keys(), expected);
+            const QJsonObject full = structureOf(whole, s["id"].toString());
+            for (const QString& key : s.keys()) EXPECT_EQ(s[key], full[key]) << key.toStdString();
+        }
+    }
 }
 
 TEST_F(LessonCommandLine, AFaultTreeWithANotGateSaysItsCutsAreNotTheWholeStory) {

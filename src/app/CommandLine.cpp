@@ -50,6 +50,7 @@ struct Request {
     QString structureId;
     QString failedList, combination;
     QString faultTreePath;
+    std::optional<std::vector<report::Figure>> figures;  // --figures: only these in a lesson's report
 };
 
 // One line on stderr, whatever the text holds.
@@ -89,7 +90,8 @@ const QString kLanguage = QStringLiteral("language");
 const QString kLesson = QStringLiteral("lesson");
 const QString kStructure = QStringLiteral("structure");
 const QString kFaultTree = QStringLiteral("export-fault-tree");
-const QStringList kValued{kReport, kFailed, kCombination, kP, kLanguage, kLesson, kStructure, kFaultTree};
+const QString kFigures = QStringLiteral("figures");
+const QStringList kValued{kReport, kFailed, kCombination, kP, kLanguage, kLesson, kStructure, kFaultTree, kFigures};
 const QString kShortOptions = QStringLiteral("h?vp");
 
 // An option as the help lists it: -p, --report.
@@ -183,7 +185,7 @@ QString check(const QCommandLineParser& parser, const QStringList& qtOptions, Re
         for (const QString& name : {kLesson, kStructure})
             if (!faultTree && parser.isSet(name))
                 return QStringLiteral("The option %1 needs --report FILE or --export-fault-tree FILE.").arg(shownName(name));
-        for (const QString& name : {kFailed, kCombination, kP})
+        for (const QString& name : {kFailed, kCombination, kP, kFigures})
             if (parser.isSet(name) && !(faultTree && name == kP))
                 return QStringLiteral("The option %1 needs --report FILE.").arg(shownName(name));
         if (!faultTree) return {};
@@ -206,6 +208,19 @@ QString check(const QCommandLineParser& parser, const QStringList& qtOptions, Re
             return QStringLiteral("The report's name '%1' does not end in .pdf, .html, .png, .svg or .json.").arg(r.path);
         if (r.ofLesson && *format != report::Format::Json)
             return QStringLiteral("The report of a lesson is written as .json, not as '%1'.").arg(r.path);
+    }
+    if (parser.isSet(kFigures)) {
+        if (!r.ofLesson) return QStringLiteral("The option --figures needs a lesson's report: --lesson FILE or --structure ID.");
+        const QString list = parser.value(kFigures);
+        QString unknown;
+        if (list.trimmed().isEmpty()) return QStringLiteral("The option --figures needs a list of figures, such as reliability,cuts.");
+        r.figures = report::figuresNamed(list, unknown);
+        if (!r.figures) {
+            QStringList names;
+            for (report::Figure f : report::kEveryFigure) names << report::figureName(f);
+            return unknown.isEmpty() ? QStringLiteral("The list of figures '%1' has an empty item.").arg(list)
+                                     : QStringLiteral("The figure '%1' is not one of %2.").arg(unknown, names.join(QStringLiteral(", ")));
+        }
     }
     if (faultTree) {
         r.faultTreePath = parser.value(kFaultTree);
@@ -476,6 +491,7 @@ int writeLessonFiles(const Request& r) {
             asked.combination = w.combination;
             asked.lang = r.lang;
             asked.created = r.created;
+            if (r.figures) asked.figures = *r.figures;
             QByteArray figures;
             try {
                 figures = report::lessonJson(w.lesson, asked);
@@ -570,6 +586,10 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
          QStringLiteral("Write the fault tree of the structure (--structure, unless the lesson has only one) "
                         "to FILE in the Open-PSA format; with or without --report."),
          QStringLiteral("FILE.xml")},
+        {kFigures,
+         QStringLiteral("Only these figures in a lesson's report, comma-separated: state, paths, cuts, reliability, "
+                        "importance, polynomial, mttf (else all). Each is worked out only when asked."),
+         QStringLiteral("LIST")},
         {kFailed,
          QStringLiteral("Elements failed in all three schemes, e.g. 1,3,5; with a lesson, its element ids or numbers."),
          QStringLiteral("LIST")},

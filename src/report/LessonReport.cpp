@@ -103,10 +103,19 @@ QJsonObject mttf(const Lesson& lesson, const StructureFigures& f) {
     return QJsonObject{{"equalRates", equal}, {"ownRates", own}};
 }
 
-QJsonObject structureJson(const Lesson& lesson, int index, const StructureFigures& f, language::Language lang) {
+// Which figures were asked for.
+struct Asked {
+    explicit Asked(const std::vector<Figure>& figures) : list(figures) {}
+    bool operator()(Figure f) const { return std::find(list.begin(), list.end(), f) != list.end(); }
+    bool sets() const { return (*this)(Figure::State) || (*this)(Figure::Paths) || (*this)(Figure::Cuts); }
+    bool polynomial() const { return (*this)(Figure::Polynomial) || (*this)(Figure::Mttf); }
+    const std::vector<Figure>& list;
+};
+
+QJsonObject structureJson(const Lesson& lesson, int index, const StructureFigures& f, language::Language lang, const Asked& asked) {
     const structure::Structure& s = lesson.structures[std::size_t(index)];
     QJsonArray importance;
-    for (int e : f.used.members())
+    for (int e : asked(Figure::Importance) ? f.used.members() : std::vector<int>())
         importance.append(QJsonObject{{"element", lesson.elements[std::size_t(e - 1)].id}, {"birnbaum", f.birnbaum[std::size_t(e - 1)]}});
     // Up to its degree: elements the structure does not use add no powers.
     QJsonArray polynomial;
@@ -116,28 +125,51 @@ QJsonObject structureJson(const Lesson& lesson, int index, const StructureFigure
     const auto leftOut = [&](bool workedOut, const language::Bilingual& text, std::size_t most) {
         return workedOut ? QJsonValue(QJsonValue::Null) : QJsonValue(text.in(lang).arg(f.diagramNodes).arg(most));
     };
-    return QJsonObject{
+    QJsonObject out{
         {"id", s.id},
         {"name", orNull(nameOf(s.nameRu, s.nameEn, lang))},
         {"elements", f.used.count()},
         {"coherent", f.coherent},
         {"note", f.coherent ? QJsonValue(QJsonValue::Null) : QJsonValue(kNotCoherent.in(lang))},
-        {"conducts", f.conducts},
-        {"setsNote", leftOut(f.setsWorkedOut, kSetsLeftOut, kMostNodesForSets)},
-        {"polynomialNote", leftOut(f.polynomialWorkedOut, kPolynomialLeftOut, kMostPolynomialTerms)},
-        {"wholePaths", setsOrNull(lesson, f, f.wholePaths)},
-        {"completeCuts", setsOrNull(lesson, f, f.completeCuts)},
-        {"minimalPaths", setsOrNull(lesson, f, f.minimalPaths)},
-        {"minimalCuts", setsOrNull(lesson, f, f.minimalCuts)},
-        {"reliability", f.reliability},
-        {"importance", importance},
-        {"polynomial", f.polynomialWorkedOut ? QJsonValue(polynomial) : QJsonValue(QJsonValue::Null)},
-        {"mttf", mttf(lesson, f)},
         {"diagramNodes", double(f.diagramNodes)},
     };
+    if (asked(Figure::State)) {
+        out.insert("conducts", f.conducts);
+        out.insert("wholePaths", setsOrNull(lesson, f, f.wholePaths));
+        out.insert("completeCuts", setsOrNull(lesson, f, f.completeCuts));
+    }
+    if (asked.sets()) out.insert("setsNote", leftOut(f.setsWorkedOut, kSetsLeftOut, kMostNodesForSets));
+    if (asked(Figure::Paths)) out.insert("minimalPaths", setsOrNull(lesson, f, f.minimalPaths));
+    if (asked(Figure::Cuts)) out.insert("minimalCuts", setsOrNull(lesson, f, f.minimalCuts));
+    if (asked(Figure::Reliability)) out.insert("reliability", f.reliability);
+    if (asked(Figure::Importance)) out.insert("importance", importance);
+    if (asked.polynomial()) out.insert("polynomialNote", leftOut(f.polynomialWorkedOut, kPolynomialLeftOut, kMostPolynomialTerms));
+    if (asked(Figure::Polynomial)) out.insert("polynomial", f.polynomialWorkedOut ? QJsonValue(polynomial) : QJsonValue(QJsonValue::Null));
+    if (asked(Figure::Mttf)) out.insert("mttf", mttf(lesson, f));
+    return out;
 }
 
 }  // namespace
+
+QString figureName(Figure f) {
+    static const char* const names[] = {"state", "paths", "cuts", "reliability", "importance", "polynomial", "mttf"};
+    return QLatin1String(names[int(f)]);
+}
+
+std::optional<std::vector<Figure>> figuresNamed(const QString& list, QString& unknown) {
+    std::vector<Figure> out;
+    for (const QString& item : list.split(QLatin1Char(','))) {
+        const QString name = item.trimmed();
+        const auto* found = std::find_if(std::begin(kEveryFigure), std::end(kEveryFigure),
+                                         [&](Figure f) { return figureName(f).compare(name, Qt::CaseInsensitive) == 0; });
+        if (found == std::end(kEveryFigure)) {
+            unknown = name;
+            return std::nullopt;
+        }
+        if (std::find(out.begin(), out.end(), *found) == out.end()) out.push_back(*found);
+    }
+    return out;
+}
 
 double pOf(const Lesson& lesson, int element) {
     return lesson.elements[std::size_t(element - 1)].p.value_or(lesson.defaults.p);
@@ -158,7 +190,7 @@ bool coherent(const Block& b) {
 
 namespace {
 
-StructureFigures structureFigures(const Lesson& lesson, int structure, const Elements& failed) {
+StructureFigures structureFigures(const Lesson& lesson, int structure, const Elements& failed, const Asked& asked) {
     const Block& logic = lesson.structures[std::size_t(structure)].logic;
     const std::unique_ptr<analysis::Engine> engine = analysis::diagrams(logic);
     const int n = engine->elements();
@@ -170,25 +202,27 @@ StructureFigures structureFigures(const Lesson& lesson, int structure, const Ele
     f.diagramNodes = engine->diagramNodes();
     f.setsWorkedOut = f.diagramNodes <= kMostNodesForSets;
     if (f.setsWorkedOut) {
-        f.wholePaths = engine->wholePaths(working, kListedSets);
-        f.completeCuts = engine->completeCuts(working, kListedSets);
-        f.minimalPaths = engine->minimalPaths(kListedSets);
-        f.minimalCuts = engine->minimalCuts(kListedSets);
+        if (asked(Figure::State)) {
+            f.wholePaths = engine->wholePaths(working, kListedSets);
+            f.completeCuts = engine->completeCuts(working, kListedSets);
+        }
+        if (asked(Figure::Paths)) f.minimalPaths = engine->minimalPaths(kListedSets);
+        if (asked(Figure::Cuts)) f.minimalCuts = engine->minimalCuts(kListedSets);
     }
     std::vector<double> p(std::size_t(n), 0.0), rates(std::size_t(n), 0.0);
     for (int e = 1; e <= n; ++e) {
         p[std::size_t(e - 1)] = pOf(lesson, e);
         rates[std::size_t(e - 1)] = lambdaOf(lesson, e);
     }
-    f.reliability = engine->reliability(p);
-    f.birnbaum = engine->birnbaum(p);
+    if (asked(Figure::Reliability)) f.reliability = engine->reliability(p);
+    if (asked(Figure::Importance)) f.birnbaum = engine->birnbaum(p);
     f.polynomialWorkedOut = f.diagramNodes * std::size_t(n + 1) <= kMostPolynomialTerms;
-    if (f.polynomialWorkedOut) {
+    if (f.polynomialWorkedOut && asked.polynomial()) {
         f.polynomial = engine->polynomial();
         f.mttfTimesRate = analysis::meanTimeToFailureTimesRate(f.polynomial);
     }
     f.neverFails = engine->conducts(Elements());
-    if (!f.neverFails) {
+    if (!f.neverFails && asked(Figure::Mttf)) {
         // Only the rates of the elements it uses matter; the others stand at the fastest of
         // those, which keeps the integration's bound on its tail tight.
         double lowest = -1, highest = 0;
@@ -235,17 +269,18 @@ QByteArray lessonJson(const Lesson& lesson, const LessonReportRequest& request) 
         combination = QJsonObject{{"index", *request.combination}, {"name", orNull(nameOf(c.nameRu, c.nameEn, lang))}};
     }
 
+    const Asked asked(request.figures);
     QJsonArray structures;
     std::vector<analysis::Polynomial> curves;
     for (int index : chosen) {
-        StructureFigures f = structureFigures(lesson, index, request.failed);
-        structures.append(structureJson(lesson, index, f, lang));
+        StructureFigures f = structureFigures(lesson, index, request.failed, asked);
+        structures.append(structureJson(lesson, index, f, lang, asked));
         curves.push_back(std::move(f.polynomial));
     }
 
     QJsonArray crossings;
     std::size_t pairs = 0;
-    for (std::size_t a = 0; a < chosen.size(); ++a)
+    for (std::size_t a = 0; a < chosen.size() && asked(Figure::Polynomial); ++a)
         for (std::size_t b = a + 1; b < chosen.size(); ++b, ++pairs) {
             if (pairs >= kListedSets) continue;
             if (curves[a].empty() || curves[b].empty()) {
@@ -267,7 +302,10 @@ QByteArray lessonJson(const Lesson& lesson, const LessonReportRequest& request) 
                 {"points", points}});
         }
 
-    const QJsonObject top{
+    QJsonArray figures;
+    for (Figure f : kEveryFigure)
+        if (asked(f)) figures.append(figureName(f));
+    QJsonObject top{
         {"format", QLatin1String(kLessonReportFormat)},
         {"version", kLessonReportVersion},
         {"program", QStringLiteral("KORVIDAN " KORVIDAN_VERSION)},
@@ -275,13 +313,16 @@ QByteArray lessonJson(const Lesson& lesson, const LessonReportRequest& request) 
         {"language", lang == language::Russian ? QStringLiteral("ru") : QStringLiteral("en")},
         {"title", lesson.title},
         {"defaults", QJsonObject{{"p", lesson.defaults.p}, {"lambda", lesson.defaults.lambda}, {"mission", lesson.defaults.mission}}},
+        {"figures", figures},
         {"listed", int(kListedSets)},
         {"elements", elements},
         {"state", QJsonObject{{"failed", idsOf(lesson, request.failed)}, {"combination", combination}}},
         {"structures", structures},
-        {"crossings", crossings},
-        {"morePairs", double(pairs - std::min(pairs, kListedSets))},
     };
+    if (asked(Figure::Polynomial)) {
+        top.insert("crossings", crossings);
+        top.insert("morePairs", double(pairs - std::min(pairs, kListedSets)));
+    }
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 

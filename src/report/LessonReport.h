@@ -9,6 +9,9 @@
 //   "language": "ru" | "en",                 the language of every name and note below
 //   "title": "Bridges and shuttles",         the lesson's
 //   "defaults": {"p": 0.9, "lambda": 0.001, "mission": 500},   the lesson's common values
+//   "figures": ["state", "paths", "cuts", "reliability", "importance", "polynomial", "mttf"],
+//                                            those this report holds (all unless fewer were asked);
+//                                            a structure's keys for the others are left out
 //   "listed": 100,                           the most sets any list below shows
 //   "elements": [                            every element of the lesson, once, numbered 1..n
 //     {"number": 1, "id": "pump", "name": "Pump" | null,
@@ -21,27 +24,29 @@
 //       "elements": 5,                       how many elements the structure uses
 //       "coherent": true,                    false with a negation in it; then "note" says what
 //       "note": null | "…",                  that means for the minimal cut sets
-//       "conducts": false,                   in the state above
+//       "conducts": false,                   in the state above                 [state]
 //       "setsNote": null | "…",              why the four lists below are null (see kMostNodesForSets)
-//       "wholePaths":   SETS,                the minimal path sets whose elements all work
-//       "completeCuts": SETS,                the minimal cut sets whose elements all failed
-//       "minimalPaths": SETS, "minimalCuts": SETS,
-//       "reliability": 0.97848,              with each element's p
-//       "importance": [{"element": "pump", "birnbaum": 0.1062}],   each element it uses
+//                                            [state, paths or cuts]
+//       "wholePaths":   SETS,                the minimal path sets whose elements all work  [state]
+//       "completeCuts": SETS,                the minimal cut sets whose elements all failed [state]
+//       "minimalPaths": SETS, "minimalCuts": SETS,                              [paths], [cuts]
+//       "reliability": 0.97848,              with each element's p              [reliability]
+//       "importance": [{"element": "pump", "birnbaum": 0.1062}],   each element it uses   [importance]
 //       "polynomial": ["0", "0", "2", "2", "-5", "2"] | null,   R(p), one p for all: coefficient k
-//                                            of p^k, up to its degree
+//                                            of p^k, up to its degree           [polynomial]
 //       "polynomialNote": null | "…",        why "polynomial" is null (see kMostPolynomialTerms)
-//       "mttf": {                            mean time to failure with exponential lifetimes
+//                                            [polynomial or mttf]
+//       "mttf": {                            mean time to failure with exponential lifetimes [mttf]
 //         "equalRates": null | {"timesOneOverLambda": "49/60",   exact, every element at one rate
 //                               "hours": 816.67 | null},  at the lesson's lambda (null when 0)
 //         "ownRates": null | {"hours": 790.1 | null, "method": "…"} },   each element's own lambda
 //                                            both null where the structure never fails
 //       "diagramNodes": 12 } ],              nodes of its decision diagram: what the size cost
-//   "crossings": [                           each pair of the structures above
+//   "crossings": [                           each pair of the structures above   [polynomial]
 //     {"structures": ["bridge", "shuttle"], "identical": false,
 //      "points": [{"p": 0.5, "r": 0.5}]} ],  where their R(p) curves meet inside (0, 1), ascending;
 //                                            both null where a polynomial is
-//   "morePairs": 0                           pairs left out beyond the first "listed"
+//   "morePairs": 0                           pairs left out beyond the first "listed" [polynomial]
 // }
 // SETS is {"count": 4, "first": [["1", "4"], …], "more": 0}: the exact count, the first sets in
 // display order (fewer elements first), each as element ids, and how many are left out. A count
@@ -53,6 +58,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -77,6 +83,16 @@ inline constexpr std::size_t kMostNodesForSets = 30000;
 // mean time to failure is integrated.
 inline constexpr std::size_t kMostPolynomialTerms = 25000000;
 
+// The figures a report can hold, each worked out only when asked: a large model's probability
+// and cut sets alone come far sooner than everything.
+enum class Figure { State, Paths, Cuts, Reliability, Importance, Polynomial, Mttf };
+inline constexpr Figure kEveryFigure[] = {Figure::State,      Figure::Paths,      Figure::Cuts, Figure::Reliability,
+                                          Figure::Importance, Figure::Polynomial, Figure::Mttf};
+// The name of a figure in "figures" and on the command line.
+QString figureName(Figure f);
+// Figures named in a comma-separated list, or the one name that is none of them (in `unknown`).
+std::optional<std::vector<Figure>> figuresNamed(const QString& list, QString& unknown);
+
 // What the report is of.
 struct LessonReportRequest {
     std::vector<int> structures;           // indices into the lesson's; empty: every one
@@ -84,6 +100,7 @@ struct LessonReportRequest {
     std::optional<int> combination;        // the stored combination that failed them, if one did
     language::Language lang = language::Russian;
     QDateTime created;
+    std::vector<Figure> figures{std::begin(kEveryFigure), std::end(kEveryFigure)};
 };
 
 // Element e's reliability and failure rate as the lesson gives them: its own, else the common one.
