@@ -531,7 +531,7 @@ private:
     void compact() const {
         Logic kept;
         kept.b.reserve(reachable_.size());
-        std::vector<int> to(std::size_t(root_) + 1);
+        std::vector<int> to(std::size_t(std::max(root_ + 1, 2)));
         to[kTrue] = kTrue;
         for (int& u : reachable_) {
             to[std::size_t(u)] = kept.b.append(f().level(u), to[std::size_t(f().lo(u))], to[std::size_t(f().hi(u))]);
