@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 
 #include "analysis/Engine.h"
 #include "analysis/Frontier.h"
