@@ -6,6 +6,7 @@
 #include "analysis/Structure.h"
 #include "schemes/Schemes.h"
 #include "RandomStructures.h"
+#include "structure/Flow.h"
 #include "structure/Layout.h"
 #include "structure/Lesson.h"
 #include "structure/Routes.h"
@@ -93,24 +94,100 @@ TEST(StructureConducts, BlocksFollowTheirRules) {
     EXPECT_FALSE(structure::conducts(notTwo, Elements::of({1, 3})));
 }
 
-// The picture may never contradict the verdict: the output lead is reached exactly when the
-// structure conducts, votes and negations included, and every line has its state.
-TEST(Routes, TheSignalReachesTheOutputExactlyWhenTheStructureConducts) {
+// Three hundred random block trees of up to eight elements, networks, votes and negations among
+// their parts, each with its route.
+template <class Check>
+void overRandomStructures(Check check) {
     cases::RandomStructures random;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 300 && !::testing::Test::HasFailure(); ++i) {
         const int elements = random.pick(1, 8);
         structure::Structure s;
         s.logic = random.tree(elements, random.pick(0, 3), true);
-        const structure::Route route = structure::routeOf(s);
+        SCOPED_TRACE("structure " + std::to_string(i));
+        check(s, structure::routeOf(s), elements, random);
+    }
+}
+
+// The picture may never contradict the verdict: the output lead is reached exactly when the
+// structure conducts, votes and negations included, and every line has its state.
+TEST(Routes, TheSignalReachesTheOutputExactlyWhenTheStructureConducts) {
+    overRandomStructures([](const structure::Structure& s, const structure::Route& route, int elements, cases::RandomStructures&) {
         ASSERT_EQ(int(route.squares.size()), structure::placeCount(s.logic).squares);
         for (int w = 0; w < (1 << elements); ++w) {
             const Elements working = Elements::fromMask(std::uint64_t(w));
             const structure::Lit lit = structure::light(s, working);
             ASSERT_EQ(lit.lines.size(), route.lines.size());
-            ASSERT_EQ(lit.output, structure::conducts(s.logic, working)) << "structure " << i << ", working " << w;
+            ASSERT_EQ(lit.output, structure::conducts(s.logic, working)) << "working " << w;
             EXPECT_TRUE(lit.lines[route.lines.size() - 2]) << "the input lead always carries the signal";
         }
-    }
+    });
+}
+
+// The run that shows the signal ends on the picture light() gives, every lit line reached by
+// travel from the input, growing only, and leaves by the output exactly when the structure
+// conducts.
+TEST(Flow, TheRunEndsOnTheVerdictsPictureOverRandomStructures) {
+    overRandomStructures([](const structure::Structure& s, const structure::Route& route, int elements, cases::RandomStructures& random) {
+        for (int round = 0; round < 6; ++round) {
+            const Elements working = Elements::fromMask(std::uint64_t(random.pick(0, (1 << elements) - 1)));
+            SCOPED_TRACE("working " + std::to_string(working.mask()));
+            const structure::Lit lit = structure::light(s, working);
+            const structure::Flow flow = structure::flowOf(s, route, working);
+            ASSERT_EQ(flow.lines.size(), route.lines.size());
+            EXPECT_EQ(flow.unreached, 0);
+            EXPECT_EQ(flow.output != structure::kNever, structure::conducts(s.logic, working));
+            if (flow.output != structure::kNever) {
+                EXPECT_LE(flow.output, flow.total);
+                EXPECT_FALSE(flow.whole(route.lines.size() - 1, flow.output - 1e-6)) << "not out before its time";
+            }
+            for (std::size_t l = 0; l < route.lines.size(); ++l) {
+                EXPECT_EQ(flow.whole(l, flow.total), bool(lit.lines[l])) << "line " << l;
+                double shown = 0;
+                for (double t = 0; t <= flow.total + 1; t += std::max(flow.total / 7, 1.0)) {
+                    double now = 0;
+                    for (const QLineF& piece : flow.reached(route, l, t)) now += piece.length();
+                    EXPECT_GE(now, shown - 1e-9) << "line " << l << " shrank at " << t;
+                    EXPECT_LE(now, route.lines[l].length() + 1e-9);
+                    shown = now;
+                }
+            }
+            if (::testing::Test::HasFailure()) return;
+        }
+    });
+}
+
+// Worked through: the signal crosses a working square as a line of its width; a vote's rail
+// passes it on at the k-th part's arrival, so a slow part holds it back only when it is needed;
+// a negation starts it when the group is reached and does not deliver.
+TEST(Flow, SquaresVotesAndNegationsTimeTheSignalAsWorkedThrough) {
+    structure::Structure two;
+    two.logic = Block::series({Block::of(1), Block::of(2)});
+    const structure::Route r = structure::routeOf(two);
+    double along = 0;
+    for (const QLineF& l : r.lines) along += l.length();
+    const double square = r.squares[0].rect.width();
+    EXPECT_DOUBLE_EQ(structure::flowOf(two, r, Elements::of({1, 2})).output, along + 2 * square);
+    EXPECT_EQ(structure::flowOf(two, r, Elements::of({1})).output, structure::kNever);
+
+    // Four single parts, drawn so that the second and third are nearest the rails' middle: the
+    // rail passes the signal on at the second arrival.
+    structure::Structure vote;
+    vote.logic = Block::vote(2, {Block::of(1), Block::of(2), Block::of(3), Block::of(4)});
+    vote.drawing = structure::Drawing{{QPointF(0, 0), QPointF(0, 90), QPointF(0, 100), QPointF(0, 300)}, {}};
+    const structure::Route v = structure::routeOf(vote);
+    auto outputWith = [&](std::initializer_list<int> working) { return structure::flowOf(vote, v, Elements::of(working)).output; };
+    const double fast = outputWith({1, 2, 3, 4}), slow = outputWith({1, 3, 4});
+    EXPECT_LT(slow, structure::kNever);
+    EXPECT_GT(slow, fast) << "without 2 the rail waits for a part far from its middle";
+    EXPECT_DOUBLE_EQ(outputWith({2, 3}), fast);
+    EXPECT_DOUBLE_EQ(outputWith({1, 4}), slow);
+    EXPECT_EQ(outputWith({1}), structure::kNever) << "one part of two needed";
+
+    structure::Structure negation;
+    negation.logic = Block::negation(Block::of(1));
+    const structure::Route n = structure::routeOf(negation);
+    EXPECT_LT(structure::flowOf(negation, n, Elements()).output, structure::kNever);
+    EXPECT_EQ(structure::flowOf(negation, n, Elements::of({1})).output, structure::kNever);
 }
 
 // Which lines are lit in small cases: up to a failed square and no further, and a vote's rail

@@ -10,6 +10,7 @@
 
 #include "app/Forms.h"
 #include "plot/StructureDrawing.h"
+#include "structure/Flow.h"
 #include "structure/LessonFile.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
@@ -157,6 +158,13 @@ bool lessonPictures(const QString& dir) {
         for (const structure::Structure& s : l.structures) {
             const QString name = QStringLiteral("lesson-%1-%2.png").arg(f.baseName(), s.id);
             ok &= plot::image(plot::structurePicture(s, working, language::English), 1.0).save(QDir(dir).filePath(name));
+        }
+        // The grid half way through its run: the signal on its way, ends growing from both sides.
+        if (f.baseName() == QLatin1String("grid-network")) {
+            const structure::Structure& s = l.structures.front();
+            const double half = structure::flowOf(s, structure::routeOf(s), working).total / 2;
+            ok &= plot::image(plot::structurePicture(s, working, language::English, half), 1.0)
+                      .save(QDir(dir).filePath(QStringLiteral("lesson-%1-running.png").arg(f.baseName())));
         }
     }
     return ok;

@@ -18,30 +18,37 @@ QRectF area(const structure::Route& r) {
     return r.bounds.adjusted(-kStructureMargin, -kStructureMargin - kMarkTextPx, kStructureMargin, kStructureMargin);
 }
 
-void drawLines(QPainter& p, const structure::Route& r, const std::vector<bool>& lit, bool signal) {
+void pen(QPainter& p, bool signal) {
     QPen pen(signal ? tracks::kTrackColour : QColor(Qt::black), signal ? kSignalPx : schemes::kWiringPenPx);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
-    for (std::size_t i = 0; i < r.lines.size(); ++i)
-        if (!signal || lit[i]) p.drawLine(r.lines[i]);
 }
 
 }  // namespace
 
 void paintStructure(QPainter& p, const structure::Structure& s, const structure::Elements& working, const QRectF& target,
-                    const QFont& face) {
-    const structure::Route r = structure::routeOf(s);
-    const structure::Lit lit = structure::light(s, working);
+                    const QFont& face, const RunMoment* moment) {
+    const structure::Route r = moment ? moment->route : structure::routeOf(s);
+    const structure::Lit lit = moment ? structure::Lit{} : structure::light(s, working);
+    const bool out = moment ? moment->travel >= moment->flow.output : lit.output;
     const QRectF from = area(r);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(target.topLeft());
     if (from.width() > 0 && from.height() > 0) p.scale(target.width() / from.width(), target.height() / from.height());
     p.translate(-from.topLeft());
-    drawLines(p, r, lit.lines, false);
-    drawLines(p, r, lit.lines, true);
+    pen(p, false);
+    for (const QLineF& l : r.lines) p.drawLine(l);
+    pen(p, true);
+    for (std::size_t i = 0; i < r.lines.size(); ++i) {
+        if (!moment) {
+            if (lit.lines[i]) p.drawLine(r.lines[i]);
+            continue;
+        }
+        for (const QLineF& piece : moment->flow.reached(r, i, moment->travel)) p.drawLine(piece);
+    }
     p.setPen(Qt::NoPen);
-    for (const auto& [at, reached] : {std::pair{r.input, true}, std::pair{r.output, lit.output}}) {
+    for (const auto& [at, reached] : {std::pair{r.input, true}, std::pair{r.output, out}}) {
         p.setBrush(reached ? tracks::kTrackColour : QColor(Qt::black));
         p.drawEllipse(at, kTerminalPx, kTerminalPx);
     }
@@ -64,10 +71,17 @@ void paintStructure(QPainter& p, const structure::Structure& s, const structure:
     p.restore();
 }
 
-Picture structurePicture(const structure::Structure& s, const structure::Elements& working, language::Language lang) {
+Picture structurePicture(const structure::Structure& s, const structure::Elements& working, language::Language lang,
+                         double travel) {
     const QRectF a = area(structure::routeOf(s));
     const QString name = lang == language::English ? s.nameEn : s.nameRu;
-    return Picture{[s, working](QPainter& p, const QRectF& target) { paintStructure(p, s, working, target, readingFont(12)); },
+    return Picture{[s, working, travel](QPainter& p, const QRectF& target) {
+                       if (travel == structure::kNever) return paintStructure(p, s, working, target, readingFont(12));
+                       const structure::Route route = structure::routeOf(s);
+                       const structure::Flow flow = structure::flowOf(s, route, working);
+                       const RunMoment moment{route, flow, travel};
+                       paintStructure(p, s, working, target, readingFont(12), &moment);
+                   },
                    a.size(), name.isEmpty() ? s.id : name, s.id};
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "plot/Picture.h"
+#include "structure/Flow.h"
 #include "structure/Lesson.h"
 
 namespace plot {
@@ -13,10 +14,19 @@ namespace plot {
 // The picture's margin around the structure's own bounds.
 inline constexpr double kStructureMargin = 12;
 
-// Painted with the structure's bounds (plus the margin) mapped onto target.
+// A moment of a run: the signal as far as it has travelled along the structure's route.
+struct RunMoment {
+    const structure::Route& route;
+    const structure::Flow& flow;
+    double travel;
+};
+
+// Painted with the structure's bounds (plus the margin) mapped onto target: the run's end, or the
+// moment given.
 void paintStructure(QPainter& p, const structure::Structure& s, const structure::Elements& working, const QRectF& target,
-                    const QFont& face);
-// At its own size, 100 % of the drawing's units.
-Picture structurePicture(const structure::Structure& s, const structure::Elements& working, language::Language lang);
+                    const QFont& face, const RunMoment* moment = nullptr);
+// At its own size, 100 % of the drawing's units; at a moment of its run when travel is given.
+Picture structurePicture(const structure::Structure& s, const structure::Elements& working, language::Language lang,
+                         double travel = structure::kNever);
 
 }  // namespace plot

@@ -33,6 +33,7 @@ public:
 
     Route route;
     std::vector<bool> lit;
+    std::vector<bool> marksLit;
 
     Ports walk(const Block& b, bool in) {
         switch (b.kind) {
@@ -166,8 +167,10 @@ private:
             path(part.out, {right, part.out.y()}, reached);
             line({right, part.out.y()}, p.out, reached);
         }
-        if (b.kind == Block::Kind::Vote) route.marks.push_back({p.out, b.k, int(b.parts.size())});
-        if (b.kind == Block::Kind::Not) route.marks.push_back({p.out, 0, 0});
+        if (b.kind == Block::Kind::Vote || b.kind == Block::Kind::Not) {
+            route.marks.push_back({p.out, b.kind == Block::Kind::Vote ? b.k : 0, b.kind == Block::Kind::Vote ? int(b.parts.size()) : 0, p.in});
+            marksLit.push_back(p.outReached);
+        }
         return p;
     }
 
@@ -206,7 +209,7 @@ Route routeOf(const Structure& s) { return walkOf(s, drawingOf(s), nullptr).rout
 Lit light(const Structure& s, const Elements& working) {
     Walk w = walkOf(s, drawingOf(s), &working);
     const bool output = w.lit.back();  // the output lead, laid last
-    return Lit{std::move(w.lit), output};
+    return Lit{std::move(w.lit), output, std::move(w.marksLit)};
 }
 
 }  // namespace structure

@@ -24,6 +24,7 @@ struct Route {
     struct Mark {
         QPointF at;
         int k = 0, n = 0;  // a vote; 0 for a negation
+        QPointF from;      // where the signal enters its group, on the left rail
     };
     std::vector<QLineF> lines;  // each from the end the signal comes from
     std::vector<Square> squares;  // in place order
@@ -41,6 +42,7 @@ Route routeOf(const Structure& s);
 struct Lit {
     std::vector<bool> lines;
     bool output = false;
+    std::vector<bool> marks;  // by mark: whether its rail passes the signal on
 };
 Lit light(const Structure& s, const Elements& working);
 
