@@ -144,4 +144,12 @@ Drawing layout(const Structure& s) {
     return Drawing{std::move(p.squares), std::move(p.junctions)};
 }
 
+Drawing drawingOf(const Structure& s) {
+    if (s.drawing) {
+        const PlaceCount c = placeCount(s.logic);
+        if (int(s.drawing->squares.size()) == c.squares && int(s.drawing->junctions.size()) == c.junctions) return *s.drawing;
+    }
+    return layout(s);
+}
+
 }  // namespace structure

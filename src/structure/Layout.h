@@ -22,5 +22,7 @@ PlaceCount placeCount(const Block& b);
 
 // Squares by their top-left corner, junctions as points, all at or right of and below (0, 0).
 Drawing layout(const Structure& s);
+// The structure's own drawing where its counts fit the logic, else the layout.
+Drawing drawingOf(const Structure& s);
 
 }  // namespace structure

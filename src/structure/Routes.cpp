@@ -179,14 +179,6 @@ private:
     std::size_t square_ = 0, junction_ = 0;
 };
 
-Drawing drawingOf(const Structure& s) {
-    if (s.drawing) {
-        const PlaceCount c = placeCount(s.logic);
-        if (int(s.drawing->squares.size()) == c.squares && int(s.drawing->junctions.size()) == c.junctions) return *s.drawing;
-    }
-    return layout(s);
-}
-
 // The whole walk, with the leads: the input's always carries the signal.
 Walk walkOf(const Structure& s, const Drawing& d, const Elements* working) {
     Walk w(d, working);
