@@ -25,6 +25,7 @@ const std::map<QString, int> kRank = {
     {QStringLiteral("schemes"), 2},
     {QStringLiteral("tracks"), 3},   {QStringLiteral("analysis"), 3}, {QStringLiteral("pages"), 3},
     {QStringLiteral("files"), 4},    {QStringLiteral("exercise"), 5}, {QStringLiteral("session"), 6},
+    {QStringLiteral("editor"), 6},
     {QStringLiteral("plot"), 7},     {QStringLiteral("report"), 8},   {QStringLiteral("windows"), 9},
     {QStringLiteral("app"), 10},     {QStringLiteral("."), 11},  // the entry
 };

@@ -1,10 +1,9 @@
 // The network the structure editor draws: what keeps an unfinished one from being a structure, in
 // plain words naming the square, and every network structure of the shipped lessons opening as a
 // sketch and coming back the same.
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
+#include "ShippedLessons.h"
 #include "structure/Layout.h"
 #include "structure/LessonFile.h"
 #include "structure/Sketch.h"
@@ -15,21 +14,9 @@ using structure::Sketch;
 using structure::SketchProblem;
 using Kind = SketchProblem::Kind;
 
-std::vector<structure::Lesson> shippedLessons() {
-    std::vector<structure::Lesson> out{structure::builtInLesson()};
-    for (const QFileInfo& f : QDir(QStringLiteral(":/assets/lessons/examples")).entryInfoList({QStringLiteral("*.json")})) {
-        QFile file(f.filePath());
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const structure::LessonRead read = structure::loadLesson(file.readAll());
-        EXPECT_TRUE(read) << read.error.toStdString();
-        if (read) out.push_back(*read.lesson);
-    }
-    return out;
-}
-
 TEST(Sketch, EveryShippedNetworkOpensAsASketchAndComesBackTheSame) {
     int networks = 0;
-    for (const structure::Lesson& l : shippedLessons())
+    for (const structure::Lesson& l : cases::shippedLessons())
         for (const structure::Structure& s : l.structures) {
             SCOPED_TRACE(s.id.toStdString());
             const std::optional<Sketch> sketch = structure::sketchOf(s);

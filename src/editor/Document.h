@@ -1,0 +1,83 @@
+#pragma once
+// The lesson the structure editor edits, without a widget: its elements, its structures (a network
+// as a sketch the teacher draws; a block tree from a file kept as it is), its stored combinations
+// and defaults. Every edit is one step on an undo stack, and each step holds the contents before
+// and after, so undoing to the start and redoing give back the same lesson exactly. Moves of one
+// item in a row merge into one step, as a drag does.
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+#include <optional>
+#include <vector>
+
+#include "structure/Lesson.h"
+#include "structure/Sketch.h"
+
+namespace editor {
+
+// What the document holds, as one value: what a step restores.
+struct Contents {
+    structure::Lesson lesson;                          // structures' ids, names, and block trees as read
+    std::vector<std::optional<structure::Sketch>> sketches;  // by structure: the network drawn, none for a block tree
+    bool operator==(const Contents&) const = default;
+};
+
+class Document : public QObject {
+    Q_OBJECT
+public:
+    enum class Side { From, To };
+
+    // A new lesson: one structure, empty but for its input and output.
+    explicit Document(QObject* parent = nullptr);
+    // A lesson read from a file; its networks become sketches.
+    explicit Document(const structure::Lesson& lesson, QObject* parent = nullptr);
+
+    const Contents& contents() const { return now_; }
+    const structure::Lesson& lesson() const { return now_.lesson; }
+    int structureCount() const { return int(now_.lesson.structures.size()); }
+    const std::optional<structure::Sketch>& sketch(int structure) const { return now_.sketches.at(std::size_t(structure)); }
+    // What keeps each structure from being finished; none for a block tree read from a file.
+    std::vector<structure::SketchProblem> problems(int structure) const;
+    bool finished() const;
+    // The lesson with every structure as it stands; none while some structure is unfinished.
+    std::optional<structure::Lesson> finishedLesson() const;
+
+    QUndoStack& undoStack() { return stack_; }
+    bool modified() const { return !stack_.isClean(); }
+    void markSaved() { stack_.setClean(); }
+
+    // ---- edits, one undo step each; they return the new item's index where they make one ----
+    int addJunction(int structure, QPointF at);
+    // A square of an existing element (one more place for it), or of a new element when 0.
+    int addSquare(int structure, QPointF at, int element = 0);
+    void moveJunction(int structure, int junction, QPointF to);
+    void moveSquare(int structure, int square, QPointF to);
+    // Joins a side of a square to a junction, or frees it (Sketch::kNone).
+    void join(int structure, int square, Side side, int junction);
+    void setInput(int structure, int junction);
+    void setOutput(int structure, int junction);
+    // Squares joined to it lose that side; the junctions after it move down by one.
+    void removeJunction(int structure, int junction);
+    void removeSquare(int structure, int square);
+    void renameElement(int element, const QString& ru, const QString& en);
+    // Shortcuts: count new elements between two junctions, one after another through new
+    // junctions, or side by side.
+    void addSeries(int structure, int from, int to, int count);
+    void addParallel(int structure, int from, int to, int count);
+
+signals:
+    // After every edit, undo and redo.
+    void changed();
+
+private:
+    friend class Step;
+    void apply(const QString& text, Contents after);
+    void restore(const Contents& c);
+    structure::Sketch& draft(Contents& c, int structure) const;
+    static int newElement(Contents& c);
+
+    Contents now_;
+    QUndoStack stack_;
+};
+
+}  // namespace editor

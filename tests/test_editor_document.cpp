@@ -1,0 +1,143 @@
+// The structure editor's document without its window: every shipped network built by commands
+// comes out as the lesson has it, undo goes back to the empty lesson and redo to the same file byte
+// for byte, a drag is one step, and the shortcuts make what they say.
+#include <QRectF>
+#include <gtest/gtest.h>
+
+#include "ShippedLessons.h"
+#include "editor/Document.h"
+#include "structure/Layout.h"
+#include "structure/LessonFile.h"
+
+namespace {
+
+using editor::Document;
+using structure::Sketch;
+
+// Draws a network structure into a new document's only structure, command by command.
+void draw(Document& d, const structure::Structure& target, int elements) {
+    const structure::Network& net = target.logic.network;
+    const structure::Drawing drawing = structure::drawingOf(target);
+    // Elements first, so each square can be of its own: a square made and taken away again.
+    while (int(d.lesson().elements.size()) < elements) d.removeSquare(0, d.addSquare(0, QPointF()));
+    for (int j = 0; j < net.junctions; ++j) {
+        if (j < 2)
+            d.moveJunction(0, j, drawing.junctions[std::size_t(j)]);
+        else
+            ASSERT_EQ(d.addJunction(0, drawing.junctions[std::size_t(j)]), j);
+    }
+    d.setInput(0, net.input);
+    d.setOutput(0, net.output);
+    for (std::size_t w = 0; w < net.wires.size(); ++w) {
+        const int q = d.addSquare(0, drawing.squares[w], net.wires[w].element);
+        d.join(0, q, Document::Side::From, net.wires[w].from);
+        d.join(0, q, Document::Side::To, net.wires[w].to);
+    }
+}
+
+TEST(EditorDocument, ShippedNetworksBuiltByCommandsUndoToEmptyAndRedoToTheSameFile) {
+    int built = 0;
+    for (const structure::Lesson& lesson : cases::shippedLessons())
+        for (const structure::Structure& target : lesson.structures) {
+            if (target.logic.kind != structure::Block::Kind::Network || target.logic.network.junctions < 2) continue;
+            SCOPED_TRACE(target.id.toStdString());
+            Document d;
+            const editor::Contents empty = d.contents();
+            EXPECT_FALSE(d.modified());
+            draw(d, target, int(lesson.elements.size()));
+            if (HasFailure()) return;
+            ASSERT_TRUE(d.problems(0).empty());
+            const std::optional<structure::Lesson> done = d.finishedLesson();
+            ASSERT_TRUE(done);
+            EXPECT_EQ(done->structures[0].logic, target.logic);
+            EXPECT_EQ(*done->structures[0].drawing, structure::drawingOf(target));
+            EXPECT_TRUE(d.modified());
+            const QByteArray file = structure::saveLesson(*done);
+
+            while (d.undoStack().canUndo()) d.undoStack().undo();
+            EXPECT_EQ(d.contents(), empty);
+            EXPECT_FALSE(d.modified());
+            while (d.undoStack().canRedo()) d.undoStack().redo();
+            ASSERT_TRUE(d.finishedLesson());
+            EXPECT_EQ(structure::saveLesson(*d.finishedLesson()), file);
+            ++built;
+        }
+    EXPECT_GE(built, 5);
+}
+
+TEST(EditorDocument, ADragIsOneStepAndEachItemItsOwn) {
+    Document d;
+    const int q = d.addSquare(0, QPointF(100, 100));
+    const int steps = d.undoStack().count();
+    for (int x = 101; x <= 140; ++x) d.moveSquare(0, q, QPointF(x, 100));
+    EXPECT_EQ(d.undoStack().count(), steps + 1);
+    d.moveJunction(0, 0, QPointF(0, 120));
+    d.moveJunction(0, 0, QPointF(0, 140));
+    EXPECT_EQ(d.undoStack().count(), steps + 2);
+    d.moveSquare(0, q, QPointF(150, 100));
+    EXPECT_EQ(d.undoStack().count(), steps + 3) << "a move after another item's is a step of its own";
+    d.undoStack().undo();
+    d.undoStack().undo();
+    d.undoStack().undo();
+    EXPECT_EQ(d.sketch(0)->squares[0].at, QPointF(100, 100));
+    EXPECT_EQ(d.sketch(0)->junctions[0], QPointF(0, 100));
+    const int before = d.undoStack().count();
+    d.moveSquare(0, q, QPointF(100, 100));
+    EXPECT_EQ(d.undoStack().count(), before) << "a move to where it stands is no step";
+}
+
+TEST(EditorDocument, DeletingAJunctionFreesTheSidesJoinedToIt) {
+    Document d;
+    const int middle = d.addJunction(0, QPointF(200, 100));
+    d.addSeries(0, 0, middle, 1);
+    d.addSeries(0, middle, 1, 1);
+    EXPECT_TRUE(d.problems(0).empty());
+    d.removeJunction(0, 0);
+    const Sketch& s = *d.sketch(0);
+    EXPECT_EQ(s.input, Sketch::kNone);
+    EXPECT_EQ(s.output, 0) << "the output moved down by one";
+    EXPECT_EQ(s.squares[0].from, Sketch::kNone);
+    EXPECT_EQ(s.squares[0].to, 1);
+    using Kind = structure::SketchProblem::Kind;
+    EXPECT_EQ(d.problems(0), (std::vector<structure::SketchProblem>{{Kind::NoInput}, {Kind::Dangling, 0}}));
+    EXPECT_FALSE(d.finishedLesson());
+    d.undoStack().undo();
+    EXPECT_TRUE(d.problems(0).empty());
+}
+
+// Three in series conduct only together; three side by side, any one of them.
+TEST(EditorDocument, SeriesAndParallelShortcutsMakeWhatTheySay) {
+    for (bool series : {true, false}) {
+        SCOPED_TRACE(series ? "series" : "parallel");
+        Document d;
+        if (series)
+            d.addSeries(0, 0, 1, 3);
+        else
+            d.addParallel(0, 0, 1, 3);
+        EXPECT_EQ(d.undoStack().count(), 1);
+        ASSERT_EQ(d.lesson().elements.size(), 3u);
+        const std::optional<structure::Lesson> l = d.finishedLesson();
+        ASSERT_TRUE(l);
+        for (std::uint64_t w = 0; w < 8; ++w) {
+            const bool all = w == 7, any = w != 0;
+            EXPECT_EQ(structure::conducts(l->structures[0].logic, structure::Elements::fromMask(w)), series ? all : any) << w;
+        }
+        // Squares stand apart, as a drawing by hand should.
+        const auto& squares = d.sketch(0)->squares;
+        for (std::size_t a = 0; a < squares.size(); ++a)
+            for (std::size_t b = a + 1; b < squares.size(); ++b)
+                EXPECT_FALSE(QRectF(squares[a].at, QSizeF(structure::kLayoutSquare, structure::kLayoutSquare)).intersects(QRectF(squares[b].at, QSizeF(structure::kLayoutSquare, structure::kLayoutSquare))));
+    }
+}
+
+TEST(EditorDocument, ABlockTreeFromAFileIsKeptAsItIs) {
+    for (const structure::Lesson& lesson : cases::shippedLessons()) {
+        Document d(lesson);
+        EXPECT_FALSE(d.modified());
+        const std::optional<structure::Lesson> back = d.finishedLesson();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(structure::saveLesson(*back), structure::saveLesson(lesson)) << lesson.title.toStdString();
+    }
+}
+
+}  // namespace
