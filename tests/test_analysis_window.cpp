@@ -83,7 +83,7 @@ TEST_F(AnalysisWindow, MenuItemFollowsTheoryAndTheOthersKeepTheirOrderAndBehavio
     const QList<QAction*> items = Form1->Other1Menu->actions();
     QStringList names;
     for (QAction* a : items) names << a->objectName();
-    EXPECT_EQ(names, (QStringList{"heory1", "Analysis1", "Report1", "Print1", "Exercise1", "Menu1", "N1"}));
+    EXPECT_EQ(names, (QStringList{"heory1", "Analysis1", "Report1", "Print1", "Exercise1", "Editor1", "Menu1", "N1"}));
     EXPECT_EQ(Form1->Analysis1, items[1]);
     EXPECT_EQ(items[1]->text(), QStringLiteral("Анализ"));
     EXPECT_EQ(Form5->windowTitle(), QStringLiteral("Анализ"));

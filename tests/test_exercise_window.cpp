@@ -636,7 +636,7 @@ TEST_F(ExerciseWindow, AnswersNotYetSavedAreReplacedOnlyWhenTheLearnerAgrees) {
 TEST_F(ExerciseWindow, TheMenuItemComesAfterAnalysisAndFollowsTheLanguage) {
     QStringList names;
     for (QAction* a : Form1->Other1Menu->actions()) names << a->objectName();
-    EXPECT_EQ(names, (QStringList{"heory1", "Analysis1", "Report1", "Print1", "Exercise1", "Menu1", "N1"}));
+    EXPECT_EQ(names, (QStringList{"heory1", "Analysis1", "Report1", "Print1", "Exercise1", "Editor1", "Menu1", "N1"}));
     EXPECT_EQ(Form1->Exercise1->text(), QStringLiteral("Упражнение"));
     EXPECT_EQ(Form6->windowTitle(), QStringLiteral("Упражнение"));
     EXPECT_FALSE(Form6->built()) << "built when first shown";

@@ -239,8 +239,9 @@ TEST_F(Foundation, StartStateOfTheMainWindow) {
     QStringList items;
     for (QAction* a : Form1->Other1Menu->actions()) items << a->text();
     EXPECT_TRUE(items.indexOf("Теория") >= 0);
-    // Additions of ours after "Теория": the analysis window, the report and the exercise.
-    for (const char* added : {"Анализ", "&Отчёт…", "Пе&чать…", "Упражнение"}) items.removeAll(QString::fromUtf8(added));
+    // Additions of ours after "Теория": the analysis window, the report, the exercise and the
+    // structure editor.
+    for (const char* added : {"Анализ", "&Отчёт…", "Пе&чать…", "Упражнение", "Конструктор схем"}) items.removeAll(QString::fromUtf8(added));
     EXPECT_EQ(items, QStringList({"Теория", "Управление окнами", "Опции"}));
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/Forms.h"
+#include "files/RegularFile.h"
 #include "plot/StructureDrawing.h"
 #include "structure/Flow.h"
 #include "structure/LessonFile.h"
@@ -19,6 +20,7 @@
 #include "windows/ChartPages.h"
 #include "windows/Unit5.h"
 #include "windows/Unit6.h"
+#include "windows/StructureEditor.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
 
@@ -170,6 +172,32 @@ bool lessonPictures(const QString& dir) {
     return ok;
 }
 
+// The structure editor on the 4x4 water network, in Russian and English, then in play mode half
+// way through a run with elements 1, 3 and 5 failed.
+bool editorPictures(toolkit::VirtualClock& clock, const QString& dir) {
+    const QString path = QDir(dir).filePath(QStringLiteral("grid-network.json"));
+    QFile example(QStringLiteral(":/assets/lessons/examples/grid-network.json"));
+    if (!example.open(QIODevice::ReadOnly) || files::write(path, example.readAll(), language::English) != QString()) return false;
+    StructureEditor* e = app::structureEditor();
+    QString error;
+    bool ok = e->openFile(path, &error);
+    QFile::remove(path);
+    Form1->Editor1->trigger();
+    atDesignSize(e);
+    ok &= saveLaidOut(e, dir, QStringLiteral("editor-ru.png"));
+    e->retranslate(language::English);
+    ok &= saveLaidOut(e, dir, QStringLiteral("editor-en.png"));
+    e->PlayButton->click();
+    for (int element : {1, 3, 5}) e->run()->toggle(element);
+    e->BuildButton->click();
+    clock.advance(qint64(e->run()->flow().total / 2) * e->run()->interval());
+    ok &= saveLaidOut(e, dir, QStringLiteral("editor-play-en.png"));
+    e->PlayButton->click();
+    e->retranslate(language::Russian);
+    e->close();
+    return ok;
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");  // the exercise shows its date in local time: the same in every zone
@@ -226,5 +254,6 @@ int main(int argc, char** argv) {
     Form4->Button1->click();
     ok &= exercisePictures(clock, dir, QStringLiteral("ru"));
     ok &= lessonPictures(dir);
+    ok &= editorPictures(clock, dir);
     return ok ? 0 : 1;
 }

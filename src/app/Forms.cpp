@@ -20,6 +20,7 @@
 #include "windows/Unit4.h"
 #include "windows/Unit5.h"
 #include "windows/Unit6.h"
+#include "windows/StructureEditor.h"
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
@@ -33,6 +34,7 @@ namespace app {
 namespace {
 
 session::Session* g_session = nullptr;
+StructureEditor* g_editor = nullptr;
 
 void createHiddenForms();
 
@@ -64,6 +66,7 @@ void connectForms() {
         return toolkit::besideOf(Form1->frameGeometry(), Form5->frameGeometry().size(), Form1->screen()->availableGeometry());
     };
     QObject::connect(Form1, &TForm1::exerciseRequested, Form6, [] { Form6->Show(); });
+    QObject::connect(Form1, &TForm1::editorRequested, Form1, [] { structureEditor()->Show(); });
 
     // The exercise window puts its tasks on the session and builds there; the main window runs
     // them and the analysis keeps the answers hidden while the series is open.
@@ -108,6 +111,7 @@ void retranslateAll(language::Language lang) {
     Form3->retranslate(lang);
     Form5->retranslate(lang);
     Form6->retranslate(lang);
+    if (g_editor) g_editor->retranslate(lang);
     followLanguage(lang);
 }
 
@@ -146,6 +150,17 @@ protected:
 
 session::Session& programSession() { return *g_session; }
 
+StructureEditor* structureEditor() {
+    if (!g_editor) {
+        g_editor = new StructureEditor();
+        // Its runs go at the main window's speed.
+        g_editor->setInterval(Form1->TrackBar1->value());
+        QObject::connect(Form1->TrackBar1, &QSlider::valueChanged, g_editor, [](int ms) { g_editor->setInterval(ms); });
+        if (g_session->language() != language::Russian) g_editor->retranslate(g_session->language());
+    }
+    return g_editor;
+}
+
 void installLook() {
     awaitFontConfiguration();
     installFonts();
@@ -169,6 +184,8 @@ void createForms(Build build) {
 }
 
 void destroyForms() {
+    delete g_editor;
+    g_editor = nullptr;
     delete Form6;
     delete Form5;
     delete Form2;

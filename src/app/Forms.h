@@ -8,6 +8,7 @@ class TForm3;
 class TForm4;
 class TForm5;
 class TForm6;
+class StructureEditor;
 
 extern TForm1* Form1;
 extern TForm2* Form2;
@@ -28,6 +29,9 @@ enum class Build { AllNow, HiddenAfterTitlePaint };
 void createForms(Build build = Build::AllNow);
 // The program's fonts and style, for the windows and for a report written without them.
 void installLook();
+// The structure editor, made when it is first asked for (from the menu, or for a file to open),
+// so start-up does not pay for it.
+StructureEditor* structureEditor();
 // The program's state, which every window shows; made by createForms().
 session::Session& programSession();
 // Tests: delete the windows of an earlier createForms().

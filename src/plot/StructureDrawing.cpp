@@ -14,9 +14,6 @@ constexpr double kSignalPx = 5;     // the signal's line, wider than the wiring 
 constexpr double kTerminalPx = 5;   // radius of the input's and output's dots
 constexpr int kMarkTextPx = 14;
 
-QRectF area(const structure::Route& r) {
-    return r.bounds.adjusted(-kStructureMargin, -kStructureMargin - kMarkTextPx, kStructureMargin, kStructureMargin);
-}
 
 void pen(QPainter& p, bool signal) {
     QPen pen(signal ? tracks::kTrackColour : QColor(Qt::black), signal ? kSignalPx : schemes::kWiringPenPx);
@@ -26,12 +23,16 @@ void pen(QPainter& p, bool signal) {
 
 }  // namespace
 
+QRectF structureArea(const structure::Route& r) {
+    return r.bounds.adjusted(-kStructureMargin, -kStructureMargin - kMarkTextPx, kStructureMargin, kStructureMargin);
+}
+
 void paintStructure(QPainter& p, const structure::Structure& s, const structure::Elements& working, const QRectF& target,
                     const QFont& face, const RunMoment* moment) {
     const structure::Route r = moment ? moment->route : structure::routeOf(s);
     const structure::Lit lit = moment ? structure::Lit{} : structure::light(s, working);
     const bool out = moment ? moment->travel >= moment->flow.output : lit.output;
-    const QRectF from = area(r);
+    const QRectF from = structureArea(r);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(target.topLeft());
@@ -73,7 +74,7 @@ void paintStructure(QPainter& p, const structure::Structure& s, const structure:
 
 Picture structurePicture(const structure::Structure& s, const structure::Elements& working, language::Language lang,
                          double travel) {
-    const QRectF a = area(structure::routeOf(s));
+    const QRectF a = structureArea(structure::routeOf(s));
     const QString name = lang == language::English ? s.nameEn : s.nameRu;
     return Picture{[s, working, travel](QPainter& p, const QRectF& target) {
                        if (travel == structure::kNever) return paintStructure(p, s, working, target, readingFont(12));

@@ -14,6 +14,10 @@ namespace plot {
 // The picture's margin around the structure's own bounds.
 inline constexpr double kStructureMargin = 12;
 
+// What a picture of the structure shows, in the drawing's units: its bounds, the margin and room
+// for the vote marks above.
+QRectF structureArea(const structure::Route& r);
+
 // A moment of a run: the signal as far as it has travelled along the structure's route.
 struct RunMoment {
     const structure::Route& route;

@@ -36,6 +36,7 @@ void drawWires(toolkit::Canvas& c, schemes::Scheme s, const schemes::SquareRects
 using OwnText = language::Bilingual;
 constexpr OwnText kAnalysisItem{"Анализ", "Analysis"};
 constexpr OwnText kExerciseItem{"Упражнение", "Exercise"};
+constexpr OwnText kEditorItem{"Конструктор схем", "Structure editor"};
 constexpr OwnText kSquareName{"Элемент %1, %2", "Element %1, %2"};
 constexpr OwnText kSquareWorking{"работает", "working"};
 constexpr OwnText kSquareFailed{"отказ", "failed"};
@@ -119,6 +120,7 @@ void TForm1::buildMenu() {
     Print1->setShortcutContext(Qt::WindowShortcut);
     addAction(Print1);
     Exercise1 = Other1Menu->addAction(kExerciseItem.in(language::Russian));
+    Editor1 = Other1Menu->addAction(kEditorItem.in(language::Russian));
     Menu1 = Other1Menu->addAction(QStringLiteral("Управление окнами"));
     N1 = Other1Menu->addAction(QStringLiteral("Опции"));
     p1 = MainMenu1->addAction(QStringLiteral("Схема 3"));
@@ -127,13 +129,14 @@ void TForm1::buildMenu() {
     addAction(p1);  // the shortcut works whether or not the menu bar has focus
     const std::pair<QAction*, const char*> names[] = {
         {Other1, "Other1"}, {heory1, "heory1"}, {Analysis1, "Analysis1"}, {Report1, "Report1"},
-        {Print1, "Print1"}, {Exercise1, "Exercise1"}, {Menu1, "Menu1"}, {N1, "N1"}, {p1, "p1"}};
+        {Print1, "Print1"}, {Exercise1, "Exercise1"}, {Editor1, "Editor1"}, {Menu1, "Menu1"}, {N1, "N1"}, {p1, "p1"}};
     for (auto [a, n] : names) a->setObjectName(QString::fromLatin1(n));
     connect(heory1, &QAction::triggered, this, [this] { heory1Click(); });
     connect(Analysis1, &QAction::triggered, this, &TForm1::analysisRequested);
     connect(Report1, &QAction::triggered, this, &TForm1::reportRequested);
     connect(Print1, &QAction::triggered, this, &TForm1::printRequested);
     connect(Exercise1, &QAction::triggered, this, &TForm1::exerciseRequested);
+    connect(Editor1, &QAction::triggered, this, &TForm1::editorRequested);
     connect(Menu1, &QAction::triggered, this, [this] { Menu1Click(); });
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(p1, &QAction::triggered, this, [this] { p1Click(); });
@@ -396,6 +399,7 @@ void TForm1::retranslate(language::Language lang) {
     Report1->setText(report::text(report::W::ReportCommand, lang));
     Print1->setText(report::text(report::W::PrintCommand, lang));
     Exercise1->setText(kExerciseItem.in(lang));
+    Editor1->setText(kEditorItem.in(lang));
     nameSquares();
 }
 

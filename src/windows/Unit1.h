@@ -37,6 +37,7 @@ public:
     QAction* Report1;    // saves a report
     QAction* Print1;     // prints it, Ctrl+P
     QAction* Exercise1;  // opens the exercise window
+    QAction* Editor1;    // opens the structure editor
     QAction* Menu1;
     QAction* N1;
     QAction* p1;  // "Схема 3", Ctrl+X
@@ -129,6 +130,7 @@ signals:
     void reportRequested();
     void printRequested();
     void exerciseRequested();
+    void editorRequested();
     // Build has started a run (from Button4, an apply button or the session).
     void buildStarted();
 

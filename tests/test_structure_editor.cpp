@@ -1,0 +1,185 @@
+// The structure editor window offscreen: a structure drawn by keyboard and mouse, undone and
+// redone, its problems listed and selecting their squares; files opened whole or refused with
+// nothing changed; and play mode running the signal on the virtual clock.
+#include <QFile>
+#include <QGraphicsItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ShippedLessons.h"
+#include "structure/LessonFile.h"
+#include "toolkit/Timer.h"
+#include "windows/StructureEditor.h"
+
+namespace {
+
+using structure::Sketch;
+
+class StructureEditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        toolkit::Clock::setCurrent(&clock);
+        editor = std::make_unique<StructureEditor>();
+        editor->resize(1000, 680);
+        editor->Show();
+    }
+    void TearDown() override {
+        editor.reset();
+        toolkit::Clock::setCurrent(nullptr);
+    }
+    QGraphicsView* view() const { return static_cast<QGraphicsView*>(editor->Tabs->currentWidget()); }
+    // Each input as the event loop delivers it, and what it changed drawn before the next.
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(editor.get(), Qt::Key(k), mods);
+        QCoreApplication::processEvents();
+    }
+    void click(QPointF scenePoint) {
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, view()->mapFromScene(scenePoint));
+        QCoreApplication::processEvents();
+    }
+    const Sketch& sketch() const { return *editor->document().sketch(0); }
+
+    toolkit::VirtualClock clock;
+    std::unique_ptr<StructureEditor> editor;
+};
+
+// In 0 and out 1 stand at (0, 100) and (400, 100): a junction between them, a square on each
+// side of it, each joined by the wire tool; then undone to the start and redone.
+TEST_F(StructureEditorWindow, AStructureDrawnByKeysAndClicksUndoesAndRedoes) {
+    EXPECT_EQ(editor->Problems->count(), 1) << "a new lesson's empty structure has no path yet";
+    key(Qt::Key_J);
+    EXPECT_EQ(editor->tool(), StructureEditor::Tool::Junction);
+    click({200, 100});
+    ASSERT_EQ(sketch().junctions.size(), 3u);
+    EXPECT_EQ(sketch().junctions[2], QPointF(200, 100));
+    key(Qt::Key_E);
+    click({100, 100});
+    click({300, 100});
+    ASSERT_EQ(sketch().squares.size(), 2u);
+    EXPECT_EQ(editor->document().lesson().elements.size(), 2u);
+    EXPECT_GE(editor->Problems->count(), 2) << "two squares never connected";
+    key(Qt::Key_W);
+    for (auto [square, junctions] : {std::pair{QPointF(100, 100), std::pair{0, 2}}, std::pair{QPointF(300, 100), std::pair{2, 1}}}) {
+        click(square);
+        click(sketch().junctions[std::size_t(junctions.first)]);
+        click(square);
+        click(sketch().junctions[std::size_t(junctions.second)]);
+    }
+    EXPECT_EQ(sketch().squares[0].from, 0);
+    EXPECT_EQ(sketch().squares[0].to, 2);
+    EXPECT_EQ(sketch().squares[1].from, 2);
+    EXPECT_EQ(sketch().squares[1].to, 1);
+    EXPECT_EQ(editor->Problems->count(), 0);
+    EXPECT_TRUE(editor->windowTitle().endsWith(QLatin1Char('*')));
+    const QByteArray drawn = structure::saveLesson(*editor->document().finishedLesson());
+
+    const int steps = editor->document().undoStack().count();
+    for (int i = 0; i < steps; ++i) key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(sketch().junctions.size(), 2u);
+    EXPECT_TRUE(sketch().squares.empty());
+    EXPECT_FALSE(editor->windowTitle().endsWith(QLatin1Char('*')));
+    for (int i = 0; i < steps; ++i) key(i % 2 ? Qt::Key_Y : Qt::Key_Z, i % 2 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(structure::saveLesson(*editor->document().finishedLesson()), drawn);
+}
+
+TEST_F(StructureEditorWindow, ArrowsMoveTheSelectionOnTheGridAndDeleteRemovesIt) {
+    editor->document().addSquare(0, QPointF(100, 50));
+    QCoreApplication::processEvents();
+    QGraphicsItem* square = nullptr;
+    for (QGraphicsItem* i : view()->scene()->items())
+        if (i->data(1).toString() == QLatin1String("square")) square = i;
+    ASSERT_TRUE(square);
+    square->setSelected(true);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    key(Qt::Key_Down);
+    EXPECT_EQ(sketch().squares[0].at, QPointF(100 + 2 * StructureEditor::kGrid, 50 + StructureEditor::kGrid));
+    EXPECT_EQ(editor->document().undoStack().count(), 2) << "the square, then its moves as one step";
+    for (QGraphicsItem* i : view()->scene()->items())
+        if (i->data(1).toString() == QLatin1String("square")) i->setSelected(true);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(sketch().squares.empty());
+}
+
+TEST_F(StructureEditorWindow, AProblemsLineSelectsItsSquare) {
+    editor->document().addSquare(0, QPointF(100, 50));
+    editor->document().addSquare(0, QPointF(200, 50));
+    QCoreApplication::processEvents();
+    ASSERT_GE(editor->Problems->count(), 2);
+    QListWidgetItem* line = nullptr;
+    for (int i = 0; i < editor->Problems->count(); ++i)
+        if (editor->Problems->item(i)->text().contains(QStringLiteral("2"))) line = editor->Problems->item(i);
+    ASSERT_TRUE(line);
+    emit editor->Problems->itemClicked(line);
+    const QList<QGraphicsItem*> selected = view()->scene()->selectedItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0]->data(0).toInt(), 1);
+}
+
+TEST_F(StructureEditorWindow, AFileOpensWholeOrIsRefusedWithNothingChanged) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("grid.json")), bad = dir.filePath(QStringLiteral("bad.json"));
+    QFile example(QStringLiteral(":/assets/lessons/examples/grid-network.json"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QByteArray bytes = example.readAll();
+    for (auto [path, content] : {std::pair{good, bytes}, std::pair{bad, bytes.left(bytes.size() / 2)}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    editor->document().addJunction(0, QPointF(50, 50));
+    const editor::Contents before = editor->document().contents();
+    QString error;
+    EXPECT_FALSE(editor->openFile(bad, &error));
+    EXPECT_TRUE(error.contains(bad)) << error.toStdString();
+    EXPECT_EQ(error.count(QLatin1Char('\n')), 0);
+    EXPECT_EQ(editor->document().contents(), before);
+    ASSERT_TRUE(editor->openFile(good, &error)) << error.toStdString();
+    EXPECT_EQ(editor->document().lesson().elements.size(), 24u);
+    EXPECT_TRUE(editor->windowTitle().contains(QStringLiteral("grid.json")));
+    EXPECT_FALSE(editor->windowTitle().endsWith(QLatin1Char('*')));
+    const QString copy = dir.filePath(QStringLiteral("copy.json"));
+    ASSERT_TRUE(editor->saveFile(copy, &error)) << error.toStdString();
+    QFile saved(copy);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const structure::LessonRead back = structure::loadLesson(saved.readAll());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.lesson->structures[0].logic, structure::loadLesson(bytes).lesson->structures[0].logic);
+}
+
+// Play mode on the opened grid: a click fails a square, Build runs on the clock, and the signal
+// leaves by the output exactly when the structure conducts.
+TEST_F(StructureEditorWindow, PlayModeRunsTheSignalAndAClickFailsASquare) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chain.json"));
+    QFile example(QStringLiteral(":/assets/lessons/examples/series-parallel-supply.json"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(example.readAll());
+    f.close();
+    QString error;
+    ASSERT_TRUE(editor->openFile(path, &error)) << error.toStdString();
+    QTest::mouseClick(editor->PlayButton, Qt::LeftButton);
+    ASSERT_TRUE(editor->playing());
+    tracks::StructureRun& run = *editor->run();
+    const structure::Elements all = run.working();
+    QTest::mouseClick(editor->BuildButton, Qt::LeftButton);
+    ASSERT_TRUE(clock.advanceUntil([&] { return !run.running(); }, 10'000'000));
+    EXPECT_EQ(run.reachedOutput(), structure::conducts(run.structure().logic, all));
+    // A click on a square fails its element and wipes the run; a click on each square fails
+    // every element, and then nothing conducts.
+    for (const structure::Route::Square& q : run.route().squares)
+        if (run.working().contains(q.element))
+            QTest::mouseClick(editor->playView(), Qt::LeftButton, Qt::NoModifier, editor->playPoint(q.rect.center()).toPoint());
+    EXPECT_EQ(run.working(), structure::Elements());
+    EXPECT_FALSE(run.shown()) << "a change wipes the run";
+    QTest::mouseClick(editor->BuildButton, Qt::LeftButton);
+    ASSERT_TRUE(clock.advanceUntil([&] { return !run.running(); }, 10'000'000));
+    EXPECT_FALSE(run.reachedOutput());
+    QTest::mouseClick(editor->PlayButton, Qt::LeftButton);
+    EXPECT_FALSE(editor->playing());
+}
+
+}  // namespace
