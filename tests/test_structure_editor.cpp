@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Fixture.h"
 #include "ShippedLessons.h"
 #include "structure/LessonFile.h"
 #include "toolkit/Timer.h"
@@ -26,6 +27,8 @@ protected:
     }
     void TearDown() override {
         editor.reset();
+        // The editor made alone was the application's first window: the next test starts afresh.
+        toolkit::Application::reset();
         toolkit::Clock::setCurrent(nullptr);
     }
     QGraphicsView* view() const { return static_cast<QGraphicsView*>(editor->Tabs->currentWidget()); }
@@ -148,6 +151,22 @@ TEST_F(StructureEditorWindow, AFileOpensWholeOrIsRefusedWithNothingChanged) {
     EXPECT_EQ(back.lesson->structures[0].logic, structure::loadLesson(bytes).lesson->structures[0].logic);
 }
 
+// Every shipped example is offered by its title and opens as a new, unsaved lesson.
+TEST_F(StructureEditorWindow, EveryExampleOpensFromItsMenu) {
+    const std::vector<structure::Lesson> shipped = cases::shippedLessons();
+    const QList<QAction*> examples = editor->ExamplesButton->menu()->actions();
+    ASSERT_EQ(std::size_t(examples.size()), shipped.size() - 1) << "every shipped lesson but the built-in one";
+    for (std::size_t i = 0; i < std::size_t(examples.size()); ++i) {
+        SCOPED_TRACE(examples[int(i)]->objectName().toStdString());
+        EXPECT_EQ(examples[int(i)]->text(), shipped[i + 1].title);
+        examples[int(i)]->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor->document().finishedLesson(), shipped[i + 1]);
+        EXPECT_TRUE(editor->path().isEmpty());
+        EXPECT_EQ(editor->Tabs->count(), int(shipped[i + 1].structures.size()));
+    }
+}
+
 // Play mode on the opened grid: a click fails a square, Build runs on the clock, and the signal
 // leaves by the output exactly when the structure conducts.
 TEST_F(StructureEditorWindow, PlayModeRunsTheSignalAndAClickFailsASquare) {
@@ -180,6 +199,42 @@ TEST_F(StructureEditorWindow, PlayModeRunsTheSignalAndAClickFailsASquare) {
     EXPECT_FALSE(run.reachedOutput());
     QTest::mouseClick(editor->PlayButton, Qt::LeftButton);
     EXPECT_FALSE(editor->playing());
+}
+
+}  // namespace
+
+namespace {
+
+class EditorInTheProgram : public AppFixture {};
+
+// Reached from "Обзор" before "Управление окнами"; its runs follow the main window's speed and
+// line width; its language follows the program's.
+TEST_F(EditorInTheProgram, TheMenuOpensItAndItFollowsTheMainWindowsSliders) {
+    goToMain();
+    const QList<QAction*> items = Form1->Other1Menu->actions();
+    const int editor = int(items.indexOf(Form1->Editor1)), windows = int(items.indexOf(Form1->Menu1));
+    EXPECT_GT(editor, int(items.indexOf(Form1->Analysis1)));
+    EXPECT_EQ(editor + 1, windows);
+    EXPECT_EQ(items.back(), Form1->N1) << "the options stay last";
+    EXPECT_EQ(Form1->Editor1->text(), QStringLiteral("Конструктор схем"));
+    Form1->Editor1->trigger();
+    StructureEditor* e = app::structureEditor();
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_TRUE(e->windowTitle().startsWith(QStringLiteral("Конструктор схем")));
+
+    e->document().addParallel(0, 0, 1, 2);
+    QCoreApplication::processEvents();
+    e->PlayButton->click();
+    ASSERT_TRUE(e->playing());
+    Form1->TrackBar1->setValue(37);
+    EXPECT_EQ(e->run()->interval(), 37);
+    const double width = e->signalWidth();
+    Form1->TrackBar2->setValue(Form1->TrackBar2->value() + 5);
+    EXPECT_GT(e->signalWidth(), width);
+
+    app::programSession().setLanguage(language::English);
+    EXPECT_EQ(Form1->Editor1->text(), QStringLiteral("Structure editor"));
+    EXPECT_TRUE(e->windowTitle().startsWith(QStringLiteral("Structure editor")));
 }
 
 }  // namespace

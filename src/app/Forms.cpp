@@ -153,9 +153,11 @@ session::Session& programSession() { return *g_session; }
 StructureEditor* structureEditor() {
     if (!g_editor) {
         g_editor = new StructureEditor();
-        // Its runs go at the main window's speed.
+        // Its runs go at the main window's speed, with its line width.
         g_editor->setInterval(Form1->TrackBar1->value());
         QObject::connect(Form1->TrackBar1, &QSlider::valueChanged, g_editor, [](int ms) { g_editor->setInterval(ms); });
+        g_editor->setLineWidth(Form1->TrackBar2->value());
+        QObject::connect(Form1->TrackBar2, &QSlider::valueChanged, g_editor, [](int px) { g_editor->setLineWidth(px); });
         if (g_session->language() != language::Russian) g_editor->retranslate(g_session->language());
     }
     return g_editor;

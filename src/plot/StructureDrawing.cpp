@@ -10,13 +10,12 @@ namespace plot {
 
 namespace {
 
-constexpr double kSignalPx = 5;     // the signal's line, wider than the wiring it runs along
 constexpr double kTerminalPx = 5;   // radius of the input's and output's dots
 constexpr int kMarkTextPx = 14;
 
 
-void pen(QPainter& p, bool signal) {
-    QPen pen(signal ? tracks::kTrackColour : QColor(Qt::black), signal ? kSignalPx : schemes::kWiringPenPx);
+void pen(QPainter& p, bool signal, double width = kSignalWidth) {
+    QPen pen(signal ? tracks::kTrackColour : QColor(Qt::black), signal ? width : schemes::kWiringPenPx);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
 }
@@ -40,7 +39,7 @@ void paintStructure(QPainter& p, const structure::Structure& s, const structure:
     p.translate(-from.topLeft());
     pen(p, false);
     for (const QLineF& l : r.lines) p.drawLine(l);
-    pen(p, true);
+    pen(p, true, moment ? moment->signalWidth : kSignalWidth);
     for (std::size_t i = 0; i < r.lines.size(); ++i) {
         if (!moment) {
             if (lit.lines[i]) p.drawLine(r.lines[i]);

@@ -13,6 +13,8 @@ namespace plot {
 
 // The picture's margin around the structure's own bounds.
 inline constexpr double kStructureMargin = 12;
+// The signal's line, wider than the wiring it runs along, in the drawing's units.
+inline constexpr double kSignalWidth = 5;
 
 // What a picture of the structure shows, in the drawing's units: its bounds, the margin and room
 // for the vote marks above.
@@ -23,6 +25,7 @@ struct RunMoment {
     const structure::Route& route;
     const structure::Flow& flow;
     double travel;
+    double signalWidth = kSignalWidth;  // in the drawing's units
 };
 
 // Painted with the structure's bounds (plus the margin) mapped onto target: the run's end, or the

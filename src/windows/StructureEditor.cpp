@@ -1,6 +1,8 @@
 #include "windows/StructureEditor.h"
 
 #include <QBoxLayout>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsEllipseItem>
@@ -8,6 +10,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -20,6 +23,7 @@
 #include "plot/StructureDrawing.h"
 #include "structure/Layout.h"
 #include "structure/LessonFile.h"
+#include "tracks/Tracks.h"
 
 using structure::Sketch;
 
@@ -37,6 +41,8 @@ constexpr language::Bilingual kTitle{"Конструктор схем", "Structu
 // The tools in the order of StructureEditor::Tool, with the key that picks each.
 constexpr language::Bilingual kTools[] = {{"Выбор (S)", "Select (S)"}, {"Узел (J)", "Junction (J)"}, {"Элемент (E)", "Element (E)"},
                                           {"Провод (W)", "Wire (W)"},  {"Вход (I)", "Input (I)"},    {"Выход (O)", "Output (O)"}};
+constexpr language::Bilingual kExamples{"Открыть пример", "Open example"};
+const QString kExamplesFolder = QStringLiteral(":/assets/lessons/examples");
 constexpr language::Bilingual kNew{"Новый", "New"}, kOpen{"Открыть…", "Open…"}, kSave{"Сохранить как…", "Save as…"},
     kUndo{"Отменить", "Undo"}, kRedo{"Повторить", "Redo"};
 constexpr language::Bilingual kPlay{"Проверка", "Play"}, kBuild{"Построить", "Build"}, kPause{"Пауза", "Pause"},
@@ -162,7 +168,8 @@ protected:
         p.fillRect(rect(), Qt::white);
         structure::Flow none;
         none.lines.resize(run->route().lines.size());
-        const plot::RunMoment moment{run->route(), run->shown() ? run->flow() : none, run->shown() ? run->travel() : 0};
+        const plot::RunMoment moment{run->route(), run->shown() ? run->flow() : none, run->shown() ? run->travel() : 0,
+                                     editor_.signalWidth()};
         plot::paintStructure(p, run->structure(), run->working(), target(), plot::readingFont(14), &moment);
     }
     void mousePressEvent(QMouseEvent* e) override {
@@ -184,15 +191,28 @@ private:
 
 StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russian), kClientSize, Border::Sizeable) {
     setObjectName(QStringLiteral("StructureEditor"));
+    // One row of commands over a column of tools, the scenes, and the problems with the verdict.
     auto* layout = new QVBoxLayout(this);
-    auto* tools = new QHBoxLayout();
+    auto* commands = new QHBoxLayout();
     NewButton = new QPushButton();
     OpenButton = new QPushButton();
     SaveButton = new QPushButton();
     UndoButton = new QPushButton();
     RedoButton = new QPushButton();
-    for (QPushButton* b : {NewButton, OpenButton, SaveButton, UndoButton, RedoButton}) tools->addWidget(b);
-    tools->addSpacing(16);
+    ExamplesButton = new QPushButton();
+    ExamplesButton->setMenu(new QMenu(ExamplesButton));
+    PlayButton = new QPushButton();
+    PlayButton->setCheckable(true);
+    BuildButton = new QPushButton();
+    PauseButton = new QPushButton();
+    ClearButton = new QPushButton();
+    for (QPushButton* b : {NewButton, OpenButton, ExamplesButton, SaveButton, UndoButton, RedoButton}) commands->addWidget(b);
+    commands->addSpacing(16);
+    for (QPushButton* b : {PlayButton, BuildButton, PauseButton, ClearButton}) commands->addWidget(b);
+    commands->addStretch();
+    layout->addLayout(commands);
+    auto* body = new QHBoxLayout();
+    auto* tools = new QVBoxLayout();
     for (std::size_t t = 0; t < std::size(kTools); ++t) {
         auto* b = new QPushButton();
         b->setCheckable(true);
@@ -203,7 +223,7 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
     }
     ToolButtons.front()->setChecked(true);
     tools->addStretch();
-    layout->addLayout(tools);
+    body->addLayout(tools);
     connect(NewButton, &QPushButton::clicked, this, [this] { newLesson(); });
     connect(UndoButton, &QPushButton::clicked, this, [this] { document_->undoStack().undo(); });
     connect(RedoButton, &QPushButton::clicked, this, [this] { document_->undoStack().redo(); });
@@ -217,17 +237,6 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
         QString error;
         if (!path.isEmpty() && !saveFile(path, &error)) Status->setText(error);
     });
-    auto* buttons = new QHBoxLayout();
-    PlayButton = new QPushButton();
-    PlayButton->setCheckable(true);
-    BuildButton = new QPushButton();
-    PauseButton = new QPushButton();
-    ClearButton = new QPushButton();
-    for (QPushButton* b : {PlayButton, BuildButton, PauseButton, ClearButton}) buttons->addWidget(b);
-    buttons->addStretch();
-    Status = new QLabel();
-    buttons->addWidget(Status);
-    layout->addLayout(buttons);
     auto* split = new QSplitter();
     Tabs = new QTabWidget();
     playView_ = new PlayView(*this);
@@ -238,12 +247,20 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
     leftLayout->addWidget(Tabs);
     leftLayout->addWidget(playView_);
     split->addWidget(left);
+    auto* right = new QWidget();
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    Status = new QLabel();
+    Status->setWordWrap(true);
     Problems = new QListWidget();
     Problems->setWordWrap(true);
-    split->addWidget(Problems);
+    rightLayout->addWidget(Status);
+    rightLayout->addWidget(Problems, 1);
+    split->addWidget(right);
     split->setStretchFactor(0, 1);
     split->setSizes({kClientSize.width() * 3 / 4, kClientSize.width() / 4});
-    layout->addWidget(split, 1);
+    body->addWidget(split, 1);
+    layout->addLayout(body, 1);
 
     connect(PlayButton, &QPushButton::toggled, this, [this](bool on) { setPlaying(on); });
     connect(BuildButton, &QPushButton::clicked, this, [this] {
@@ -292,6 +309,15 @@ void StructureEditor::setDocument(std::unique_ptr<editor::Document> d, const QSt
 }
 
 void StructureEditor::newLesson() { setDocument(std::make_unique<editor::Document>(), QString()); }
+
+bool StructureEditor::openExample(const QString& name) {
+    QFile file(kExamplesFolder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const structure::LessonRead read = structure::loadLesson(file.readAll());
+    if (!read) return false;
+    setDocument(std::make_unique<editor::Document>(*read.lesson), QString());
+    return true;
+}
 
 bool StructureEditor::openFile(const QString& path, QString* error) {
     const files::Read read = files::read(path, structure::kMaxLessonBytes, lang_);
@@ -412,7 +438,8 @@ void StructureEditor::rebuild() {
         for (QGraphicsItem* i : junctions) static_cast<Movable<QGraphicsEllipseItem>*>(i)->moved = [wires] { wires->follow(); };
         for (QGraphicsItem* i : squares) static_cast<Movable<QGraphicsRectItem>*>(i)->moved = [wires] { wires->follow(); };
         // Room around the drawing to place more; fixed, so the view does not jump while dragging.
-        scene->setSceneRect(wires->boundingRect().adjusted(-2 * kSquare, -2 * kSquare, 400, 300));
+        // A little room around the drawing; a scene that fits the view stands at its top left.
+        scene->setSceneRect(wires->boundingRect().adjusted(-kSquare, -kSquare, kSquare, kSquare));
     }
     Tabs->setCurrentIndex(std::min(current, Tabs->count() - 1));
     fillProblems();
@@ -573,6 +600,12 @@ void StructureEditor::setPlaying(bool on) {
 
 QWidget* StructureEditor::playView() const { return playView_; }
 
+void StructureEditor::setLineWidth(int px) {
+    // The main window's width at its start draws the signal as wide as every other picture does.
+    signalWidth_ = plot::kSignalWidth * px / tracks::kStartPenPx;
+    playView_->update();
+}
+
 QPointF StructureEditor::playPoint(QPointF p) const {
     if (!run_) return {};
     const QRectF area = plot::structureArea(run_->route()), to = playView_->target();
@@ -593,6 +626,19 @@ void StructureEditor::retranslate(language::Language lang) {
     SaveButton->setText(kSave.in(lang));
     UndoButton->setText(kUndo.in(lang));
     RedoButton->setText(kRedo.in(lang));
+    ExamplesButton->setText(kExamples.in(lang));
+    // The examples by their titles, in the language's order of file names.
+    QMenu* examples = ExamplesButton->menu();
+    examples->clear();
+    for (const QFileInfo& f : QDir(kExamplesFolder).entryInfoList({QStringLiteral("*.json")})) {
+        QFile file(f.filePath());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const structure::LessonRead read = structure::loadLesson(file.readAll());
+        if (!read) continue;
+        QAction* a = examples->addAction(read.lesson->title);
+        a->setObjectName(f.fileName());
+        connect(a, &QAction::triggered, this, [this, name = f.fileName()] { openExample(name); });
+    }
     BuildButton->setText(kBuild.in(lang));
     PauseButton->setText(kPause.in(lang));
     ClearButton->setText(kClear.in(lang));

@@ -15,6 +15,7 @@
 
 #include "editor/Document.h"
 #include "language/Bilingual.h"
+#include "plot/StructureDrawing.h"
 #include "toolkit/Form.h"
 #include "tracks/StructureRun.h"
 
@@ -33,6 +34,8 @@ public:
     // Writes the lesson when every structure is finished; refuses with a line otherwise.
     bool saveFile(const QString& path, QString* error);
     void newLesson();
+    // A shipped example as a new, unsaved lesson; false for a name that is none of them.
+    bool openExample(const QString& name);
     const QString& path() const { return path_; }
 
     Tool tool() const { return tool_; }
@@ -47,6 +50,9 @@ public:
     void setPlaying(bool on);
     tracks::StructureRun* run() { return run_.get(); }
     void setInterval(int ms);
+    // The main window's line width, in its pixels: the signal's width scales with it.
+    void setLineWidth(int px);
+    double signalWidth() const { return signalWidth_; }
     // The play view, and where a point of the structure's drawing stands on it.
     QWidget* playView() const;
     QPointF playPoint(QPointF drawingPoint) const;
@@ -57,6 +63,7 @@ public:
     std::vector<QPushButton*> ToolButtons;  // in the order of Tool, each checkable
     QPushButton* NewButton = nullptr;
     QPushButton* OpenButton = nullptr;
+    QPushButton* ExamplesButton = nullptr;  // its menu: the lessons shipped with the program
     QPushButton* SaveButton = nullptr;
     QPushButton* UndoButton = nullptr;
     QPushButton* RedoButton = nullptr;
@@ -88,6 +95,7 @@ private:
     bool rebuildPending_ = false;
     std::unique_ptr<tracks::StructureRun> run_;
     int interval_ = tracks::StructureRun::kDefaultIntervalMs;
+    double signalWidth_ = plot::kSignalWidth;
     language::Language lang_ = language::Russian;
     std::vector<QGraphicsView*> views_;
     PlayView* playView_ = nullptr;
