@@ -105,6 +105,30 @@ TEST_F(StructureEditorWindow, ArrowsMoveTheSelectionOnTheGridAndDeleteRemovesIt)
     EXPECT_TRUE(sketch().squares.empty());
 }
 
+// The one square selected names its element in both languages, for every square it stands in,
+// as one step.
+TEST_F(StructureEditorWindow, TheSelectedSquaresElementIsNamedInBothLanguages) {
+    editor->document().addSquare(0, QPointF(100, 50));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor->NameRuEdit->isEnabled());
+    for (QGraphicsItem* i : view()->scene()->items())
+        if (i->data(1).toString() == QLatin1String("square")) i->setSelected(true);
+    ASSERT_TRUE(editor->NameRuEdit->isEnabled());
+    EXPECT_TRUE(editor->ElementLabel->text().contains(QLatin1Char('1')));
+    const int steps = editor->document().undoStack().count();
+    editor->NameRuEdit->setText(QStringLiteral("Насос"));
+    editor->NameEnEdit->setText(QStringLiteral(" Pump "));
+    emit editor->NameEnEdit->editingFinished();
+    QCoreApplication::processEvents();
+    const structure::Element& e = editor->document().lesson().elements[0];
+    EXPECT_EQ(e.nameRu, QStringLiteral("Насос"));
+    EXPECT_EQ(e.nameEn, QStringLiteral("Pump"));
+    EXPECT_EQ(editor->document().undoStack().count(), steps + 1);
+    EXPECT_EQ(editor->NameEnEdit->text(), QStringLiteral("Pump")) << "still selected after the scene is built again";
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(editor->document().lesson().elements[0].nameRu.isEmpty());
+}
+
 TEST_F(StructureEditorWindow, AProblemsLineSelectsItsSquare) {
     editor->document().addSquare(0, QPointF(100, 50));
     editor->document().addSquare(0, QPointF(200, 50));

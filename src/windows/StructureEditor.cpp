@@ -41,6 +41,8 @@ constexpr language::Bilingual kTitle{"Конструктор схем", "Structu
 // The tools in the order of StructureEditor::Tool, with the key that picks each.
 constexpr language::Bilingual kTools[] = {{"Выбор (S)", "Select (S)"}, {"Узел (J)", "Junction (J)"}, {"Элемент (E)", "Element (E)"},
                                           {"Провод (W)", "Wire (W)"},  {"Вход (I)", "Input (I)"},    {"Выход (O)", "Output (O)"}};
+constexpr language::Bilingual kElementOf{"Элемент %1", "Element %1"}, kNoElement{"Выберите элемент, чтобы назвать его.", "Select an element to name it."};
+constexpr language::Bilingual kNameRu{"Название по-русски", "Name in Russian"}, kNameEn{"Название по-английски", "Name in English"};
 constexpr language::Bilingual kExamples{"Открыть пример", "Open example"};
 const QString kExamplesFolder = QStringLiteral(":/assets/lessons/examples");
 constexpr language::Bilingual kNew{"Новый", "New"}, kOpen{"Открыть…", "Open…"}, kSave{"Сохранить как…", "Save as…"},
@@ -254,8 +256,19 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
     Status->setWordWrap(true);
     Problems = new QListWidget();
     Problems->setWordWrap(true);
+    ElementLabel = new QLabel();
+    NameRuEdit = new QLineEdit();
+    NameEnEdit = new QLineEdit();
     rightLayout->addWidget(Status);
     rightLayout->addWidget(Problems, 1);
+    rightLayout->addWidget(ElementLabel);
+    rightLayout->addWidget(NameRuEdit);
+    rightLayout->addWidget(NameEnEdit);
+    // A name typed is the element's in every square it stands in, as one step.
+    for (QLineEdit* edit : {NameRuEdit, NameEnEdit})
+        connect(edit, &QLineEdit::editingFinished, this, [this] {
+            if (const int e = selectedElement()) document_->renameElement(e, NameRuEdit->text().trimmed(), NameEnEdit->text().trimmed());
+        });
     split->addWidget(right);
     split->setStretchFactor(0, 1);
     split->setSizes({kClientSize.width() * 3 / 4, kClientSize.width() / 4});
@@ -285,7 +298,11 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
     retranslate(language::Russian);
 }
 
-StructureEditor::~StructureEditor() = default;
+StructureEditor::~StructureEditor() {
+    // The scenes go with their views after this: they have nothing more to tell the editor.
+    for (QGraphicsView* v : views_) v->scene()->disconnect(this);
+    views_.clear();
+}
 
 void StructureEditor::setDocument(std::unique_ptr<editor::Document> d, const QString& path) {
     setPlaying(false);
@@ -373,17 +390,20 @@ void StructureEditor::rebuild() {
         for (QGraphicsItem* i : s->selectedItems()) selected.insert({i->data(Kind).toString(), i->data(Index).toInt()});
     const int current = currentStructure();
     const QSignalBlocker block(Tabs);
+    // First: a scene going away still says its selection changed.
+    for (QGraphicsView* v : views_) v->scene()->disconnect(this);
+    views_.clear();
     while (Tabs->count() > 0) {
         QWidget* w = Tabs->widget(0);
         Tabs->removeTab(0);
         delete w;
     }
-    views_.clear();
     const editor::Document& d = *document_;
     for (int s = 0; s < d.structureCount(); ++s) {
         auto* scene = new Scene(*this);
         auto* view = new QGraphicsView(scene);
         view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        connect(scene, &QGraphicsScene::selectionChanged, this, [this] { showSelection(); });
         scene->setParent(view);
         view->setRenderHint(QPainter::Antialiasing);
         view->setDragMode(tool_ == Tool::Select ? QGraphicsView::RubberBandDrag : QGraphicsView::NoDrag);
@@ -443,7 +463,25 @@ void StructureEditor::rebuild() {
     }
     Tabs->setCurrentIndex(std::min(current, Tabs->count() - 1));
     fillProblems();
+    showSelection();
     updateTitle();
+}
+
+int StructureEditor::selectedElement() const {
+    const QGraphicsScene* s = scene(currentStructure());
+    if (!s || !document_->sketch(currentStructure())) return 0;
+    const QList<QGraphicsItem*> selected = s->selectedItems();
+    if (selected.size() != 1 || selected[0]->data(Kind).toString() != kSquareKind) return 0;
+    return document_->sketch(currentStructure())->squares[std::size_t(selected[0]->data(Index).toInt())].element;
+}
+
+void StructureEditor::showSelection() {
+    const int e = selectedElement();
+    ElementLabel->setText(e ? kElementOf.in(lang_).arg(e) : kNoElement.in(lang_));
+    for (QLineEdit* edit : {NameRuEdit, NameEnEdit}) edit->setEnabled(e != 0);
+    const structure::Element* el = e ? &document_->lesson().elements[std::size_t(e - 1)] : nullptr;
+    NameRuEdit->setText(el ? el->nameRu : QString());
+    NameEnEdit->setText(el ? el->nameEn : QString());
 }
 
 void StructureEditor::fillProblems() {
@@ -626,6 +664,10 @@ void StructureEditor::retranslate(language::Language lang) {
     SaveButton->setText(kSave.in(lang));
     UndoButton->setText(kUndo.in(lang));
     RedoButton->setText(kRedo.in(lang));
+    NameRuEdit->setPlaceholderText(kNameRu.in(lang));
+    NameEnEdit->setPlaceholderText(kNameEn.in(lang));
+    NameRuEdit->setAccessibleName(kNameRu.in(lang));
+    NameEnEdit->setAccessibleName(kNameEn.in(lang));
     ExamplesButton->setText(kExamples.in(lang));
     // The examples by their titles, in the language's order of file names.
     QMenu* examples = ExamplesButton->menu();

@@ -8,6 +8,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -67,6 +68,9 @@ public:
     QPushButton* SaveButton = nullptr;
     QPushButton* UndoButton = nullptr;
     QPushButton* RedoButton = nullptr;
+    QLabel* ElementLabel = nullptr;     // the selected square's element
+    QLineEdit* NameRuEdit = nullptr;    // its name in Russian
+    QLineEdit* NameEnEdit = nullptr;    // and in English
     QTabWidget* Tabs = nullptr;
     QListWidget* Problems = nullptr;
     QLabel* Status = nullptr;
@@ -87,6 +91,9 @@ private:
     void fillProblems();
     void clicked(QPointF at, Qt::KeyboardModifiers mods);
     void released();
+    // The element of the one square selected, 0 for none.
+    int selectedElement() const;
+    void showSelection();
 
     std::unique_ptr<editor::Document> document_;
     QString path_;
