@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "ShippedLessons.h"
-#include "editor/Document.h"
+#include "editor/LessonDocument.h"
 #include "structure/Layout.h"
 #include "structure/LessonFile.h"
 
 namespace {
 
-using editor::Document;
+using editor::LessonDocument;
 using structure::Sketch;
 
 // Draws a network structure into a new document's only structure, command by command.
-void draw(Document& d, const structure::Structure& target, int elements) {
+void draw(LessonDocument& d, const structure::Structure& target, int elements) {
     const structure::Network& net = target.logic.network;
     const structure::Drawing drawing = structure::drawingOf(target);
     // Elements first, so each square can be of its own: a square made and taken away again.
@@ -30,8 +30,8 @@ void draw(Document& d, const structure::Structure& target, int elements) {
     d.setOutput(0, net.output);
     for (std::size_t w = 0; w < net.wires.size(); ++w) {
         const int q = d.addSquare(0, drawing.squares[w], net.wires[w].element);
-        d.join(0, q, Document::Side::From, net.wires[w].from);
-        d.join(0, q, Document::Side::To, net.wires[w].to);
+        d.join(0, q, LessonDocument::Side::From, net.wires[w].from);
+        d.join(0, q, LessonDocument::Side::To, net.wires[w].to);
     }
 }
 
@@ -41,7 +41,7 @@ TEST(EditorDocument, ShippedNetworksBuiltByCommandsUndoToEmptyAndRedoToTheSameFi
         for (const structure::Structure& target : lesson.structures) {
             if (target.logic.kind != structure::Block::Kind::Network || target.logic.network.junctions < 2) continue;
             SCOPED_TRACE(target.id.toStdString());
-            Document d;
+            LessonDocument d;
             const editor::Contents empty = d.contents();
             EXPECT_FALSE(d.modified());
             draw(d, target, int(lesson.elements.size()));
@@ -66,7 +66,7 @@ TEST(EditorDocument, ShippedNetworksBuiltByCommandsUndoToEmptyAndRedoToTheSameFi
 }
 
 TEST(EditorDocument, ADragIsOneStepAndEachItemItsOwn) {
-    Document d;
+    LessonDocument d;
     const int q = d.addSquare(0, QPointF(100, 100));
     const int steps = d.undoStack().count();
     for (int x = 101; x <= 140; ++x) d.moveSquare(0, q, QPointF(x, 100));
@@ -87,7 +87,7 @@ TEST(EditorDocument, ADragIsOneStepAndEachItemItsOwn) {
 }
 
 TEST(EditorDocument, DeletingAJunctionFreesTheSidesJoinedToIt) {
-    Document d;
+    LessonDocument d;
     const int middle = d.addJunction(0, QPointF(200, 100));
     d.addSeries(0, 0, middle, 1);
     d.addSeries(0, middle, 1, 1);
@@ -109,7 +109,7 @@ TEST(EditorDocument, DeletingAJunctionFreesTheSidesJoinedToIt) {
 TEST(EditorDocument, SeriesAndParallelShortcutsMakeWhatTheySay) {
     for (bool series : {true, false}) {
         SCOPED_TRACE(series ? "series" : "parallel");
-        Document d;
+        LessonDocument d;
         if (series)
             d.addSeries(0, 0, 1, 3);
         else
@@ -132,7 +132,7 @@ TEST(EditorDocument, SeriesAndParallelShortcutsMakeWhatTheySay) {
 
 TEST(EditorDocument, ABlockTreeFromAFileIsKeptAsItIs) {
     for (const structure::Lesson& lesson : cases::shippedLessons()) {
-        Document d(lesson);
+        LessonDocument d(lesson);
         EXPECT_FALSE(d.modified());
         const std::optional<structure::Lesson> back = d.finishedLesson();
         ASSERT_TRUE(back);

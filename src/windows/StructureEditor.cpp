@@ -294,7 +294,7 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
         for (QGraphicsItem* i : s->items())
             if (i->data(Kind).toString() == kSquareKind && i->data(Index).toInt() == square) i->setSelected(true);
     });
-    setDocument(std::make_unique<editor::Document>(), QString());
+    setDocument(std::make_unique<editor::LessonDocument>(), QString());
     retranslate(language::Russian);
 }
 
@@ -304,13 +304,13 @@ StructureEditor::~StructureEditor() {
     views_.clear();
 }
 
-void StructureEditor::setDocument(std::unique_ptr<editor::Document> d, const QString& path) {
+void StructureEditor::setDocument(std::unique_ptr<editor::LessonDocument> d, const QString& path) {
     setPlaying(false);
     document_ = std::move(d);
     path_ = path;
     // The scenes are built again once the event that changed the document is over: a click that
     // adds an item is still being delivered to the view it would otherwise delete.
-    connect(document_.get(), &editor::Document::changed, this, [this] {
+    connect(document_.get(), &editor::LessonDocument::changed, this, [this] {
         if (rebuildPending_) return;
         rebuildPending_ = true;
         QMetaObject::invokeMethod(
@@ -325,14 +325,14 @@ void StructureEditor::setDocument(std::unique_ptr<editor::Document> d, const QSt
     rebuild();
 }
 
-void StructureEditor::newLesson() { setDocument(std::make_unique<editor::Document>(), QString()); }
+void StructureEditor::newLesson() { setDocument(std::make_unique<editor::LessonDocument>(), QString()); }
 
 bool StructureEditor::openExample(const QString& name) {
     QFile file(kExamplesFolder + QLatin1Char('/') + name);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const structure::LessonRead read = structure::loadLesson(file.readAll());
     if (!read) return false;
-    setDocument(std::make_unique<editor::Document>(*read.lesson), QString());
+    setDocument(std::make_unique<editor::LessonDocument>(*read.lesson), QString());
     return true;
 }
 
@@ -353,7 +353,7 @@ bool StructureEditor::openFile(const QString& path, QString* error) {
         if (error) *error = kNotALesson.in(lang_).arg(path, problem);
         return false;
     }
-    setDocument(std::make_unique<editor::Document>(*lesson), path);
+    setDocument(std::make_unique<editor::LessonDocument>(*lesson), path);
     return true;
 }
 
@@ -398,7 +398,7 @@ void StructureEditor::rebuild() {
         Tabs->removeTab(0);
         delete w;
     }
-    const editor::Document& d = *document_;
+    const editor::LessonDocument& d = *document_;
     for (int s = 0; s < d.structureCount(); ++s) {
         auto* scene = new Scene(*this);
         auto* view = new QGraphicsView(scene);
@@ -535,7 +535,7 @@ void StructureEditor::clicked(QPointF at, Qt::KeyboardModifiers mods) {
             pendingSquare_ = index;
         } else if (kind == kJunctionKind && pendingSquare_ >= 0) {
             const Sketch::Square& q = document_->sketch(s)->squares[std::size_t(pendingSquare_)];
-            const auto side = q.from == Sketch::kNone ? editor::Document::Side::From : editor::Document::Side::To;
+            const auto side = q.from == Sketch::kNone ? editor::LessonDocument::Side::From : editor::LessonDocument::Side::To;
             document_->join(s, pendingSquare_, side, index);
             pendingSquare_ = -1;
         }

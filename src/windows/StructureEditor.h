@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <memory>
 
-#include "editor/Document.h"
+#include "editor/LessonDocument.h"
 #include "language/Bilingual.h"
 #include "plot/StructureDrawing.h"
 #include "toolkit/Form.h"
@@ -29,7 +29,7 @@ public:
     StructureEditor();
     ~StructureEditor() override;
 
-    editor::Document& document() { return *document_; }
+    editor::LessonDocument& document() { return *document_; }
     // A lesson from a file: the editor's document is replaced only when the file reads whole.
     bool openFile(const QString& path, QString* error);
     // Writes the lesson when every structure is finished; refuses with a line otherwise.
@@ -85,7 +85,7 @@ protected:
 private:
     class Scene;
     class PlayView;
-    void setDocument(std::unique_ptr<editor::Document> d, const QString& path);
+    void setDocument(std::unique_ptr<editor::LessonDocument> d, const QString& path);
     void rebuild();
     void updateTitle();
     void fillProblems();
@@ -95,7 +95,7 @@ private:
     int selectedElement() const;
     void showSelection();
 
-    std::unique_ptr<editor::Document> document_;
+    std::unique_ptr<editor::LessonDocument> document_;
     QString path_;
     Tool tool_ = Tool::Select;
     int pendingSquare_ = -1;  // the wire tool: the square whose side is joined next

@@ -22,15 +22,15 @@ struct Contents {
     bool operator==(const Contents&) const = default;
 };
 
-class Document : public QObject {
+class LessonDocument : public QObject {
     Q_OBJECT
 public:
     enum class Side { From, To };
 
     // A new lesson: one structure, empty but for its input and output.
-    explicit Document(QObject* parent = nullptr);
+    explicit LessonDocument(QObject* parent = nullptr);
     // A lesson read from a file; its networks become sketches.
-    explicit Document(const structure::Lesson& lesson, QObject* parent = nullptr);
+    explicit LessonDocument(const structure::Lesson& lesson, QObject* parent = nullptr);
 
     const Contents& contents() const { return now_; }
     const structure::Lesson& lesson() const { return now_.lesson; }

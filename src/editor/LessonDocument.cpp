@@ -1,4 +1,4 @@
-#include "editor/Document.h"
+#include "editor/LessonDocument.h"
 
 #include <QUndoCommand>
 #include <stdexcept>
@@ -14,7 +14,7 @@ using structure::Sketch;
 // before it, so a drag is one step.
 class Step : public QUndoCommand {
 public:
-    Step(Document& d, const QString& text, Contents before, Contents after, int mergeId, std::pair<int, int> item)
+    Step(LessonDocument& d, const QString& text, Contents before, Contents after, int mergeId, std::pair<int, int> item)
         : QUndoCommand(text), d_(d), before_(std::move(before)), after_(std::move(after)), mergeId_(mergeId), item_(item) {}
     void undo() override { d_.restore(before_); }
     void redo() override { d_.restore(after_); }
@@ -27,7 +27,7 @@ public:
     }
 
 private:
-    Document& d_;
+    LessonDocument& d_;
     Contents before_, after_;
     int mergeId_;
     std::pair<int, int> item_;
@@ -50,7 +50,7 @@ Sketch emptySketch() {
 
 }  // namespace
 
-Document::Document(QObject* parent) : QObject(parent) {
+LessonDocument::LessonDocument(QObject* parent) : QObject(parent) {
     structure::Structure s;
     s.id = QStringLiteral("s1");
     now_.lesson.structures.push_back(s);
@@ -58,24 +58,24 @@ Document::Document(QObject* parent) : QObject(parent) {
     stack_.setClean();
 }
 
-Document::Document(const structure::Lesson& lesson, QObject* parent) : QObject(parent) {
+LessonDocument::LessonDocument(const structure::Lesson& lesson, QObject* parent) : QObject(parent) {
     now_.lesson = lesson;
     for (const structure::Structure& s : lesson.structures) now_.sketches.push_back(structure::sketchOf(s));
     stack_.setClean();
 }
 
-std::vector<structure::SketchProblem> Document::problems(int structure) const {
+std::vector<structure::SketchProblem> LessonDocument::problems(int structure) const {
     const auto& s = sketch(structure);
     return s ? structure::check(*s, int(now_.lesson.elements.size())) : std::vector<structure::SketchProblem>{};
 }
 
-bool Document::finished() const {
+bool LessonDocument::finished() const {
     for (int i = 0; i < structureCount(); ++i)
         if (!problems(i).empty()) return false;
     return true;
 }
 
-std::optional<structure::Lesson> Document::finishedLesson() const {
+std::optional<structure::Lesson> LessonDocument::finishedLesson() const {
     structure::Lesson out = now_.lesson;
     for (std::size_t i = 0; i < out.structures.size(); ++i) {
         if (!now_.sketches[i]) continue;
@@ -87,23 +87,23 @@ std::optional<structure::Lesson> Document::finishedLesson() const {
     return out;
 }
 
-void Document::apply(const QString& text, Contents after) {
+void LessonDocument::apply(const QString& text, Contents after) {
     if (after == now_) return;
     stack_.push(new Step(*this, text, now_, std::move(after), -1, {-1, -1}));
 }
 
-void Document::restore(const Contents& c) {
+void LessonDocument::restore(const Contents& c) {
     now_ = c;
     emit changed();
 }
 
-Sketch& Document::draft(Contents& c, int structure) const {
+Sketch& LessonDocument::draft(Contents& c, int structure) const {
     std::optional<Sketch>& s = c.sketches.at(std::size_t(structure));
     if (!s) throw std::invalid_argument("a block tree is not drawn as a network");
     return *s;
 }
 
-int Document::newElement(Contents& c) {
+int LessonDocument::newElement(Contents& c) {
     structure::Element e;
     int n = int(c.lesson.elements.size()) + 1;
     // Ids stay unique even after renames: the next free number.
@@ -118,7 +118,7 @@ int Document::newElement(Contents& c) {
     return int(c.lesson.elements.size());
 }
 
-int Document::addJunction(int structure, QPointF at) {
+int LessonDocument::addJunction(int structure, QPointF at) {
     Contents c = now_;
     draft(c, structure).junctions.push_back(at);
     const int made = int(draft(c, structure).junctions.size()) - 1;
@@ -126,7 +126,7 @@ int Document::addJunction(int structure, QPointF at) {
     return made;
 }
 
-int Document::addSquare(int structure, QPointF at, int element) {
+int LessonDocument::addSquare(int structure, QPointF at, int element) {
     Contents c = now_;
     if (element == 0) element = newElement(c);
     if (element < 1 || element > int(c.lesson.elements.size())) throw std::invalid_argument("no such element");
@@ -136,21 +136,21 @@ int Document::addSquare(int structure, QPointF at, int element) {
     return made;
 }
 
-void Document::moveJunction(int structure, int junction, QPointF to) {
+void LessonDocument::moveJunction(int structure, int junction, QPointF to) {
     Contents c = now_;
     draft(c, structure).junctions.at(std::size_t(junction)) = to;
     if (c == now_) return;
     stack_.push(new Step(*this, QStringLiteral("Move junction"), now_, std::move(c), kMoveJunction, {structure, junction}));
 }
 
-void Document::moveSquare(int structure, int square, QPointF to) {
+void LessonDocument::moveSquare(int structure, int square, QPointF to) {
     Contents c = now_;
     draft(c, structure).squares.at(std::size_t(square)).at = to;
     if (c == now_) return;
     stack_.push(new Step(*this, QStringLiteral("Move element"), now_, std::move(c), kMoveSquare, {structure, square}));
 }
 
-void Document::join(int structure, int square, Side side, int junction) {
+void LessonDocument::join(int structure, int square, Side side, int junction) {
     Contents c = now_;
     Sketch& s = draft(c, structure);
     if (junction != Sketch::kNone && (junction < 0 || junction >= int(s.junctions.size()))) throw std::invalid_argument("no such junction");
@@ -159,19 +159,19 @@ void Document::join(int structure, int square, Side side, int junction) {
     apply(junction == Sketch::kNone ? QStringLiteral("Disconnect") : QStringLiteral("Connect"), std::move(c));
 }
 
-void Document::setInput(int structure, int junction) {
+void LessonDocument::setInput(int structure, int junction) {
     Contents c = now_;
     draft(c, structure).input = junction;
     apply(QStringLiteral("Set input"), std::move(c));
 }
 
-void Document::setOutput(int structure, int junction) {
+void LessonDocument::setOutput(int structure, int junction) {
     Contents c = now_;
     draft(c, structure).output = junction;
     apply(QStringLiteral("Set output"), std::move(c));
 }
 
-void Document::removeJunction(int structure, int junction) {
+void LessonDocument::removeJunction(int structure, int junction) {
     Contents c = now_;
     Sketch& s = draft(c, structure);
     s.junctions.erase(s.junctions.begin() + junction);
@@ -188,14 +188,14 @@ void Document::removeJunction(int structure, int junction) {
     apply(QStringLiteral("Delete junction"), std::move(c));
 }
 
-void Document::removeSquare(int structure, int square) {
+void LessonDocument::removeSquare(int structure, int square) {
     Contents c = now_;
     Sketch& s = draft(c, structure);
     s.squares.erase(s.squares.begin() + square);
     apply(QStringLiteral("Delete element"), std::move(c));
 }
 
-void Document::renameElement(int element, const QString& ru, const QString& en) {
+void LessonDocument::renameElement(int element, const QString& ru, const QString& en) {
     Contents c = now_;
     structure::Element& e = c.lesson.elements.at(std::size_t(element - 1));
     e.nameRu = ru;
@@ -203,7 +203,7 @@ void Document::renameElement(int element, const QString& ru, const QString& en) 
     apply(QStringLiteral("Rename element"), std::move(c));
 }
 
-void Document::addSeries(int structure, int from, int to, int count) {
+void LessonDocument::addSeries(int structure, int from, int to, int count) {
     Contents c = now_;
     Sketch& s = draft(c, structure);
     const QPointF a = s.junctions.at(std::size_t(from)), b = s.junctions.at(std::size_t(to));
@@ -219,7 +219,7 @@ void Document::addSeries(int structure, int from, int to, int count) {
     apply(QStringLiteral("Add elements in series"), std::move(c));
 }
 
-void Document::addParallel(int structure, int from, int to, int count) {
+void LessonDocument::addParallel(int structure, int from, int to, int count) {
     Contents c = now_;
     Sketch& s = draft(c, structure);
     const QPointF a = s.junctions.at(std::size_t(from)), b = s.junctions.at(std::size_t(to));
