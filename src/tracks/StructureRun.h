@@ -7,13 +7,14 @@
 
 #include "structure/Flow.h"
 #include "toolkit/Timer.h"
+#include "tracks/Tracks.h"
 
 namespace tracks {
 
 class StructureRun {
 public:
     // The interval of a tick when none is set: the main window's slider where it starts.
-    static constexpr int kDefaultIntervalMs = 10;
+    static constexpr int kDefaultIntervalMs = kStartIntervalMs;
     // Drawing units the signal travels per tick.
     static constexpr double kStep = 1;
 
