@@ -43,6 +43,8 @@ constexpr language::Bilingual kTools[] = {{"Выбор (S)", "Select (S)"}, {"У
                                           {"Провод (W)", "Wire (W)"},  {"Вход (I)", "Input (I)"},    {"Выход (O)", "Output (O)"}};
 constexpr language::Bilingual kElementOf{"Элемент %1", "Element %1"}, kNoElement{"Выберите элемент, чтобы назвать его.", "Select an element to name it."};
 constexpr language::Bilingual kNameRu{"Название по-русски", "Name in Russian"}, kNameEn{"Название по-английски", "Name in English"};
+constexpr language::Bilingual kBlockTree{"Блочная схема из файла: сохраняется без изменений.",
+                                         "A block structure from the file: kept as it is."};
 constexpr language::Bilingual kExamples{"Открыть пример", "Open example"};
 const QString kExamplesFolder = QStringLiteral(":/assets/lessons/examples");
 constexpr language::Bilingual kNew{"Новый", "New"}, kOpen{"Открыть…", "Open…"}, kSave{"Сохранить как…", "Save as…"},
@@ -413,8 +415,7 @@ void StructureEditor::rebuild() {
         Tabs->addTab(view, name.isEmpty() ? st.id : name);
         const std::optional<Sketch>& sketch = d.sketch(s);
         if (!sketch) {
-            scene->addText(lang_ == language::English ? QStringLiteral("A block structure from the file: kept as it is.")
-                                                      : QStringLiteral("Блочная схема из файла: сохраняется без изменений."));
+            scene->addText(kBlockTree.in(lang_));
             continue;
         }
         std::vector<QGraphicsItem*> junctions, squares;
