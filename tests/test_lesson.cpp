@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRectF>
 #include <algorithm>
 #include <array>
@@ -131,6 +134,21 @@ TEST(LessonFile, RefusesBadFilesWithOneLineNamingTheField) {
         {"too many junctions", withLogic(R"({"network": {"junctions": 1e9, "input": 0, "output": 1, "wires": []}})"),
          "structures[0].logic.network.junctions: the lesson holds more than 200000 blocks, wires, junctions and points"},
         {"too large", withLogic(R"({"element": "a"})") + QByteArray(8 << 20, ' '), "the file is over 8 MiB, too large for a lesson"},
+        {"a draft where a lesson is wanted", withMore(R"("draft": true)"),
+         "draft: the lesson is a draft with a structure unfinished: finish it in the structure editor first"},
+        {"draft not a truth", withMore(R"("draft": 1)"), "draft: must be true or false"},
+        {"sketch output to nowhere", withLogic(R"({"element": "a"}, "sketch": {"junctions": [[0, 0], [9, 0]], "input": 0, "output": 5, "squares": []})"),
+         "structures[0].sketch.output: junction 5 does not exist: the sketch has 2"},
+        {"sketch square's misspelt key", withLogic(R"({"element": "a"}, "sketch": {"junctions": [], "squares": [{"element": "a", "at": [0, 0], "form": 0}]})"),
+         "structures[0].sketch.squares[0].form: no such key in a lesson"},
+        {"group of an unknown element", withLogic(R"({"element": "a"}, "sketch": {"junctions": [[0, 0], [9, 0]], "input": 0, "output": 1, "squares": [],
+                                                   "groups": [{"vote": 1, "of": ["a", "z"], "at": [0, 0], "from": 0, "to": 1}]})"),
+         R"(structures[0].sketch.groups[0].of[1]: there is no element "z")"},
+        {"unfinished sketch outside a draft", withLogic(R"({"element": "a"}, "sketch": {"junctions": [[0, 0], [9, 0]], "input": 0, "output": 1, "squares": []})"),
+         "structures[0].sketch: the sketch is unfinished, and only a draft may hold an unfinished structure"},
+        {"sketch of other logic", withLogic(R"({"element": "a"}, "sketch": {"junctions": [[0, 0], [9, 0]], "input": 0, "output": 1,
+                                              "squares": [], "groups": [{"vote": 1, "of": ["b"], "at": [0, 0], "from": 0, "to": 1}]})"),
+         "structures[0].sketch: the sketch does not draw the structure's logic"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,6 +197,42 @@ TEST(LessonFile, WhatLoadsSavesAndLoadsToTheSameLesson) {
     ASSERT_TRUE(again) << again.error.toStdString();
     EXPECT_EQ(*again.lesson, l);
     EXPECT_EQ(saveLesson(*again.lesson), saved);
+}
+
+// A draft as the editor saves it: one structure unfinished (its sketch alone), one with a
+// 2-out-of-3 group (its logic and the sketch it folds from). It opens only where drafts may.
+TEST(LessonFile, ADraftSavesAndOpensAsDrawnAndOnlyWhereDraftsMay) {
+    const QByteArray file = R"({"format": "korvidan-lesson", "version": 1, "draft": true, "title": "d",
+        "elements": [{"id": "a"}, {"id": "b"}, {"id": "c"}],
+        "structures": [
+          {"id": "unfinished", "sketch": {"junctions": [[0, 0], [200, 0], [100, 50]], "input": 0, "output": null,
+                                          "squares": [{"element": "a", "at": [80, -20], "from": 0, "to": null}]}},
+          {"id": "voting", "logic": {"series": [{"element": "a"}, {"vote": 2, "of": [{"element": "a"}, {"element": "b"}, {"element": "c"}]}]},
+           "sketch": {"junctions": [[0, 0], [300, 0], [150, 0]], "input": 0, "output": 1,
+                      "squares": [{"element": "a", "at": [60, -20], "from": 0, "to": 2}],
+                      "groups": [{"vote": 2, "of": ["a", "b", "c"], "at": [200, -20], "from": 2, "to": 1}]}}]})";
+    EXPECT_FALSE(loadLesson(file));
+    const structure::LessonRead read = loadLesson(file, structure::Drafts::Open);
+    ASSERT_TRUE(read) << read.error.toStdString();
+    const Lesson& l = *read.lesson;
+    EXPECT_TRUE(l.draft);
+    ASSERT_TRUE(l.structures[0].sketch);
+    EXPECT_EQ(l.structures[0].sketch->output, structure::Sketch::kNone);
+    EXPECT_EQ(l.structures[0].sketch->squares[0].to, structure::Sketch::kNone);
+    EXPECT_TRUE(l.structures[0].logic.network.wires.empty()) << "an unfinished structure conducts never";
+    EXPECT_EQ(l.structures[1].sketch->groups[0].elements, (std::vector<int>{1, 2, 3}));
+
+    const QByteArray saved = saveLesson(l);
+    const QJsonObject first = QJsonDocument::fromJson(saved).object()["structures"].toArray()[0].toObject();
+    EXPECT_FALSE(first.contains("logic")) << "an unfinished structure is saved without logic";
+    const structure::LessonRead again = loadLesson(saved, structure::Drafts::Open);
+    ASSERT_TRUE(again) << again.error.toStdString();
+    EXPECT_EQ(*again.lesson, l);
+    EXPECT_EQ(saveLesson(*again.lesson), saved);
+
+    const QByteArray neither = R"({"format": "korvidan-lesson", "version": 1, "draft": true, "title": "d",
+        "elements": [{"id": "a"}], "structures": [{"id": "nothing yet"}]})";
+    EXPECT_EQ(loadLesson(neither, structure::Drafts::Open).error, QStringLiteral("structures[0].logic: missing"));
 }
 
 // A lesson built in code, with numbers no short decimal holds.

@@ -35,7 +35,7 @@ private:
 
 namespace {
 
-enum MergeIds { kMoveJunction = 1, kMoveSquare = 2 };
+enum MergeIds { kMoveJunction = 1, kMoveSquare = 2, kMoveGroup = 3 };
 constexpr double kHalf = structure::kLayoutSquare / 2;
 constexpr double kPitch = structure::kLayoutSquare + structure::kLayoutGap;  // squares stacked
 
@@ -60,7 +60,12 @@ LessonDocument::LessonDocument(QObject* parent) : QObject(parent) {
 
 LessonDocument::LessonDocument(const structure::Lesson& lesson, QObject* parent) : QObject(parent) {
     now_.lesson = lesson;
-    for (const structure::Structure& s : lesson.structures) now_.sketches.push_back(structure::sketchOf(s));
+    // The sketches hold the drawing from here on; the lesson keeps the rest.
+    now_.lesson.draft = false;
+    for (structure::Structure& s : now_.lesson.structures) {
+        now_.sketches.push_back(structure::sketchOf(s));
+        s.sketch.reset();
+    }
     stack_.setClean();
 }
 
@@ -83,6 +88,27 @@ std::optional<structure::Lesson> LessonDocument::finishedLesson() const {
         if (!s) return std::nullopt;
         out.structures[i].logic = s->logic;
         out.structures[i].drawing = s->drawing;
+        out.structures[i].sketch = s->sketch;
+    }
+    return out;
+}
+
+structure::Lesson LessonDocument::savedLesson() const {
+    if (std::optional<structure::Lesson> finished = finishedLesson()) return *finished;
+    structure::Lesson out = now_.lesson;
+    out.draft = true;
+    for (std::size_t i = 0; i < out.structures.size(); ++i) {
+        if (!now_.sketches[i]) continue;
+        structure::Structure& st = out.structures[i];
+        if (const std::optional<structure::Structure> s = structure::structureOf(*now_.sketches[i], int(out.elements.size()))) {
+            st.logic = s->logic;
+            st.drawing = s->drawing;
+            st.sketch = s->sketch;
+        } else {
+            st.logic = structure::Block::net(structure::Network{});
+            st.drawing.reset();
+            st.sketch = now_.sketches[i];
+        }
     }
     return out;
 }
@@ -183,6 +209,10 @@ void LessonDocument::removeJunction(int structure, int junction) {
         renumber(q.from);
         renumber(q.to);
     }
+    for (Sketch::Group& g : s.groups) {
+        renumber(g.from);
+        renumber(g.to);
+    }
     renumber(s.input);
     renumber(s.output);
     apply(QStringLiteral("Delete junction"), std::move(c));
@@ -230,6 +260,76 @@ void LessonDocument::addParallel(int structure, int from, int to, int count) {
         s.squares.push_back({newElement(c), centre - QPointF(kHalf, kHalf), from, to});
     }
     apply(QStringLiteral("Add elements in parallel"), std::move(c));
+}
+
+int LessonDocument::addGroup(int structure, int from, int to, int k, int count) {
+    Contents c = now_;
+    Sketch& s = draft(c, structure);
+    const QPointF a = s.junctions.at(std::size_t(from)), b = s.junctions.at(std::size_t(to));
+    Sketch::Group g;
+    g.k = k;
+    for (int i = 0; i < count; ++i) g.elements.push_back(newElement(c));
+    g.at = (a + b) / 2 - QPointF(groupSize(g).width(), groupSize(g).height()) / 2;
+    g.from = from;
+    g.to = to;
+    s.groups.push_back(std::move(g));
+    const int made = int(s.groups.size()) - 1;
+    apply(QStringLiteral("Add k-out-of-n group"), std::move(c));
+    return made;
+}
+
+QSizeF LessonDocument::groupSize(const Sketch::Group& g) {
+    // The vote over a row of member numbers, a square's height.
+    return {std::max(structure::kLayoutSquare, 14.0 * double(std::max<std::size_t>(g.elements.size(), 2)) + 12),
+            structure::kLayoutSquare};
+}
+
+void LessonDocument::moveGroup(int structure, int group, QPointF to) {
+    Contents c = now_;
+    draft(c, structure).groups.at(std::size_t(group)).at = to;
+    if (c == now_) return;
+    stack_.push(new Step(*this, QStringLiteral("Move group"), now_, std::move(c), kMoveGroup, {structure, group}));
+}
+
+void LessonDocument::joinGroup(int structure, int group, Side side, int junction) {
+    Contents c = now_;
+    Sketch& s = draft(c, structure);
+    if (junction != Sketch::kNone && (junction < 0 || junction >= int(s.junctions.size()))) throw std::invalid_argument("no such junction");
+    Sketch::Group& g = s.groups.at(std::size_t(group));
+    (side == Side::From ? g.from : g.to) = junction;
+    apply(junction == Sketch::kNone ? QStringLiteral("Disconnect") : QStringLiteral("Connect"), std::move(c));
+}
+
+void LessonDocument::setGroupVote(int structure, int group, int k) {
+    Contents c = now_;
+    draft(c, structure).groups.at(std::size_t(group)).k = k;
+    apply(QStringLiteral("Change k"), std::move(c));
+}
+
+void LessonDocument::removeGroup(int structure, int group) {
+    Contents c = now_;
+    Sketch& s = draft(c, structure);
+    s.groups.erase(s.groups.begin() + group);
+    apply(QStringLiteral("Delete group"), std::move(c));
+}
+
+int LessonDocument::addCombination(const structure::Combination& combination) {
+    Contents c = now_;
+    c.lesson.combinations.push_back(combination);
+    apply(QStringLiteral("Add combination"), std::move(c));
+    return int(now_.lesson.combinations.size()) - 1;
+}
+
+void LessonDocument::setCombination(int index, const structure::Combination& combination) {
+    Contents c = now_;
+    c.lesson.combinations.at(std::size_t(index)) = combination;
+    apply(QStringLiteral("Change combination"), std::move(c));
+}
+
+void LessonDocument::removeCombination(int index) {
+    Contents c = now_;
+    c.lesson.combinations.erase(c.lesson.combinations.begin() + index);
+    apply(QStringLiteral("Delete combination"), std::move(c));
 }
 
 }  // namespace editor

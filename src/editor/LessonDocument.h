@@ -5,6 +5,7 @@
 // and after, so undoing to the start and redoing give back the same lesson exactly. Moves of one
 // item in a row merge into one step, as a drag does.
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 #include <QUndoStack>
 #include <optional>
@@ -41,6 +42,8 @@ public:
     bool finished() const;
     // The lesson with every structure as it stands; none while some structure is unfinished.
     std::optional<structure::Lesson> finishedLesson() const;
+    // The lesson to save: the finished lesson, or a draft holding each unfinished structure's sketch.
+    structure::Lesson savedLesson() const;
 
     QUndoStack& undoStack() { return stack_; }
     bool modified() const { return !stack_.isClean(); }
@@ -60,10 +63,23 @@ public:
     void removeJunction(int structure, int junction);
     void removeSquare(int structure, int square);
     void renameElement(int element, const QString& ru, const QString& en);
+    // k-out-of-n groups: one stands between two junctions as a square does.
+    void moveGroup(int structure, int group, QPointF to);
+    void joinGroup(int structure, int group, Side side, int junction);
+    void setGroupVote(int structure, int group, int k);
+    void removeGroup(int structure, int group);
+    // Stored combinations of failed elements, each with its names.
+    int addCombination(const structure::Combination& c);
+    void setCombination(int index, const structure::Combination& c);
+    void removeCombination(int index);
     // Shortcuts: count new elements between two junctions, one after another through new
     // junctions, or side by side.
     void addSeries(int structure, int from, int to, int count);
     void addParallel(int structure, int from, int to, int count);
+    // count new elements of which k must work, as one group between the two junctions.
+    int addGroup(int structure, int from, int to, int k, int count);
+    // How large a group is drawn, in the drawing's units.
+    static QSizeF groupSize(const structure::Sketch::Group& g);
 
 signals:
     // After every edit, undo and redo.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "structure/Elements.h"
+#include "structure/SketchData.h"
 
 namespace structure {
 
@@ -60,6 +61,9 @@ struct Structure {
     QString nameRu, nameEn;
     Block logic;
     std::optional<Drawing> drawing;
+    // As the editor drew it, where the logic and drawing alone do not say: a network with
+    // k-out-of-n groups, or an unfinished one in a draft.
+    std::optional<Sketch> sketch;
     bool operator==(const Structure&) const = default;
 };
 
@@ -91,6 +95,8 @@ struct Lesson {
     std::vector<Structure> structures;
     std::vector<Combination> combinations;
     Defaults defaults;
+    // Saved with a structure unfinished: the editor opens it, nothing else analyses it.
+    bool draft = false;
     bool operator==(const Lesson&) const = default;
 };
 

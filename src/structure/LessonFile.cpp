@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "structure/Layout.h"
+#include "structure/Sketch.h"
 
 namespace structure {
 
@@ -67,7 +68,7 @@ QString shown(double v) { return QString::number(v, 'g', QLocale::FloatingPointS
 // misspelt key and an unknown element is refused for the key, wherever the two stand.
 class Reader {
 public:
-    explicit Reader(bool judging) : judging_(judging) {}
+    Reader(bool judging, Drafts drafts) : judging_(judging), drafts_(drafts) {}
 
     Lesson lesson(const QJsonObject& top) {
         // The marker first: another program's JSON is told apart before any of its fields is judged.
@@ -77,9 +78,18 @@ public:
         if (version != kLessonVersion)
             refuse(QStringLiteral("version"),
                    QStringLiteral("version %1 cannot be read: this program reads version %2").arg(version).arg(kLessonVersion));
-        onlyKeys(top, QString(), {"format", "version", "title", "elements", "structures", "combinations", "defaults"});
+        onlyKeys(top, QString(), {"format", "version", "draft", "title", "elements", "structures", "combinations", "defaults"});
 
         Lesson l;
+        const QJsonValue draft = top.value(QLatin1String("draft"));
+        if (!draft.isUndefined()) {
+            if (!draft.isBool()) refuse(QStringLiteral("draft"), QStringLiteral("must be true or false"));
+            l.draft = draft.toBool();
+        }
+        if (l.draft && drafts_ == Drafts::Refuse)
+            refuse(QStringLiteral("draft"),
+                   QStringLiteral("the lesson is a draft with a structure unfinished: finish it in the structure editor first"));
+        draft_ = l.draft;
         l.title = text(field(top, QString(), "title"), QStringLiteral("title"));
         readElements(l, array(field(top, QString(), "elements"), QStringLiteral("elements")));
 
@@ -208,6 +218,7 @@ private:
             elementIds_.insert(e.id, int(i) + 1);
             l.elements.push_back(std::move(e));
         }
+        elementCount_ = int(l.elements.size());
     }
 
     // An element named by its id: its number 1..n (0 while only the fields are read).
@@ -219,11 +230,26 @@ private:
 
     Structure structure(const QJsonValue& v, const QString& path) {
         const QJsonObject o = object(v, path);
-        onlyKeys(o, path, {"id", "name", "logic", "drawing"});
+        onlyKeys(o, path, {"id", "name", "logic", "drawing", "sketch"});
         Structure s;
         s.id = id(o, path);
         names(o, path, s.nameRu, s.nameEn);
-        s.logic = block(field(o, path, "logic"), at(path, "logic"), 1);
+        const QJsonValue sketchValue = o.value(QLatin1String("sketch"));
+        if (!sketchValue.isUndefined()) s.sketch = sketch(sketchValue, at(path, "sketch"));
+        // A draft's unfinished structure is its sketch alone; everything else has its logic.
+        const bool drawnOnly = draft_ && s.sketch && !o.contains(QLatin1String("logic"));
+        if (!drawnOnly) s.logic = block(field(o, path, "logic"), at(path, "logic"), 1);
+        if (s.sketch && judging_) {
+            const std::optional<Structure> drawn = structureOf(*s.sketch, elementCount_);
+            if (drawnOnly) {
+                // Finished since: its logic is what it draws; unfinished: a network that conducts never.
+                s.logic = drawn ? drawn->logic : Block::net(Network{});
+            } else {
+                judge(drawn.has_value(), at(path, "sketch"),
+                      QStringLiteral("the sketch is unfinished, and only a draft may hold an unfinished structure"));
+                judge(drawn->logic == s.logic, at(path, "sketch"), QStringLiteral("the sketch does not draw the structure's logic"));
+            }
+        }
         const QJsonValue drawing = o.value(QLatin1String("drawing"));
         if (!drawing.isUndefined()) {
             const QString drawingPath = at(path, "drawing");
@@ -240,6 +266,65 @@ private:
             s.drawing = std::move(out);
         }
         return s;
+    }
+
+    // The editor's sketch: where each junction, square and group stands and what it is joined to.
+    Sketch sketch(const QJsonValue& v, const QString& path) {
+        const QJsonObject o = object(v, path);
+        onlyKeys(o, path, {"junctions", "input", "output", "squares", "groups"});
+        Sketch s;
+        s.junctions = points(field(o, path, "junctions"), at(path, "junctions"));
+        const int count = int(s.junctions.size());
+        s.input = end(o, path, "input", count);
+        s.output = end(o, path, "output", count);
+        const QString squaresPath = at(path, "squares");
+        const QJsonArray squares = array(field(o, path, "squares"), squaresPath);
+        for (qsizetype i = 0; i < squares.size(); ++i) {
+            const QString p = item(squaresPath, i);
+            spend(p);
+            const QJsonObject q = object(squares[i], p);
+            onlyKeys(q, p, {"element", "at", "from", "to"});
+            Sketch::Square square;
+            square.element = element(field(q, p, "element"), at(p, "element"));
+            square.at = point(field(q, p, "at"), at(p, "at"));
+            square.from = end(q, p, "from", count);
+            square.to = end(q, p, "to", count);
+            s.squares.push_back(square);
+        }
+        const QJsonValue groups = o.value(QLatin1String("groups"));
+        if (groups.isUndefined()) return s;
+        const QString groupsPath = at(path, "groups");
+        const QJsonArray a = array(groups, groupsPath);
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const QString p = item(groupsPath, i);
+            spend(p);
+            const QJsonObject g = object(a[i], p);
+            onlyKeys(g, p, {"vote", "of", "at", "from", "to"});
+            Sketch::Group group;
+            group.k = whole(field(g, p, "vote"), at(p, "vote"));
+            const QString ofPath = at(p, "of");
+            const QJsonArray of = array(field(g, p, "of"), ofPath);
+            spend(ofPath, of.size());
+            for (qsizetype m = 0; m < of.size(); ++m) group.elements.push_back(element(of[m], item(ofPath, m)));
+            group.at = point(field(g, p, "at"), at(p, "at"));
+            group.from = end(g, p, "from", count);
+            group.to = end(g, p, "to", count);
+            s.groups.push_back(std::move(group));
+        }
+        return s;
+    }
+    // A junction of a sketch by its number, or null (or left out) for none yet.
+    int end(const QJsonObject& o, const QString& path, const char* key, int count) const {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull()) return Sketch::kNone;
+        const int j = whole(v, at(path, key));
+        judge(j >= 0 && j < count, at(path, key),
+              QStringLiteral("junction %1 does not exist: the sketch has %2").arg(j).arg(count));
+        return j;
+    }
+    QPointF point(const QJsonValue& v, const QString& path) {
+        const QJsonArray one{v};
+        return points(one, path).front();
     }
 
     std::vector<QPointF> points(const QJsonValue& v, const QString& path) {
@@ -419,6 +504,9 @@ private:
     }
 
     bool judging_;
+    Drafts drafts_;
+    bool draft_ = false;
+    int elementCount_ = 0;
     int parts_ = 0;
     QHash<QString, int> elementIds_;
 };
@@ -470,9 +558,32 @@ QJsonObject blockJson(const Block& b, const Lesson& l) {
     return {};
 }
 
+QJsonValue endJson(int j) { return j == Sketch::kNone ? QJsonValue() : QJsonValue(j); }
+
+QJsonObject sketchJson(const Sketch& s, const Lesson& l) {
+    QJsonArray squares, groups;
+    for (const Sketch::Square& q : s.squares)
+        squares.append(QJsonObject{{"element", idOf(l, q.element)},
+                                   {"at", QJsonArray{q.at.x(), q.at.y()}},
+                                   {"from", endJson(q.from)},
+                                   {"to", endJson(q.to)}});
+    for (const Sketch::Group& g : s.groups) {
+        QJsonArray of;
+        for (int e : g.elements) of.append(idOf(l, e));
+        groups.append(QJsonObject{{"vote", g.k},
+                                  {"of", of},
+                                  {"at", QJsonArray{g.at.x(), g.at.y()}},
+                                  {"from", endJson(g.from)},
+                                  {"to", endJson(g.to)}});
+    }
+    QJsonObject o{{"junctions", pointsJson(s.junctions)}, {"input", endJson(s.input)}, {"output", endJson(s.output)}, {"squares", squares}};
+    if (!s.groups.empty()) o.insert(QStringLiteral("groups"), groups);
+    return o;
+}
+
 }  // namespace
 
-LessonRead loadLesson(const QByteArray& bytes) {
+LessonRead loadLesson(const QByteArray& bytes, Drafts drafts) {
     LessonRead out;
     if (bytes.size() > kMaxLessonBytes) {
         out.error = QStringLiteral("the file is over %1 MiB, too large for a lesson").arg(kMaxLessonBytes >> 20);
@@ -493,8 +604,8 @@ LessonRead loadLesson(const QByteArray& bytes) {
         return out;
     }
     try {
-        Reader(false).lesson(doc.object());
-        out.lesson = Reader(true).lesson(doc.object());
+        Reader(false, drafts).lesson(doc.object());
+        out.lesson = Reader(true, drafts).lesson(doc.object());
     } catch (const Refusal& r) {
         out.error = r.line;
     }
@@ -512,11 +623,15 @@ QByteArray saveLesson(const Lesson& l) {
     }
     QJsonArray structures;
     for (const Structure& s : l.structures) {
-        QJsonObject o{{"id", s.id}, {"logic", blockJson(s.logic, l)}};
+        QJsonObject o{{"id", s.id}};
+        // An unfinished structure of a draft has no logic yet: its sketch is all of it.
+        if (!l.draft || !s.sketch || structureOf(*s.sketch, int(l.elements.size())))
+            o.insert(QStringLiteral("logic"), blockJson(s.logic, l));
         putNames(o, s.nameRu, s.nameEn);
         if (s.drawing)
             o.insert(QStringLiteral("drawing"),
                      QJsonObject{{"squares", pointsJson(s.drawing->squares)}, {"junctions", pointsJson(s.drawing->junctions)}});
+        if (s.sketch) o.insert(QStringLiteral("sketch"), sketchJson(*s.sketch, l));
         structures.append(o);
     }
     QJsonArray combinations;
@@ -527,7 +642,7 @@ QByteArray saveLesson(const Lesson& l) {
         putNames(o, c.nameRu, c.nameEn);
         combinations.append(o);
     }
-    const QJsonObject top{
+    QJsonObject top{
         {"format", QLatin1String(kLessonFormat)},
         {"version", kLessonVersion},
         {"title", l.title},
@@ -536,6 +651,7 @@ QByteArray saveLesson(const Lesson& l) {
         {"combinations", combinations},
         {"defaults", QJsonObject{{"p", l.defaults.p}, {"lambda", l.defaults.lambda}, {"mission", l.defaults.mission}}},
     };
+    if (l.draft) top.insert(QStringLiteral("draft"), true);
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 

@@ -5,6 +5,7 @@
 // {
 //   "format": "korvidan-lesson",            this program's lessons and nothing else
 //   "version": 1,
+//   "draft": true,                          optional: saved with a structure unfinished
 //   "title": "Bridges and shuttles",        required, may be ""
 //   "elements": [                           1 to 10,000; numbered 1..n in this order
 //     { "id": "pump",                       required, non-empty, unique; the file names it so
@@ -17,7 +18,13 @@
 //       "logic": BLOCK,                     required
 //       "drawing": {                        optional; without it the program lays it out
 //         "squares":   [[x, y], ...],       top-left corner of each square, in place order
-//         "junctions": [[x, y], ...] } } ], each network's junctions, networks in place order
+//         "junctions": [[x, y], ...] },     each network's junctions, networks in place order
+//       "sketch": {                         optional: the network as the editor drew it
+//         "junctions": [[x, y], ...], "input": 0 | null, "output": 1 | null,
+//         "squares": [{"element": "pump", "at": [x, y], "from": 0 | null, "to": 1 | null}, ...],
+//         "groups": [{"vote": 2, "of": ["a", "b", "c"], "at": [x, y], "from": .., "to": ..}] } } ],
+//       A finished sketch must draw the logic. In a draft, a structure whose sketch is unfinished
+//       leaves "logic" out; it reads as a network that never conducts.
 //   "combinations": [                       optional; stored combinations of failed elements
 //     { "name": {"ru": "B1", "en": "B1"},   optional
 //       "failed": ["pump", "valve"] } ],    element ids, each once
@@ -68,7 +75,9 @@ struct LessonRead {
     explicit operator bool() const { return lesson.has_value(); }
 };
 
-LessonRead loadLesson(const QByteArray& bytes);
+// Drafts open in the structure editor only; everything that analyses a lesson refuses them.
+enum class Drafts { Refuse, Open };
+LessonRead loadLesson(const QByteArray& bytes, Drafts drafts = Drafts::Refuse);
 QByteArray saveLesson(const Lesson& lesson);
 
 // The lesson every session starts with: the three schemes of five elements, read once from the
