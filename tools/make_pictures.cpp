@@ -1,7 +1,8 @@
 // Draws every picture the program embeds: `make_pictures OUTDIR`.
 // title.jpg (title window), theory.bmp (theory page), header1.bmp / header2.bmp (combination
-// table headers), korvidan.ico plus hicolor PNGs (application icon). Everything is drawn from
-// code, so the pictures can be regenerated and reviewed like any other source.
+// table headers), korvidan.ico plus hicolor PNGs (application icon), hicolor PNGs of the lesson
+// file icon. Everything is drawn from code, so the pictures can be regenerated and reviewed like
+// any other source.
 // `make_pictures --page FILE` draws the theory window's second page, which ships beside the
 // program rather than inside it: the three schemes with their minimal paths and cuts.
 #include <QApplication>
@@ -872,6 +873,99 @@ QImage iconImage(int n) {
     return img;
 }
 
+// Lesson file icon: a sheet with a folded corner carrying the application icon, so that a file
+// manager shows lesson files as the program's own and still as documents.
+
+const QColor kPaperEdge(105, 114, 130), kPaperFold(206, 216, 232), kTextLine(156, 166, 184);
+
+// 16 px is drawn pixel by pixel: the sheet, two lines of text and the bridge of the
+// application icon with 3-px squares, one failed.
+QImage fileIcon16() {
+    QImage img(16, 16, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.fillRect(2, 0, 12, 16, kPaperEdge);
+    p.fillRect(3, 1, 10, 14, QColor(252, 253, 255));
+    p.fillRect(4, 2, 5, 1, kTextLine);
+    p.fillRect(4, 4, 5, 1, kTextLine);
+    p.fillRect(3, 8, 10, 1, kWire);   // upper rail
+    p.fillRect(3, 12, 10, 1, kWire);  // lower rail
+    p.fillRect(7, 8, 2, 5, kWire);    // the bridge
+    struct Sq {
+        int x, y;
+        bool ok;
+    } sq[] = {{4, 7, true}, {9, 7, false}, {4, 11, true}, {9, 11, true}};
+    for (const Sq& q : sq) {
+        const QColor fill = q.ok ? kOk : kFail;
+        p.fillRect(q.x, q.y, 3, 3, fill.darker(160));
+        p.fillRect(q.x, q.y, 2, 2, fill);
+    }
+    // The folded corner, 4 px: the sheet's corner cut along the diagonal, the flap below it.
+    p.fillRect(10, 1, 1, 3, kPaperEdge);
+    p.fillRect(10, 4, 4, 1, kPaperEdge);
+    p.end();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 10; x < 14; ++x) {
+            const int d = x - 10 - y;
+            if (d > 0)
+                img.setPixelColor(x, y, Qt::transparent);
+            else if (d == 0)
+                img.setPixelColor(x, y, kPaperEdge);
+            else if (x > 10)
+                img.setPixelColor(x, y, kPaperFold);
+        }
+    return img;
+}
+
+// Larger sizes: the sheet on the 16-unit grid of the application icon, edges snapped to whole
+// pixels, and the application icon on its lower part at a size where its squares stay crisp.
+QImage fileIconImage(int n) {
+    if (n <= 16)
+        return fileIcon16();
+    QImage img(n, n, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = n / 16.0;
+    auto px = [&](double units) { return std::round(units * s); };
+    const double edge = std::max(1.0, px(0.1));
+    const double left = px(1.5), right = px(14.5);
+    const QRectF sheet(left + edge / 2, edge / 2, right - left - edge, n - edge);
+    const double fold = px(4);
+    QPainterPath outline;
+    outline.moveTo(sheet.topLeft());
+    outline.lineTo(sheet.right() - fold, sheet.top());
+    outline.lineTo(sheet.right(), sheet.top() + fold);
+    outline.lineTo(sheet.bottomRight());
+    outline.lineTo(sheet.bottomLeft());
+    outline.closeSubpath();
+    QLinearGradient paper(0, 0, 0, n);
+    paper.setColorAt(0, QColor(255, 255, 255));
+    paper.setColorAt(1, QColor(230, 237, 247));
+    p.setPen(QPen(kPaperEdge, edge, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(paper);
+    p.drawPath(outline);
+    QPainterPath flap;
+    flap.moveTo(sheet.right() - fold, sheet.top());
+    flap.lineTo(sheet.right() - fold, sheet.top() + fold);
+    flap.lineTo(sheet.right(), sheet.top() + fold);
+    flap.closeSubpath();
+    p.setBrush(kPaperFold);
+    p.drawPath(flap);
+    const int e = n <= 24 ? 16 : n <= 32 ? 24 : n <= 48 ? 32 : int(px(10));
+    const double inside = right - left - 2 * edge;
+    const QPointF at(left + edge + std::floor((inside - e) / 2), n - edge - std::max(1.0, px(0.5)) - e);
+    // Lines of text beside the fold, as many as clear the icon.
+    const double line = std::max(1.0, px(0.6));
+    const double from = left + px(1.5), to = right - fold - px(1.5);
+    for (double y : {1.5, 3.5})
+        if (px(y) + line < at.y())
+            p.fillRect(QRectF(from, px(y), to - from, line), kTextLine);
+    p.drawImage(at, iconImage(e));
+    p.end();
+    return img;
+}
+
 // 256-colour version of an icon image. Index 0 is black and stands for every transparent pixel
 // (black colour, set mask bit: the screen shows through). The other colours are the image's
 // own, merged by dropping low bits until at most 255 are left.
@@ -1040,5 +1134,11 @@ int main(int argc, char** argv) {
         ok &= report(iconImage(n).save(path, "png"), path);
     }
     ok &= report(iconImage(256).save(out.filePath("korvidan.png"), "png"), out.filePath("korvidan.png"));
+    for (int n : {16, 24, 32, 48, 128, 256}) {
+        const QString dir = out.filePath(QStringLiteral("icons/hicolor/%1x%1/mimetypes").arg(n));
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath("application-x-korvidan-lesson.png");
+        ok &= report(fileIconImage(n).save(path, "png"), path);
+    }
     return ok ? 0 : 1;
 }
