@@ -1,5 +1,5 @@
-# Installation (program, desktop entry, icons, AppStream metadata, man page, Debian docs) and the
-# Debian package built by `cpack -G DEB` (`make package`).
+# Installation (program, desktop entry, icons, AppStream metadata, lesson file type, man page,
+# Debian docs) and the Debian package built by `cpack -G DEB` (`make package`).
 include(GNUInstallDirs)
 
 set(KORVIDAN_APP_ID org.korvidan.Korvidan)
@@ -32,6 +32,18 @@ foreach(icon ${KORVIDAN_ICONS})
   get_filename_component(dir ${icon} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/hicolor/${icon}
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${dir} RENAME ${KORVIDAN_APP_ID}.png)
+endforeach()
+
+# Lesson files on a desktop: their MIME type, a shared-mime-info package under the application
+# id, and the file icon that the picture generator draws at the application icon's sizes.
+install(FILES ${KORVIDAN_DATA_DIR}/${KORVIDAN_APP_ID}.mime.xml
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages RENAME ${KORVIDAN_APP_ID}.xml)
+file(GLOB KORVIDAN_FILE_ICONS CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/assets/icons/hicolor
+  ${PROJECT_SOURCE_DIR}/assets/icons/hicolor/*/mimetypes/*.png)
+foreach(icon ${KORVIDAN_FILE_ICONS})
+  get_filename_component(dir ${icon} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/hicolor/${icon}
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${dir})
 endforeach()
 
 # Man page and Debian changelog, compressed as Debian wants them: gzip -9, no name or time stamp.

@@ -2,6 +2,8 @@
 # Installs the Debian packages the build, the tests and the tools need; skips what is present.
 # scram is the outside fault-tree engine the fault-tree tests and benchmarks compare against.
 # libbdd-dev: the engine's benchmark compares our decision diagrams with that library's.
+# shared-mime-info and libglib2.0-bin (gio): the install tests build a MIME database with the
+# lesson file type and ask it the type of lesson files.
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config
@@ -10,7 +12,7 @@ pkgs=(
   libjpeg62-turbo-dev libfontconfig-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-dejavu-core
-  dpkg-dev file desktop-file-utils appstream poppler-utils
+  dpkg-dev file desktop-file-utils appstream poppler-utils shared-mime-info libglib2.0-bin
   scram libbdd-dev
 )
 # "fuzz" installs only what the fuzz target adds: clang, and the runtime that holds libFuzzer

@@ -22,7 +22,10 @@ execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE listing)
 foreach(f ./usr/lib/korvidan/korvidan ./usr/lib/korvidan/1.bmp ./usr/lib/korvidan/2.bmp
           ./usr/bin/korvidan\ ->\ ../lib/korvidan/korvidan ./usr/share/applications/${APP_ID}.desktop
           ./usr/share/metainfo/${APP_ID}.metainfo.xml ./usr/share/doc/korvidan/copyright
-          ./usr/share/doc/korvidan/changelog.gz ./usr/share/icons/hicolor/48x48/apps/${APP_ID}.png)
+          ./usr/share/doc/korvidan/changelog.gz ./usr/share/icons/hicolor/48x48/apps/${APP_ID}.png
+          ./usr/share/mime/packages/${APP_ID}.xml
+          ./usr/share/icons/hicolor/16x16/mimetypes/application-x-korvidan-lesson.png
+          ./usr/share/icons/hicolor/48x48/mimetypes/application-x-korvidan-lesson.png)
   string(REPLACE "." "\\." re "${f}")
   if(NOT listing MATCHES " ${re}\n")
     string(APPEND errors "  package lacks ${f}\n")
