@@ -10,14 +10,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));
-    const structure::LessonRead loaded = structure::loadLesson(data);
+    const structure::LessonRead loaded = structure::loadLesson(data, structure::Drafts::Open);
     if (!loaded) {
         if (loaded.error.isEmpty() || loaded.error.contains(QLatin1Char('\n')) || loaded.error.contains(QLatin1Char('\r')))
             std::abort();
         return 0;
     }
     const QByteArray saved = structure::saveLesson(*loaded.lesson);
-    const structure::LessonRead again = structure::loadLesson(saved);
+    const structure::LessonRead again = structure::loadLesson(saved, structure::Drafts::Open);
     if (!again || *again.lesson != *loaded.lesson) std::abort();
     if (structure::saveLesson(*again.lesson) != saved) std::abort();
     return 0;

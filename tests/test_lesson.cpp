@@ -193,6 +193,8 @@ TEST(LessonFile, WhatLoadsSavesAndLoadsToTheSameLesson) {
     EXPECT_EQ(l.defaults.mission, 1000);
 
     const QByteArray saved = saveLesson(l);
+    EXPECT_TRUE(saved.startsWith("{\n    \"format\": \"korvidan-lesson\",\n    \"version\": 1,\n"))
+        << "the marker first, where a file manager reads it: " << saved.left(90).toStdString();
     const structure::LessonRead again = loadLesson(saved);
     ASSERT_TRUE(again) << again.error.toStdString();
     EXPECT_EQ(*again.lesson, l);

@@ -1,8 +1,16 @@
 // The structure editor window offscreen: a structure drawn by keyboard and mouse, undone and
 // redone, its problems listed and selecting their squares; files opened whole or refused with
 // nothing changed; and play mode running the signal on the virtual clock.
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsItem>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -223,6 +231,193 @@ TEST_F(StructureEditorWindow, PlayModeRunsTheSignalAndAClickFailsASquare) {
     EXPECT_FALSE(run.reachedOutput());
     QTest::mouseClick(editor->PlayButton, Qt::LeftButton);
     EXPECT_FALSE(editor->playing());
+}
+
+// A 2-out-of-3 group and a square beside it, by keys alone: Tab walks the items and says each
+// one to a screen reader, Space keeps one selected, K puts the group between the two junctions,
+// + raises its k, the element tool places at the cursor with Enter, and the wire tool joins with
+// Enter. What is drawn saves and opens again the same.
+TEST_F(StructureEditorWindow, AGroupIsDrawnByKeysAloneAndEachItemIsReadAloud) {
+    editor->retranslate(language::English);
+    view()->setFocus();
+    const auto tab = [&](bool back = false) {
+        QTest::keyClick(view(), back ? Qt::Key_Backtab : Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    };
+    const auto press = [&](int k) {
+        QTest::keyClick(view(), Qt::Key(k));
+        QCoreApplication::processEvents();
+    };
+    tab();
+    EXPECT_EQ(view()->accessibleDescription(), QStringLiteral("the input, junction 0"));
+    press(Qt::Key_Space);
+    tab();
+    EXPECT_EQ(view()->accessibleDescription(), QString()) << "two items selected: none is named alone";
+    EXPECT_EQ(view()->scene()->selectedItems().size(), 2);
+    press(Qt::Key_K);
+    ASSERT_EQ(sketch().groups.size(), 1u);
+    EXPECT_EQ(sketch().groups[0], (Sketch::Group{2, {1, 2, 3}, sketch().groups[0].at, 0, 1}));
+    EXPECT_EQ(editor->Problems->count(), 0) << "the group alone joins the input to the output";
+
+    view()->setFocus();
+    for (int i = 0; i < 3; ++i) tab();
+    EXPECT_EQ(view()->accessibleDescription(), QStringLiteral("group 2 out of 3: elements 1, 2, 3; wire from the input to the output"));
+    press(Qt::Key_Plus);
+    EXPECT_EQ(sketch().groups[0].k, 3);
+    for (int i = 0; i < 3; ++i) tab();
+    press(Qt::Key_Plus);
+    ASSERT_EQ(editor->Problems->count(), 2) << "k too large, and so no path";
+    EXPECT_TRUE(editor->Problems->item(0)->text().contains(QStringLiteral("k is larger than its group"))) << editor->Problems->item(0)->text().toStdString();
+    press(Qt::Key_Minus);
+    EXPECT_EQ(editor->Problems->count(), 0);
+
+    press(Qt::Key_E);
+    const QPointF start = editor->cursor();
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    QTest::keyClick(view(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(editor->cursor(), start + QPointF(StructureEditor::kGrid, 11 * StructureEditor::kGrid));
+    press(Qt::Key_Return);
+    ASSERT_EQ(sketch().squares.size(), 1u);
+    EXPECT_EQ(sketch().squares[0].element, 4);
+    // Tab's order: the junctions, then the square, then the group.
+    press(Qt::Key_W);
+    view()->setFocus();
+    for (int i = 0; i < 3; ++i) tab();
+    EXPECT_EQ(view()->accessibleDescription(), QStringLiteral("element 4, working; not connected"));
+    press(Qt::Key_Return);
+    tab(true);
+    press(Qt::Key_Return);
+    EXPECT_EQ(sketch().squares[0].from, 1);
+    view()->setFocus();
+    for (int i = 0; i < 3; ++i) tab();
+    press(Qt::Key_Return);
+    tab(true);
+    tab(true);
+    press(Qt::Key_Return);
+    EXPECT_EQ(sketch().squares[0].to, 0);
+    EXPECT_EQ(editor->Problems->count(), 0);
+    for (int i = 0; i < 3; ++i) tab();
+    EXPECT_EQ(view()->accessibleDescription(), QStringLiteral("element 4, working; wire from the output to the input"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vote.json"));
+    QString error;
+    ASSERT_TRUE(editor->saveFile(path, &error)) << error.toStdString();
+    const editor::Contents drawn = editor->document().contents();
+    ASSERT_TRUE(editor->openFile(path, &error)) << error.toStdString();
+    EXPECT_EQ(editor->document().contents(), drawn);
+    const structure::Block& logic = editor->document().finishedLesson()->structures[0].logic;
+    EXPECT_EQ(logic.kind, structure::Block::Kind::Parallel);
+}
+
+// Russian names the ends of a wire in their cases.
+TEST_F(StructureEditorWindow, ItemsAreReadAloudInRussianToo) {
+    editor->document().addSquare(0, QPointF(180, 80));
+    editor->document().join(0, 0, editor::LessonDocument::Side::From, 0);
+    editor->document().join(0, 0, editor::LessonDocument::Side::To, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->accessibleNameOf(0, QStringLiteral("square"), 0), QStringLiteral("элемент 1, исправен; провод от входа к выходу"));
+    const int j = editor->document().addJunction(0, QPointF(200, 200));
+    editor->document().join(0, 0, editor::LessonDocument::Side::To, j);
+    EXPECT_EQ(editor->accessibleNameOf(0, QStringLiteral("square"), 0), QStringLiteral("элемент 1, исправен; провод от входа к узлу 2"));
+    EXPECT_EQ(editor->accessibleNameOf(0, QStringLiteral("junction"), 1), QStringLiteral("выход, узел 1"));
+}
+
+// An unfinished lesson saves as a draft and says so, at saving and at opening; the program's
+// other readers refuse it; the file joins the recent files.
+TEST_F(StructureEditorWindow, AnUnfinishedLessonSavesAsADraftThatSaysSoWhenOpened) {
+    // The recent files go to a settings file of the tests' own, emptied first.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(QStringLiteral("korvidan-tests"));
+    QSettings().remove(QString());
+    editor->retranslate(language::English);
+    editor->document().addSquare(0, QPointF(100, 100));
+    editor->document().join(0, 0, editor::LessonDocument::Side::From, 0);
+    ASSERT_FALSE(editor->document().finished());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("draft.json"));
+    QString error;
+    ASSERT_TRUE(editor->saveFile(path, &error)) << error.toStdString();
+    EXPECT_TRUE(editor->Status->text().startsWith(QStringLiteral("Saved as a draft"))) << editor->Status->text().toStdString();
+    EXPECT_FALSE(editor->windowTitle().endsWith(QLatin1Char('*')));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(structure::loadLesson(bytes));
+    const editor::Contents drawn = editor->document().contents();
+    editor->newLesson();
+    ASSERT_TRUE(editor->openFile(path, &error)) << error.toStdString();
+    EXPECT_EQ(editor->document().contents(), drawn);
+    EXPECT_TRUE(editor->Status->text().startsWith(QStringLiteral("This lesson is a draft"))) << editor->Status->text().toStdString();
+    EXPECT_EQ(editor->recentFiles(), QStringList{QFileInfo(path).absoluteFilePath()});
+    ASSERT_EQ(editor->RecentButton->menu()->actions().size(), 1);
+    EXPECT_TRUE(editor->RecentButton->menu()->actions()[0]->text().startsWith(QStringLiteral("draft.json")));
+}
+
+// A file dropped on the window opens, unless there are unsaved changes the teacher keeps.
+TEST_F(StructureEditorWindow, AFileDroppedOnTheWindowOpensUnlessTheTeacherKeepsTheirChanges) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.json"));
+    QFile example(QStringLiteral(":/assets/lessons/examples/two-out-of-three.json"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(example.readAll());
+    f.close();
+    const auto drop = [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor.get(), &dropped);
+        QCoreApplication::processEvents();
+    };
+    editor->document().addJunction(0, QPointF(50, 50));
+    const editor::Contents mine = editor->document().contents();
+    bool keep = true;
+    int asked = 0;
+    editor->ConfirmDiscard = [&] { return ++asked, !keep; };
+    drop();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(editor->document().contents(), mine);
+    keep = false;
+    drop();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(editor->path(), path);
+    EXPECT_EQ(editor->document().lesson().title, structure::loadLesson(example.seek(0) ? example.readAll() : QByteArray()).lesson->title);
+}
+
+// In play mode the failed elements are stored as a combination, which applies them again, is
+// renamed in the list, and goes with Undo.
+TEST_F(StructureEditorWindow, StoredCombinationsAreKeptFromPlayModeAppliedAndRenamed) {
+    ASSERT_TRUE(editor->openExample(QStringLiteral("series-parallel-supply.json")));
+    QCoreApplication::processEvents();
+    const std::size_t before = editor->document().lesson().combinations.size();
+    EXPECT_FALSE(editor->StoreButton->isEnabled()) << "only play mode has failed elements to store";
+    editor->setPlaying(true);
+    tracks::StructureRun& run = *editor->run();
+    run.toggle(2);
+    run.toggle(3);
+    editor->StoreButton->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->document().lesson().combinations.size(), before + 1);
+    const structure::Combination& stored = editor->document().lesson().combinations.back();
+    EXPECT_EQ(stored.failed, structure::Elements::of({2, 3}));
+    EXPECT_EQ(stored.nameEn, QStringLiteral("C%1").arg(before + 1));
+    run.setWorking(structure::Elements::all(int(editor->document().lesson().elements.size())));
+    editor->Combinations->setCurrentRow(int(before));
+    editor->ApplyButton->click();
+    EXPECT_EQ(run.working(), structure::Elements::all(int(editor->document().lesson().elements.size())) - stored.failed);
+    editor->Combinations->item(int(before))->setText(QStringLiteral("Насосы: 2, 3"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->document().lesson().combinations.back().nameRu, QStringLiteral("Насосы"));
+    editor->document().undoStack().undo();
+    editor->document().undoStack().undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->document().lesson().combinations.size(), before);
 }
 
 }  // namespace

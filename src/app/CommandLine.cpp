@@ -51,6 +51,7 @@ struct Request {
     QString failedList, combination;
     QString faultTreePath;
     std::optional<std::vector<report::Figure>> figures;  // --figures: only these in a lesson's report
+    QString editorFile;  // korvidan FILE: the lesson the windows open in the structure editor
 };
 
 // One line on stderr, whatever the text holds.
@@ -171,8 +172,15 @@ QString check(const QCommandLineParser& parser, const QStringList& qtOptions, Re
     for (const QString& name : kValued)
         if (name != kLesson && parser.values(name).size() > 1)
             return QStringLiteral("The option %1 is given more than once.").arg(shownName(name));
-    if (!parser.positionalArguments().isEmpty())
-        return QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+    // One file alone opens in the structure editor, as a file manager passes it.
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) return QStringLiteral("Unexpected argument '%1': the windows open one lesson file.").arg(positional[1]);
+    if (!positional.isEmpty()) {
+        if (parser.isSet(kReport) || parser.isSet(kFaultTree))
+            return QStringLiteral("Unexpected argument '%1': a report's lesson is given with --lesson.").arg(positional.constFirst());
+        if (positional.constFirst().isEmpty()) return QStringLiteral("The lesson file to open has no name.");
+        r.editorFile = positional.constFirst();
+    }
     if (parser.isSet(kLanguage)) {
         const QString value = parser.value(kLanguage);
         if (value.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0)
@@ -564,7 +572,8 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "KORVIDAN: which failed elements cut every path of a bridge, a shuttle and a plant scheme.\n"
-        "Without options it opens its windows; with --report it writes a report without one.\n"
+        "Without options it opens its windows; with a lesson FILE, that lesson in its structure editor;\n"
+        "with --report it writes a report without one.\n"
         "With --lesson or --structure the report is a lesson's (.json): every exact figure of its structures."));
     // Qt's --help-all would offer options this form does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
@@ -604,6 +613,8 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
          QStringLiteral("Language of the report, or without --report of the windows: ru (the default) or en."),
          QStringLiteral("LANG")},
     });
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A lesson file to open in the structure editor."),
+                                 QStringLiteral("[FILE]"));
     if (!parser.parse(args)) return refuse(parser.errorText());
     if (parser.isSet(help)) {
         // The usage line names the program, not the path it ran from.
@@ -619,7 +630,7 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
     if (const QString problem = check(parser, qtOptions, request); !problem.isEmpty()) return refuse(problem);
     if (!parser.isSet(kReport) && !parser.isSet(kFaultTree)) {
         qInstallMessageHandler(nullptr);
-        return {std::nullopt, request.lang};
+        return {std::nullopt, request.lang, request.editorFile};
     }
     if (!request.ofLesson && request.faultTreePath.isEmpty()) return {writeReport(request)};
     return {writeLessonFiles(request)};

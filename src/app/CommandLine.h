@@ -4,8 +4,10 @@
 //   korvidan [--lesson FILE] [--structure ID] [--report FILE.json] [--export-fault-tree FILE.xml]
 //            [--failed ID,… | --combination Bk] [-p 0.85] [--language en|ru]
 //   korvidan --help | --version
-// and the windows in a language of choice: korvidan --language en.
+// and the windows in a language of choice, a lesson file opened in the structure editor:
+//   korvidan [--language en] [FILE]
 // The run is replayed to its end on a virtual clock; no display is needed.
+#include <QString>
 #include <optional>
 
 #include "language/Bilingual.h"
@@ -20,6 +22,7 @@ bool commandLineRequest(int argc, char** argv);
 struct CommandLineAnswer {
     std::optional<int> exitCode;                  // answered: the program ends with this code
     language::Language windows = language::Russian;  // else the windows start in this language
+    QString editorFile;                              // and open this lesson in the structure editor
 };
 
 // Exit codes: 0 written (or help, version), 1 the file (or the help) could not be written, 2 bad

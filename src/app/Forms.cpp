@@ -71,7 +71,7 @@ void connectForms() {
     // The exercise window puts its tasks on the session and builds there; the main window runs
     // them and the analysis keeps the answers hidden while the series is open.
     // Every way out of the program asks first while the series holds answers not yet saved.
-    toolkit::Application::setCloseQuery([] { return Form6->mayEnd(); });
+    toolkit::Application::setCloseQuery([] { return Form6->mayEnd() && (!g_editor || g_editor->mayDiscard()); });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, Form6, [](QSessionManager& manager) {
         if (!manager.allowsInteraction()) return;
         const bool mayEnd = Form6->mayEnd();
@@ -161,6 +161,15 @@ StructureEditor* structureEditor() {
         if (g_session->language() != language::Russian) g_editor->retranslate(g_session->language());
     }
     return g_editor;
+}
+
+void openInEditor(const QString& path) {
+    createHiddenForms();
+    StructureEditor* editor = structureEditor();
+    QString error;
+    // A file that does not open leaves the editor's new lesson, with the reason on its status line.
+    if (!editor->openFile(path, &error)) editor->Status->setText(error);
+    editor->Show();
 }
 
 void installLook() {

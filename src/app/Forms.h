@@ -1,5 +1,7 @@
 #pragma once
 // The five windows, created once at start-up and never destroyed: program-wide references.
+#include <QString>
+
 #include "session/Session.h"
 
 class TForm1;
@@ -32,6 +34,9 @@ void installLook();
 // The structure editor, made when it is first asked for (from the menu, or for a file to open),
 // so start-up does not pay for it.
 StructureEditor* structureEditor();
+// A lesson file given on the command line: the windows behind the title are built, and the
+// editor opens the file, or says why it cannot.
+void openInEditor(const QString& path);
 // The program's state, which every window shows; made by createForms().
 session::Session& programSession();
 // Tests: delete the windows of an earlier createForms().

@@ -53,6 +53,7 @@ Sketch emptySketch() {
 LessonDocument::LessonDocument(QObject* parent) : QObject(parent) {
     structure::Structure s;
     s.id = QStringLiteral("s1");
+    s.logic = structure::Block::net(structure::Network{});
     now_.lesson.structures.push_back(s);
     now_.sketches.push_back(emptySketch());
     stack_.setClean();
@@ -65,6 +66,11 @@ LessonDocument::LessonDocument(const structure::Lesson& lesson, QObject* parent)
     for (structure::Structure& s : now_.lesson.structures) {
         now_.sketches.push_back(structure::sketchOf(s));
         s.sketch.reset();
+        // A drawn structure's logic is its sketch's, made when it is finished.
+        if (now_.sketches.back()) {
+            s.logic = structure::Block::net(structure::Network{});
+            s.drawing.reset();
+        }
     }
     stack_.setClean();
 }

@@ -643,8 +643,6 @@ QByteArray saveLesson(const Lesson& l) {
         combinations.append(o);
     }
     QJsonObject top{
-        {"format", QLatin1String(kLessonFormat)},
-        {"version", kLessonVersion},
         {"title", l.title},
         {"elements", elements},
         {"structures", structures},
@@ -652,7 +650,12 @@ QByteArray saveLesson(const Lesson& l) {
         {"defaults", QJsonObject{{"p", l.defaults.p}, {"lambda", l.defaults.lambda}, {"mission", l.defaults.mission}}},
     };
     if (l.draft) top.insert(QStringLiteral("draft"), true);
-    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+    // The marker first, where a file manager looks for it (the rest in Qt's order of keys).
+    QByteArray out = QJsonDocument(top).toJson(QJsonDocument::Indented);
+    const QByteArray marker = QJsonDocument(QJsonObject{{"format", QLatin1String(kLessonFormat)}, {"version", kLessonVersion}})
+                                  .toJson(QJsonDocument::Indented);
+    out.insert(1, marker.mid(1, marker.size() - 4) + ',');
+    return out;
 }
 
 const Lesson& builtInLesson() {

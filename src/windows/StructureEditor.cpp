@@ -1,7 +1,10 @@
 #include "windows/StructureEditor.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,10 +14,14 @@
 #include <QGraphicsSimpleTextItem>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QUrl>
 #include <cmath>
 #include <set>
 
@@ -35,7 +42,8 @@ constexpr double kJunctionRadius = 6;
 const QColor kWorking(0, 200, 0), kInput(0, 128, 0), kLine(Qt::black);
 
 enum Data { Index = 0, Kind = 1 };
-const QString kJunctionKind = QStringLiteral("junction"), kSquareKind = QStringLiteral("square");
+const QString kJunctionKind = QStringLiteral("junction"), kSquareKind = QStringLiteral("square"), kGroupKind = QStringLiteral("group");
+const QString kRecentKey = QStringLiteral("editor/recentFiles");
 
 constexpr language::Bilingual kTitle{"Конструктор схем", "Structure editor"};
 // The tools in the order of StructureEditor::Tool, with the key that picks each.
@@ -47,8 +55,32 @@ constexpr language::Bilingual kBlockTree{"Блочная схема из фай�
                                          "A block structure from the file: kept as it is."};
 constexpr language::Bilingual kExamples{"Открыть пример", "Open example"};
 const QString kExamplesFolder = QStringLiteral(":/assets/lessons/examples");
-constexpr language::Bilingual kNew{"Новый", "New"}, kOpen{"Открыть…", "Open…"}, kSave{"Сохранить как…", "Save as…"},
-    kUndo{"Отменить", "Undo"}, kRedo{"Повторить", "Redo"};
+constexpr language::Bilingual kNew{"Новый", "New"}, kOpen{"Открыть…", "Open…"}, kSave{"Сохранить", "Save"},
+    kSaveAs{"Сохранить как…", "Save as…"}, kRecent{"Недавние", "Recent"}, kUndo{"Отменить", "Undo"}, kRedo{"Повторить", "Redo"};
+constexpr language::Bilingual kShortcuts{"Между двумя выбранными узлами:", "Between the two selected junctions:"},
+    kSeries{"Последовательно", "In series"}, kParallel{"Параллельно", "In parallel"}, kGroup{"k из n", "k out of n"},
+    kCount{"n = ", "n = "}, kVote{"k = ", "k = "};
+constexpr language::Bilingual kShortcutKeys[] = {{"Последовательно (L)", "In series (L)"}, {"Параллельно (P)", "In parallel (P)"},
+                                                 {"k из n (K)", "k out of n (K)"}};
+constexpr language::Bilingual kCombinations{"Хранимые комбинации (отказавшие элементы):", "Stored combinations (failed elements):"},
+    kStore{"Запомнить", "Store"}, kApply{"Применить", "Apply"}, kDelete{"Удалить", "Delete"},
+    kCombinationName{"К%1", "C%1"}, kNoneFailed{"нет", "none"};
+constexpr language::Bilingual kDraftOpened{"Урок — черновик: в нём есть незаконченная схема. Закончите её, чтобы урок открывался и в других окнах.",
+                                           "This lesson is a draft: a structure in it is unfinished. Finish it so that other windows open the lesson too."};
+constexpr language::Bilingual kDraftSaved{"Сохранён черновик: схема не закончена, и только конструктор откроет этот файл.",
+                                          "Saved as a draft: a structure is unfinished, and only the editor opens this file."};
+constexpr language::Bilingual kSaved{"Урок сохранён.", "The lesson is saved."};
+constexpr language::Bilingual kDiscard{"Несохранённые изменения урока будут потеряны. Продолжить?",
+                                       "The lesson's unsaved changes will be lost. Go on?"};
+// What a screen reader says for the items: a junction's name as a wire starts from it and as it
+// ends at it (Russian declines them), and the rest.
+constexpr language::Bilingual kJunctionFrom{"узла %1", "junction %1"}, kJunctionTo{"узлу %1", "junction %1"},
+    kInputFrom{"входа", "the input"}, kInputTo{"входу", "the input"}, kOutputFrom{"выхода", "the output"}, kOutputTo{"выходу", "the output"};
+constexpr language::Bilingual kJunctionName{"узел %1", "junction %1"}, kInputName{"вход, узел %1", "the input, junction %1"},
+    kOutputName{"выход, узел %1", "the output, junction %1"}, kElementName{"элемент %1", "element %1"},
+    kWorkingName{"исправен", "working"}, kFailedName{"отказал", "failed"}, kGroupName{"группа %1 из %2: элементы %3", "group %1 out of %2: elements %3"},
+    kWireBoth{"провод от %1 к %2", "wire from %1 to %2"}, kWireOne{"провод от %1 обрывается в воздухе", "wire from %1 ends in the air"},
+    kWireNone{"не соединён", "not connected"};
 constexpr language::Bilingual kPlay{"Проверка", "Play"}, kBuild{"Построить", "Build"}, kPause{"Пауза", "Pause"},
     kClear{"Очистить", "Clear"};
 constexpr language::Bilingual kInputLabel{"вход", "input"}, kOutputLabel{"выход", "output"};
@@ -88,12 +120,15 @@ protected:
     }
 };
 
-// The wires of a sketch, from each junction to the side of the square it is joined to, read from
-// the items where they stand now.
+// The wires of a sketch, from each junction to the side of the square or group joined to it, read
+// from the items where they stand now.
 class Wires : public QGraphicsItem {
 public:
-    Wires(const Sketch& s, std::vector<QGraphicsItem*> junctions, std::vector<QGraphicsItem*> squares)
-        : sketch_(s), junctions_(std::move(junctions)), squares_(std::move(squares)) {
+    struct Part {
+        QGraphicsRectItem* item;
+        int from, to;
+    };
+    Wires(std::vector<QGraphicsItem*> junctions, std::vector<Part> parts) : junctions_(std::move(junctions)), parts_(std::move(parts)) {
         setZValue(-1);
         measure();
     }
@@ -106,9 +141,9 @@ public:
     }
     void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
         p->setPen(QPen(kLine, 2));
-        for (std::size_t i = 0; i < sketch_.squares.size(); ++i) {
-            const QRectF r(squares_[i]->pos(), QSizeF(kSquare, kSquare));
-            for (int j : {sketch_.squares[i].from, sketch_.squares[i].to})
+        for (const Part& part : parts_) {
+            const QRectF r = part.item->rect().translated(part.item->pos());
+            for (int j : {part.from, part.to})
                 if (j >= 0 && std::size_t(j) < junctions_.size()) p->drawLine(junctions_[std::size_t(j)]->pos(), sideFacing(r, junctions_[std::size_t(j)]->pos()));
         }
     }
@@ -117,11 +152,11 @@ private:
     void measure() {
         QRectF r;
         for (QGraphicsItem* j : junctions_) r |= QRectF(j->pos(), QSizeF(1, 1));
-        for (QGraphicsItem* q : squares_) r |= QRectF(q->pos(), QSizeF(kSquare, kSquare));
+        for (const Part& part : parts_) r |= part.item->rect().translated(part.item->pos());
         bounds_ = r.adjusted(-4, -4, 4, 4);
     }
-    Sketch sketch_;
-    std::vector<QGraphicsItem*> junctions_, squares_;
+    std::vector<QGraphicsItem*> junctions_;
+    std::vector<Part> parts_;
     QRectF bounds_;
 };
 
@@ -144,6 +179,32 @@ protected:
         QGraphicsScene::mouseReleaseEvent(e);
         editor_.released();
     }
+    // Where Enter places with a placing tool: a cross, so the keyboard's place shows.
+    void drawForeground(QPainter* p, const QRectF&) override {
+        if (editor_.tool() != Tool::Junction && editor_.tool() != Tool::Element) return;
+        const QPointF c = editor_.cursor();
+        p->setPen(QPen(QColor(0, 0, 200), 1.5));
+        p->drawLine(c - QPointF(8, 0), c + QPointF(8, 0));
+        p->drawLine(c - QPointF(0, 8), c + QPointF(0, 8));
+    }
+
+private:
+    StructureEditor& editor_;
+};
+
+// Keys go to the editor before the view scrolls with them.
+class StructureEditor::View : public QGraphicsView {
+public:
+    View(QGraphicsScene* scene, StructureEditor& e) : QGraphicsView(scene), editor_(e) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        e->ignore();
+        editor_.keyPressEvent(e);
+        if (!e->isAccepted()) QGraphicsView::keyPressEvent(e);
+    }
+    // Tab walks the items before it leaves the view for the next control.
+    bool focusNextPrevChild(bool next) override { return editor_.walk(next) || QGraphicsView::focusNextPrevChild(next); }
 
 private:
     StructureEditor& editor_;
@@ -201,6 +262,9 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
     NewButton = new QPushButton();
     OpenButton = new QPushButton();
     SaveButton = new QPushButton();
+    SaveAsButton = new QPushButton();
+    RecentButton = new QPushButton();
+    RecentButton->setMenu(new QMenu(RecentButton));
     UndoButton = new QPushButton();
     RedoButton = new QPushButton();
     ExamplesButton = new QPushButton();
@@ -210,7 +274,8 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
     BuildButton = new QPushButton();
     PauseButton = new QPushButton();
     ClearButton = new QPushButton();
-    for (QPushButton* b : {NewButton, OpenButton, ExamplesButton, SaveButton, UndoButton, RedoButton}) commands->addWidget(b);
+    for (QPushButton* b : {NewButton, OpenButton, RecentButton, ExamplesButton, SaveButton, SaveAsButton, UndoButton, RedoButton})
+        commands->addWidget(b);
     commands->addSpacing(16);
     for (QPushButton* b : {PlayButton, BuildButton, PauseButton, ClearButton}) commands->addWidget(b);
     commands->addStretch();
@@ -228,19 +293,19 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
     ToolButtons.front()->setChecked(true);
     tools->addStretch();
     body->addLayout(tools);
-    connect(NewButton, &QPushButton::clicked, this, [this] { newLesson(); });
+    connect(NewButton, &QPushButton::clicked, this, [this] {
+        if (mayDiscard()) newLesson();
+    });
     connect(UndoButton, &QPushButton::clicked, this, [this] { document_->undoStack().undo(); });
     connect(RedoButton, &QPushButton::clicked, this, [this] { document_->undoStack().redo(); });
     connect(OpenButton, &QPushButton::clicked, this, [this] {
+        if (!mayDiscard()) return;
         const QString path = QFileDialog::getOpenFileName(this, kOpen.in(lang_), QString(), QStringLiteral("*.json"));
         QString error;
         if (!path.isEmpty() && !openFile(path, &error)) Status->setText(error);
     });
-    connect(SaveButton, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, kSave.in(lang_), path_, QStringLiteral("*.json"));
-        QString error;
-        if (!path.isEmpty() && !saveFile(path, &error)) Status->setText(error);
-    });
+    connect(SaveButton, &QPushButton::clicked, this, [this] { saveTo(path_); });
+    connect(SaveAsButton, &QPushButton::clicked, this, [this] { saveTo(QString()); });
     auto* split = new QSplitter();
     Tabs = new QTabWidget();
     playView_ = new PlayView(*this);
@@ -266,6 +331,78 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
     rightLayout->addWidget(ElementLabel);
     rightLayout->addWidget(NameRuEdit);
     rightLayout->addWidget(NameEnEdit);
+    shortcutsLabel_ = new QLabel();
+    rightLayout->addWidget(shortcutsLabel_);
+    auto* counts = new QHBoxLayout();
+    CountSpin = new QSpinBox();
+    CountSpin->setRange(1, 20);
+    CountSpin->setValue(3);
+    VoteSpin = new QSpinBox();
+    VoteSpin->setRange(1, 20);
+    VoteSpin->setValue(2);
+    counts->addWidget(CountSpin);
+    counts->addWidget(VoteSpin);
+    rightLayout->addLayout(counts);
+    auto* shortcuts = new QHBoxLayout();
+    SeriesButton = new QPushButton();
+    ParallelButton = new QPushButton();
+    GroupButton = new QPushButton();
+    for (QPushButton* b : {SeriesButton, ParallelButton, GroupButton}) shortcuts->addWidget(b);
+    rightLayout->addLayout(shortcuts);
+    const auto between = [this](auto add) {
+        return [this, add] {
+            const int s = currentStructure();
+            if (const auto ends = selectedJunctions(); ends && document_->sketch(s)) add(s, ends->first, ends->second);
+        };
+    };
+    connect(SeriesButton, &QPushButton::clicked, this,
+            between([this](int s, int a, int b) { document_->addSeries(s, a, b, CountSpin->value()); }));
+    connect(ParallelButton, &QPushButton::clicked, this,
+            between([this](int s, int a, int b) { document_->addParallel(s, a, b, CountSpin->value()); }));
+    connect(GroupButton, &QPushButton::clicked, this,
+            between([this](int s, int a, int b) { document_->addGroup(s, a, b, VoteSpin->value(), CountSpin->value()); }));
+    // With one group selected, k is that group's.
+    connect(VoteSpin, &QSpinBox::valueChanged, this, [this](int k) {
+        const int g = selectedGroup();
+        if (g >= 0 && document_->sketch(currentStructure())->groups[std::size_t(g)].k != k) document_->setGroupVote(currentStructure(), g, k);
+    });
+    combinationsLabel_ = new QLabel();
+    combinationsLabel_->setWordWrap(true);
+    rightLayout->addWidget(combinationsLabel_);
+    Combinations = new QListWidget();
+    Combinations->setMaximumHeight(110);
+    rightLayout->addWidget(Combinations);
+    auto* combinationButtons = new QHBoxLayout();
+    StoreButton = new QPushButton();
+    ApplyButton = new QPushButton();
+    DeleteCombinationButton = new QPushButton();
+    for (QPushButton* b : {StoreButton, ApplyButton, DeleteCombinationButton}) combinationButtons->addWidget(b);
+    rightLayout->addLayout(combinationButtons);
+    // A name typed over a combination's is its name in the language shown.
+    connect(Combinations, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int i = Combinations->row(item);
+        structure::Combination c = document_->lesson().combinations.at(std::size_t(i));
+        const QString name = item->text().section(QStringLiteral(": "), 0, 0).trimmed();
+        (lang_ == language::English ? c.nameEn : c.nameRu) = name;
+        document_->setCombination(i, c);
+    });
+    connect(StoreButton, &QPushButton::clicked, this, [this] {
+        if (!run_) return;
+        structure::Combination c;
+        c.failed = structure::Elements::all(int(document_->lesson().elements.size())) - run_->working();
+        const int n = int(document_->lesson().combinations.size()) + 1;
+        c.nameRu = kCombinationName.in(language::Russian).arg(n);
+        c.nameEn = kCombinationName.in(language::English).arg(n);
+        document_->addCombination(c);
+    });
+    connect(ApplyButton, &QPushButton::clicked, this, [this] {
+        const int i = Combinations->currentRow();
+        if (!run_ || i < 0) return;
+        run_->setWorking(structure::Elements::all(int(document_->lesson().elements.size())) - document_->lesson().combinations[std::size_t(i)].failed);
+    });
+    connect(DeleteCombinationButton, &QPushButton::clicked, this, [this] {
+        if (const int i = Combinations->currentRow(); i >= 0) document_->removeCombination(i);
+    });
     // A name typed is the element's in every square it stands in, as one step.
     for (QLineEdit* edit : {NameRuEdit, NameEnEdit})
         connect(edit, &QLineEdit::editingFinished, this, [this] {
@@ -289,15 +426,73 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
     });
     connect(Tabs, &QTabWidget::currentChanged, this, [this] { fillProblems(); });
     connect(Problems, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int square = item->data(Qt::UserRole).toInt();
+        const int square = item->data(Qt::UserRole).toInt(), group = item->data(Qt::UserRole + 1).toInt();
         QGraphicsScene* s = scene(currentStructure());
-        if (!s || square < 0) return;
+        if (!s || (square < 0 && group < 0)) return;
         s->clearSelection();
-        for (QGraphicsItem* i : s->items())
-            if (i->data(Kind).toString() == kSquareKind && i->data(Index).toInt() == square) i->setSelected(true);
+        for (QGraphicsItem* i : s->items()) {
+            const QString kind = i->data(Kind).toString();
+            const int index = i->data(Index).toInt();
+            if ((kind == kSquareKind && index == square) || (kind == kGroupKind && index == group)) i->setSelected(true);
+        }
     });
+    setAcceptDrops(true);
     setDocument(std::make_unique<editor::LessonDocument>(), QString());
     retranslate(language::Russian);
+}
+
+bool StructureEditor::mayDiscard() {
+    if (!document_ || !document_->modified()) return true;
+    if (ConfirmDiscard) return ConfirmDiscard();
+    return QMessageBox::question(this, windowTitle(), kDiscard.in(lang_)) == QMessageBox::Yes;
+}
+
+QStringList StructureEditor::recentFiles() const { return QSettings().value(kRecentKey).toStringList(); }
+
+void StructureEditor::remember(const QString& path) {
+    QStringList recent = recentFiles();
+    const QString full = QFileInfo(path).absoluteFilePath();
+    recent.removeAll(full);
+    recent.prepend(full);
+    while (recent.size() > kRecentFiles) recent.removeLast();
+    QSettings().setValue(kRecentKey, recent);
+    fillRecent();
+}
+
+void StructureEditor::fillRecent() {
+    QMenu* menu = RecentButton->menu();
+    menu->clear();
+    const QStringList recent = recentFiles();
+    for (const QString& path : recent) {
+        QAction* a = menu->addAction(QFileInfo(path).fileName() + QStringLiteral("  (") + QDir::toNativeSeparators(QFileInfo(path).path()) + QLatin1Char(')'));
+        connect(a, &QAction::triggered, this, [this, path] {
+            if (!mayDiscard()) return;
+            QString error;
+            if (!openFile(path, &error)) Status->setText(error);
+        });
+    }
+    RecentButton->setEnabled(!recent.isEmpty());
+}
+
+void StructureEditor::saveTo(const QString& known) {
+    QString path = known;
+    if (path.isEmpty()) path = QFileDialog::getSaveFileName(this, kSaveAs.in(lang_), path_, QStringLiteral("*.json"));
+    QString error;
+    if (!path.isEmpty() && !saveFile(path, &error)) Status->setText(error);
+}
+
+void StructureEditor::dragEnterEvent(QDragEnterEvent* e) {
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) e->acceptProposedAction();
+}
+
+void StructureEditor::dropEvent(QDropEvent* e) {
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    e->acceptProposedAction();
+    if (!mayDiscard()) return;
+    QString error;
+    if (!openFile(urls.front().toLocalFile(), &error)) Status->setText(error);
 }
 
 StructureEditor::~StructureEditor() {
@@ -346,7 +541,7 @@ bool StructureEditor::openFile(const QString& path, QString* error) {
         if (read.bytes->size() > structure::kMaxLessonBytes) {
             problem = kTooLarge.in(lang_);
         } else {
-            const structure::LessonRead l = structure::loadLesson(*read.bytes);
+            const structure::LessonRead l = structure::loadLesson(*read.bytes, structure::Drafts::Open);
             if (l) lesson = *l.lesson;
             else problem = l.error;
         }
@@ -356,26 +551,31 @@ bool StructureEditor::openFile(const QString& path, QString* error) {
         return false;
     }
     setDocument(std::make_unique<editor::LessonDocument>(*lesson), path);
+    remember(path);
+    if (lesson->draft) Status->setText(kDraftOpened.in(lang_));
     return true;
 }
 
 bool StructureEditor::saveFile(const QString& path, QString* error) {
-    const std::optional<structure::Lesson> lesson = document_->finishedLesson();
-    QString problem = lesson ? files::write(path, structure::saveLesson(*lesson), lang_) : kFinishFirst.in(lang_);
+    const structure::Lesson lesson = document_->savedLesson();
+    const QString problem = files::write(path, structure::saveLesson(lesson), lang_);
     if (!problem.isEmpty()) {
         if (error) *error = kNotSaved.in(lang_).arg(path, problem);
         return false;
     }
     path_ = path;
     document_->markSaved();
+    remember(path);
     updateTitle();
+    Status->setText((lesson.draft ? kDraftSaved : kSaved).in(lang_));
     return true;
 }
 
 void StructureEditor::setTool(Tool t) {
     tool_ = t;
     ToolButtons[std::size_t(t)]->setChecked(true);
-    pendingSquare_ = -1;
+    pendingSquare_ = pendingGroup_ = -1;
+    for (QGraphicsView* v : views_) v->scene()->update();
     for (QGraphicsView* v : views_) v->setDragMode(t == Tool::Select ? QGraphicsView::RubberBandDrag : QGraphicsView::NoDrag);
 }
 
@@ -386,6 +586,8 @@ QGraphicsScene* StructureEditor::scene(int structure) const {
 }
 
 void StructureEditor::rebuild() {
+    kept_.clear();
+    walked_.reset();
     // What was selected stays selected across the rebuild.
     std::set<std::pair<QString, int>> selected;
     if (QGraphicsScene* s = scene(currentStructure()))
@@ -403,7 +605,7 @@ void StructureEditor::rebuild() {
     const editor::LessonDocument& d = *document_;
     for (int s = 0; s < d.structureCount(); ++s) {
         auto* scene = new Scene(*this);
-        auto* view = new QGraphicsView(scene);
+        auto* view = new View(scene, *this);
         view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         connect(scene, &QGraphicsScene::selectionChanged, this, [this] { showSelection(); });
         scene->setParent(view);
@@ -418,7 +620,7 @@ void StructureEditor::rebuild() {
             scene->addText(kBlockTree.in(lang_));
             continue;
         }
-        std::vector<QGraphicsItem*> junctions, squares;
+        std::vector<QGraphicsItem*> junctions, squares, groups;
         for (std::size_t j = 0; j < sketch->junctions.size(); ++j) {
             auto* item = new Movable<QGraphicsEllipseItem>(-kJunctionRadius, -kJunctionRadius, 2 * kJunctionRadius, 2 * kJunctionRadius);
             const bool terminal = int(j) == sketch->input || int(j) == sketch->output;
@@ -439,6 +641,21 @@ void StructureEditor::rebuild() {
             number->setPos((kSquare - number->boundingRect().width()) / 2, (kSquare - number->boundingRect().height()) / 2);
             squares.push_back(item);
         }
+        for (const Sketch::Group& g : sketch->groups) {
+            const QSizeF size = editor::LessonDocument::groupSize(g);
+            auto* item = new Movable<QGraphicsRectItem>(0, 0, size.width(), size.height());
+            item->setBrush(kWorking);
+            item->setPen(QPen(kLine, 1));
+            auto* vote = new QGraphicsSimpleTextItem(QStringLiteral("%1/%2").arg(g.k).arg(g.elements.size()), item);
+            vote->setFont(plot::readingFont(12));
+            vote->setPos((size.width() - vote->boundingRect().width()) / 2, 2);
+            QStringList members;
+            for (int e : g.elements) members << QString::number(e);
+            auto* numbers = new QGraphicsSimpleTextItem(members.join(QLatin1Char(' ')), item);
+            numbers->setFont(plot::readingFont(14));
+            numbers->setPos((size.width() - numbers->boundingRect().width()) / 2, size.height() - numbers->boundingRect().height() - 3);
+            groups.push_back(item);
+        }
         auto place = [&](std::vector<QGraphicsItem*>& items, const QString& kind, auto at) {
             for (std::size_t i = 0; i < items.size(); ++i) {
                 QGraphicsItem* item = items[i];
@@ -447,25 +664,147 @@ void StructureEditor::rebuild() {
                 item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable |
                                QGraphicsItem::ItemSendsGeometryChanges);
                 item->setPos(at(i));
+                item->setToolTip(accessibleNameOf(s, kind, int(i)));
                 scene->addItem(item);
                 if (selected.count({kind, int(i)}) && s == current) item->setSelected(true);
             }
         };
         place(junctions, kJunctionKind, [&](std::size_t i) { return sketch->junctions[i]; });
         place(squares, kSquareKind, [&](std::size_t i) { return sketch->squares[i].at; });
-        auto* wires = new Wires(*sketch, junctions, squares);
+        place(groups, kGroupKind, [&](std::size_t i) { return sketch->groups[i].at; });
+        std::vector<Wires::Part> parts;
+        for (std::size_t i = 0; i < squares.size(); ++i)
+            parts.push_back({static_cast<QGraphicsRectItem*>(squares[i]), sketch->squares[i].from, sketch->squares[i].to});
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            parts.push_back({static_cast<QGraphicsRectItem*>(groups[i]), sketch->groups[i].from, sketch->groups[i].to});
+        auto* wires = new Wires(junctions, std::move(parts));
         scene->addItem(wires);
         // The wires follow the items while they are dragged.
         for (QGraphicsItem* i : junctions) static_cast<Movable<QGraphicsEllipseItem>*>(i)->moved = [wires] { wires->follow(); };
         for (QGraphicsItem* i : squares) static_cast<Movable<QGraphicsRectItem>*>(i)->moved = [wires] { wires->follow(); };
+        for (QGraphicsItem* i : groups) static_cast<Movable<QGraphicsRectItem>*>(i)->moved = [wires] { wires->follow(); };
         // Room around the drawing to place more; fixed, so the view does not jump while dragging.
         // A little room around the drawing; a scene that fits the view stands at its top left.
         scene->setSceneRect(wires->boundingRect().adjusted(-kSquare, -kSquare, kSquare, kSquare));
     }
     Tabs->setCurrentIndex(std::min(current, Tabs->count() - 1));
     fillProblems();
+    fillCombinations();
     showSelection();
     updateTitle();
+}
+
+QGraphicsView* StructureEditor::view(int structure) const {
+    return structure >= 0 && std::size_t(structure) < views_.size() ? views_[std::size_t(structure)] : nullptr;
+}
+
+QString StructureEditor::accessibleNameOf(int structure, const QString& kind, int index) const {
+    const std::optional<Sketch>& sketch = document_->sketch(structure);
+    if (!sketch || index < 0) return {};
+    const auto end = [&](int j, bool from) {
+        if (j == sketch->input) return (from ? kInputFrom : kInputTo).in(lang_);
+        if (j == sketch->output) return (from ? kOutputFrom : kOutputTo).in(lang_);
+        return (from ? kJunctionFrom : kJunctionTo).in(lang_).arg(j);
+    };
+    const auto wire = [&](int from, int to) {
+        if (from < 0 && to < 0) return kWireNone.in(lang_);
+        if (from < 0 || to < 0) return kWireOne.in(lang_).arg(end(std::max(from, to), true));
+        return kWireBoth.in(lang_).arg(end(from, true), end(to, false));
+    };
+    const auto working = [&](int e) {
+        return (run_ && !run_->working().contains(e) ? kFailedName : kWorkingName).in(lang_);
+    };
+    if (kind == kJunctionKind && std::size_t(index) < sketch->junctions.size()) {
+        if (index == sketch->input) return kInputName.in(lang_).arg(index);
+        if (index == sketch->output) return kOutputName.in(lang_).arg(index);
+        return kJunctionName.in(lang_).arg(index);
+    }
+    if (kind == kSquareKind && std::size_t(index) < sketch->squares.size()) {
+        const Sketch::Square& q = sketch->squares[std::size_t(index)];
+        QString element = kElementName.in(lang_).arg(q.element);
+        if (q.element >= 1 && std::size_t(q.element) <= document_->lesson().elements.size()) {
+            const structure::Element& el = document_->lesson().elements[std::size_t(q.element - 1)];
+            const QString& name = lang_ == language::English ? el.nameEn : el.nameRu;
+            if (!name.isEmpty()) element += QStringLiteral(" (%1)").arg(name);
+        }
+        return element + QStringLiteral(", ") + working(q.element) + QStringLiteral("; ") + wire(q.from, q.to);
+    }
+    if (kind == kGroupKind && std::size_t(index) < sketch->groups.size()) {
+        const Sketch::Group& g = sketch->groups[std::size_t(index)];
+        QStringList members;
+        for (int e : g.elements) members << QString::number(e);
+        return kGroupName.in(lang_).arg(g.k).arg(g.elements.size()).arg(members.join(QStringLiteral(", "))) + QStringLiteral("; ") +
+               wire(g.from, g.to);
+    }
+    return {};
+}
+
+bool StructureEditor::walk(bool forward) {
+    QGraphicsScene* sc = scene(currentStructure());
+    if (!sc) return false;
+    // Junctions, squares, then groups, each by its index.
+    std::vector<QGraphicsItem*> items;
+    for (QGraphicsItem* i : sc->items())
+        if (!i->data(Kind).toString().isEmpty()) items.push_back(i);
+    const auto rank = [](QGraphicsItem* i) {
+        const QString kind = i->data(Kind).toString();
+        return std::pair{kind == kJunctionKind ? 0 : kind == kSquareKind ? 1 : 2, i->data(Index).toInt()};
+    };
+    std::sort(items.begin(), items.end(), [&](QGraphicsItem* a, QGraphicsItem* b) { return rank(a) < rank(b); });
+    auto at = std::find_if(items.begin(), items.end(), [&](QGraphicsItem* i) {
+        return walked_ && i->data(Kind).toString() == walked_->first && i->data(Index).toInt() == walked_->second;
+    });
+    std::ptrdiff_t next;
+    if (at == items.end()) next = forward ? 0 : std::ptrdiff_t(items.size()) - 1;
+    else next = (at - items.begin()) + (forward ? 1 : -1);
+    if (next < 0 || next >= std::ptrdiff_t(items.size())) {
+        walked_.reset();
+        return false;
+    }
+    QGraphicsItem* now = items[std::size_t(next)];
+    walked_ = std::pair{now->data(Kind).toString(), now->data(Index).toInt()};
+    const QSignalBlocker block(sc);
+    for (QGraphicsItem* i : sc->selectedItems())
+        if (!kept_.count({i->data(Kind).toString(), i->data(Index).toInt()})) i->setSelected(false);
+    now->setSelected(true);
+    now->ensureVisible();
+    showSelection();
+    return true;
+}
+
+std::optional<std::pair<int, int>> StructureEditor::selectedJunctions() const {
+    const QGraphicsScene* s = scene(currentStructure());
+    if (!s) return std::nullopt;
+    std::vector<int> junctions;
+    for (QGraphicsItem* i : s->selectedItems())
+        if (i->data(Kind).toString() == kJunctionKind) junctions.push_back(i->data(Index).toInt());
+        else return std::nullopt;
+    if (junctions.size() != 2) return std::nullopt;
+    std::sort(junctions.begin(), junctions.end());
+    return std::pair{junctions[0], junctions[1]};
+}
+
+int StructureEditor::selectedGroup() const {
+    const QGraphicsScene* s = scene(currentStructure());
+    if (!s || !document_->sketch(currentStructure())) return -1;
+    const QList<QGraphicsItem*> selected = s->selectedItems();
+    if (selected.size() != 1 || selected[0]->data(Kind).toString() != kGroupKind) return -1;
+    return selected[0]->data(Index).toInt();
+}
+
+void StructureEditor::fillCombinations() {
+    const QSignalBlocker block(Combinations);
+    const int row = Combinations->currentRow();
+    Combinations->clear();
+    for (const structure::Combination& c : document_->lesson().combinations) {
+        const QString& name = lang_ == language::English ? c.nameEn : c.nameRu;
+        QStringList failed;
+        for (int e : c.failed.members()) failed << QString::number(e);
+        auto* item = new QListWidgetItem(name + QStringLiteral(": ") + (failed.isEmpty() ? kNoneFailed.in(lang_) : failed.join(QStringLiteral(", "))));
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        Combinations->addItem(item);
+    }
+    Combinations->setCurrentRow(std::min(row, Combinations->count() - 1));
 }
 
 int StructureEditor::selectedElement() const {
@@ -477,6 +816,24 @@ int StructureEditor::selectedElement() const {
 }
 
 void StructureEditor::showSelection() {
+    // A screen reader hears the item selected as the view's description.
+    if (QGraphicsView* v = view(currentStructure())) {
+        const QList<QGraphicsItem*> selected = v->scene()->selectedItems();
+        const QString said = selected.size() == 1
+                                 ? accessibleNameOf(currentStructure(), selected[0]->data(Kind).toString(), selected[0]->data(Index).toInt())
+                                 : QString();
+        if (v->accessibleDescription() != said) {
+            v->setAccessibleDescription(said);
+            QAccessibleEvent event(v, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    if (const int g = selectedGroup(); g >= 0) {
+        const QSignalBlocker block(VoteSpin);
+        VoteSpin->setValue(document_->sketch(currentStructure())->groups[std::size_t(g)].k);
+    }
+    const bool two = selectedJunctions().has_value();
+    for (QPushButton* b : {SeriesButton, ParallelButton, GroupButton}) b->setEnabled(two);
     const int e = selectedElement();
     ElementLabel->setText(e ? kElementOf.in(lang_).arg(e) : kNoElement.in(lang_));
     for (QLineEdit* edit : {NameRuEdit, NameEnEdit}) edit->setEnabled(e != 0);
@@ -493,6 +850,7 @@ void StructureEditor::fillProblems() {
     for (const structure::SketchProblem& p : problems) {
         auto* item = new QListWidgetItem(structure::describe(p, *document_->sketch(s), document_->lesson(), lang_));
         item->setData(Qt::UserRole, p.square);
+        item->setData(Qt::UserRole + 1, p.group);
         Problems->addItem(item);
     }
     Status->setText((problems.empty() ? kFinished : kFinishFirst).in(lang_));
@@ -532,13 +890,17 @@ void StructureEditor::clicked(QPointF at, Qt::KeyboardModifiers mods) {
         break;
     }
     case Tool::Wire:
-        if (kind == kSquareKind) {
-            pendingSquare_ = index;
+        if (kind == kSquareKind || kind == kGroupKind) {
+            pendingSquare_ = kind == kSquareKind ? index : -1;
+            pendingGroup_ = kind == kGroupKind ? index : -1;
         } else if (kind == kJunctionKind && pendingSquare_ >= 0) {
             const Sketch::Square& q = document_->sketch(s)->squares[std::size_t(pendingSquare_)];
             const auto side = q.from == Sketch::kNone ? editor::LessonDocument::Side::From : editor::LessonDocument::Side::To;
-            document_->join(s, pendingSquare_, side, index);
-            pendingSquare_ = -1;
+            document_->join(s, std::exchange(pendingSquare_, -1), side, index);
+        } else if (kind == kJunctionKind && pendingGroup_ >= 0) {
+            const Sketch::Group& g = document_->sketch(s)->groups[std::size_t(pendingGroup_)];
+            const auto side = g.from == Sketch::kNone ? editor::LessonDocument::Side::From : editor::LessonDocument::Side::To;
+            document_->joinGroup(s, std::exchange(pendingGroup_, -1), side, index);
         }
         break;
     case Tool::Input:
@@ -562,14 +924,18 @@ void StructureEditor::released() {
         const int index = i->data(Index).toInt();
         if (kind == kJunctionKind && i->pos() != sketch.junctions[std::size_t(index)]) moves.push_back({kind, {index, i->pos()}});
         if (kind == kSquareKind && i->pos() != sketch.squares[std::size_t(index)].at) moves.push_back({kind, {index, i->pos()}});
+        if (kind == kGroupKind && i->pos() != sketch.groups[std::size_t(index)].at) moves.push_back({kind, {index, i->pos()}});
     }
     for (const auto& [kind, move] : moves) {
         if (kind == kJunctionKind) document_->moveJunction(s, move.first, move.second);
+        else if (kind == kGroupKind) document_->moveGroup(s, move.first, move.second);
         else document_->moveSquare(s, move.first, move.second);
     }
 }
 
 void StructureEditor::keyPressEvent(QKeyEvent* e) {
+    // Handled unless it goes on to the window's own keys below.
+    e->accept();
     const int s = currentStructure();
     QGraphicsScene* sc = scene(s);
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
@@ -586,8 +952,39 @@ void StructureEditor::keyPressEvent(QKeyEvent* e) {
                                                  {Qt::Key_W, Tool::Wire},   {Qt::Key_I, Tool::Input},    {Qt::Key_O, Tool::Output}};
     if (!ctrl)
         for (auto [key, tool] : tools)
-            if (e->key() == key) return setTool(tool);
+            if (e->key() == key) {
+                e->accept();
+                return setTool(tool);
+            }
+    if (!ctrl)
+        for (auto [key, button] : {std::pair{Qt::Key_L, SeriesButton}, std::pair{Qt::Key_P, ParallelButton}, std::pair{Qt::Key_K, GroupButton}})
+            if (e->key() == key) {
+                e->accept();
+                if (button->isEnabled()) button->click();
+                return;
+            }
     if (!sc || !document_->sketch(s)) return toolkit::Form::keyPressEvent(e);
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && tool_ != Tool::Select) {
+        // Enter does what a click does: where the cursor stands for the placing tools, on the
+        // item selected for the others.
+        const QList<QGraphicsItem*> selected = sc->selectedItems();
+        if (tool_ == Tool::Junction || tool_ == Tool::Element) clicked(cursor_, e->modifiers());
+        else if (selected.size() == 1) clicked(selected[0]->sceneBoundingRect().center(), e->modifiers());
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Space && walked_) {
+        // Space keeps the item Tab has reached selected while Tab walks on, or lets it go.
+        const std::pair<QString, int> item = *walked_;
+        if (kept_.count(item)) kept_.erase(item);
+        else kept_.insert(item);
+        return;
+    }
+    if ((e->key() == Qt::Key_Plus || e->key() == Qt::Key_Minus) && selectedGroup() >= 0) {
+        VoteSpin->setValue(VoteSpin->value() + (e->key() == Qt::Key_Plus ? 1 : -1));
+        e->accept();
+        return;
+    }
     QPointF step;
     switch (e->key()) {
     case Qt::Key_Left: step = {-kGrid, 0}; break;
@@ -595,17 +992,29 @@ void StructureEditor::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Up: step = {0, -kGrid}; break;
     case Qt::Key_Down: step = {0, kGrid}; break;
     case Qt::Key_Delete: {
-        // Squares first, from the last, then junctions likewise: indices stay right as they go.
-        std::vector<int> squares, junctions;
-        for (QGraphicsItem* i : sc->selectedItems())
-            (i->data(Kind).toString() == kSquareKind ? squares : junctions).push_back(i->data(Index).toInt());
-        std::sort(squares.rbegin(), squares.rend());
-        std::sort(junctions.rbegin(), junctions.rend());
+        // Squares and groups first, from the last, then junctions likewise: indices stay right as
+        // they go.
+        std::vector<int> squares, groups, junctions;
+        for (QGraphicsItem* i : sc->selectedItems()) {
+            const QString kind = i->data(Kind).toString();
+            (kind == kSquareKind ? squares : kind == kGroupKind ? groups : junctions).push_back(i->data(Index).toInt());
+        }
+        for (auto* list : {&squares, &groups, &junctions}) std::sort(list->rbegin(), list->rend());
         for (int q : squares) document_->removeSquare(s, q);
+        for (int g : groups) document_->removeGroup(s, g);
         for (int j : junctions) document_->removeJunction(s, j);
+        e->accept();
         return;
     }
     default: return toolkit::Form::keyPressEvent(e);
+    }
+    e->accept();
+    if (e->modifiers() & Qt::ShiftModifier) step *= 10;
+    if (tool_ == Tool::Junction || tool_ == Tool::Element) {
+        // The placing cursor, a cross on the scene.
+        cursor_ = snap(cursor_ + step);
+        sc->update();
+        return;
     }
     for (QGraphicsItem* i : sc->selectedItems()) i->setPos(i->pos() + step);
     released();
@@ -632,7 +1041,7 @@ void StructureEditor::setPlaying(bool on) {
     }
     Tabs->setVisible(!on);
     playView_->setVisible(on);
-    for (QPushButton* b : {BuildButton, PauseButton, ClearButton}) b->setEnabled(on);
+    for (QPushButton* b : {BuildButton, PauseButton, ClearButton, StoreButton, ApplyButton}) b->setEnabled(on);
     const QSignalBlocker b(PlayButton);
     PlayButton->setChecked(on);
 }
@@ -663,6 +1072,19 @@ void StructureEditor::retranslate(language::Language lang) {
     NewButton->setText(kNew.in(lang));
     OpenButton->setText(kOpen.in(lang));
     SaveButton->setText(kSave.in(lang));
+    SaveAsButton->setText(kSaveAs.in(lang));
+    RecentButton->setText(kRecent.in(lang));
+    shortcutsLabel_->setText(kShortcuts.in(lang));
+    CountSpin->setPrefix(kCount.in(lang));
+    VoteSpin->setPrefix(kVote.in(lang));
+    SeriesButton->setText(kShortcutKeys[0].in(lang));
+    ParallelButton->setText(kShortcutKeys[1].in(lang));
+    GroupButton->setText(kShortcutKeys[2].in(lang));
+    combinationsLabel_->setText(kCombinations.in(lang));
+    StoreButton->setText(kStore.in(lang));
+    ApplyButton->setText(kApply.in(lang));
+    DeleteCombinationButton->setText(kDelete.in(lang));
+    fillRecent();
     UndoButton->setText(kUndo.in(lang));
     RedoButton->setText(kRedo.in(lang));
     NameRuEdit->setPlaceholderText(kNameRu.in(lang));
@@ -685,6 +1107,6 @@ void StructureEditor::retranslate(language::Language lang) {
     BuildButton->setText(kBuild.in(lang));
     PauseButton->setText(kPause.in(lang));
     ClearButton->setText(kClear.in(lang));
-    for (QPushButton* b : {BuildButton, PauseButton, ClearButton}) b->setEnabled(playing());
+    for (QPushButton* b : {BuildButton, PauseButton, ClearButton, StoreButton, ApplyButton}) b->setEnabled(playing());
     rebuild();
 }
