@@ -273,10 +273,11 @@ TEST_F(StructureEditorWindow, AGroupIsDrawnByKeysAloneAndEachItemIsReadAloud) {
 
     press(Qt::Key_E);
     const QPointF start = editor->cursor();
+    // Up and away from the group, which a place must not overlap.
     press(Qt::Key_Right);
-    press(Qt::Key_Down);
-    QTest::keyClick(view(), Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(editor->cursor(), start + QPointF(StructureEditor::kGrid, 11 * StructureEditor::kGrid));
+    press(Qt::Key_Up);
+    QTest::keyClick(view(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(editor->cursor(), start + QPointF(StructureEditor::kGrid, -11 * StructureEditor::kGrid));
     press(Qt::Key_Return);
     ASSERT_EQ(sketch().squares.size(), 1u);
     EXPECT_EQ(sketch().squares[0].element, 4);
