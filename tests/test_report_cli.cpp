@@ -257,7 +257,9 @@ TEST_F(CommandLine, BadInputIsRefusedInOneLineWithExitCodeTwoAndNothingWritten) 
         // Spellings that would open the windows or mean something else.
         {{"-report", "r.pdf"}, "'-report': a long option takes two dashes"},
         {{"-failed=1"}, "'-failed=1'"},
-        {{"r.pdf"}, "'r.pdf'"},
+        {{"r.pdf"}, "'r.pdf': a report is written with --report FILE"},
+        {{"a.json", "b.json"}, "'b.json': the windows open one lesson file"},
+        {{"--report", "r.pdf", "a.json"}, "'a.json': a report's lesson is given with --lesson"},
         {{"-hv"}, "'-hv': short options are given one at a time"},
         {{"-vp", "1"}, "'-vp'"},
         {{"-x"}, "'x'"},
@@ -364,13 +366,14 @@ TEST_F(CommandLine, WhatCannotBeWrittenOrReadAsTextIsRefusedInOneLine) {
     }
 }
 
-TEST_F(CommandLine, LanguageAloneAndQtsOwnOptionsStartTheWindows) {
+TEST_F(CommandLine, LanguageAloneQtsOwnOptionsOrALessonFileStartTheWindows) {
     // The start-up probe ends the program once its first window has been painted.
     const QStringList windows{QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("KORVIDAN_REPORT_FIRST_PAINT=1")};
     for (const QStringList& args : {QStringList{QStringLiteral("--language"), QStringLiteral("en")},
                                     QStringList{QStringLiteral("--language=RU")},
                                     QStringList{QStringLiteral("-style"), QStringLiteral("fusion")},
-                                    QStringList{QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("-reverse")}}) {
+                                    QStringList{QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("-reverse")},
+                                    QStringList{QStringLiteral("lesson.json")}}) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         const Outcome o = run(args, {}, {}, windows);
         EXPECT_EQ(o.code, 0) << o.err.toStdString();

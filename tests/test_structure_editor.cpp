@@ -457,4 +457,27 @@ TEST_F(EditorInTheProgram, TheMenuOpensItAndItFollowsTheMainWindowsSliders) {
     EXPECT_TRUE(e->windowTitle().startsWith(QStringLiteral("Structure editor")));
 }
 
+// A file named on the command line opens in the editor; one that cannot says why there. While
+// the editor holds unsaved changes, ending the program asks first.
+TEST_F(EditorInTheProgram, AFileFromTheCommandLineOpensInTheEditorAndUnsavedWorkIsAskedFor) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("grid.json"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/assets/lessons/examples/grid-network.json"), good));
+    app::openInEditor(dir.filePath(QStringLiteral("missing.json")));
+    StructureEditor* e = app::structureEditor();
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_TRUE(e->Status->text().contains(QStringLiteral("missing.json"))) << e->Status->text().toStdString();
+    app::openInEditor(good);
+    EXPECT_EQ(e->path(), good);
+    EXPECT_EQ(e->document().lesson().elements.size(), 24u);
+
+    e->document().addJunction(0, QPointF(10, 10));
+    int asked = 0;
+    e->ConfirmDiscard = [&] { return ++asked, false; };
+    EXPECT_FALSE(toolkit::Application::CloseQuery());
+    EXPECT_EQ(asked, 1);
+    e->ConfirmDiscard = [&] { return ++asked, true; };
+    EXPECT_TRUE(toolkit::Application::CloseQuery());
+}
+
 }  // namespace

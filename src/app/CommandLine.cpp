@@ -179,6 +179,9 @@ QString check(const QCommandLineParser& parser, const QStringList& qtOptions, Re
         if (parser.isSet(kReport) || parser.isSet(kFaultTree))
             return QStringLiteral("Unexpected argument '%1': a report's lesson is given with --lesson.").arg(positional.constFirst());
         if (positional.constFirst().isEmpty()) return QStringLiteral("The lesson file to open has no name.");
+        // A report's name alone is a --report forgotten, not a lesson to open.
+        if (const auto f = report::formatOf(positional.constFirst()); f && *f != report::Format::Json)
+            return QStringLiteral("Unexpected argument '%1': a report is written with --report FILE.").arg(positional.constFirst());
         r.editorFile = positional.constFirst();
     }
     if (parser.isSet(kLanguage)) {
