@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
@@ -310,6 +311,30 @@ TEST_F(StructureEditorWindow, AGroupIsDrawnByKeysAloneAndEachItemIsReadAloud) {
     EXPECT_EQ(editor->document().contents(), drawn);
     const structure::Block& logic = editor->document().finishedLesson()->structures[0].logic;
     EXPECT_EQ(logic.kind, structure::Block::Kind::Parallel);
+}
+
+// A drag is one step, snaps only what is dragged, and leaves items off the grid where they are.
+TEST_F(StructureEditorWindow, ADragIsOneStepAndMovesNothingElse) {
+    editor->document().addJunction(0, QPointF(212.3, 47.1));
+    QCoreApplication::processEvents();
+    QWidget* port = view()->viewport();
+    QPoint at = view()->mapFromScene(QPointF(400, 100));
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, at);
+    for (int i = 0; i < 5; ++i) {
+        at += QPoint(7, 3);
+        QMouseEvent move(QEvent::MouseMove, at, port->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(port, &move);
+    }
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->document().undoStack().count(), 2) << "the junction added, then the one drag";
+    EXPECT_EQ(sketch().junctions[1], QPointF(435, 115)) << "35, 15 on, on the grid";
+    EXPECT_EQ(sketch().junctions[2], QPointF(212.3, 47.1));
+    editor->document().undoStack().undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sketch().junctions[1], QPointF(400, 100));
+    for (QGraphicsItem* i : view()->scene()->items())
+        if (i->data(1).toString() == QLatin1String("junction") && i->data(0).toInt() == 2) EXPECT_EQ(i->pos(), QPointF(212.3, 47.1));
 }
 
 // Russian names the ends of a wire in their cases.

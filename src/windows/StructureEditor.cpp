@@ -114,7 +114,9 @@ public:
 
 protected:
     QVariant itemChange(QGraphicsItem::GraphicsItemChange change, const QVariant& value) override {
-        if (change == QGraphicsItem::ItemPositionChange) return snap(value.toPointF());
+        // Only a drag snaps: a place read from a file or restored by Undo stays exactly where it was.
+        if (change == QGraphicsItem::ItemPositionChange && this->scene() && this->scene()->mouseGrabberItem())
+            return snap(value.toPointF());
         if (change == QGraphicsItem::ItemPositionHasChanged && moved) moved();
         return Base::itemChange(change, value);
     }
@@ -514,7 +516,7 @@ void StructureEditor::setDocument(std::unique_ptr<editor::LessonDocument> d, con
             this,
             [this] {
                 rebuildPending_ = false;
-                rebuild();
+                if (!moveItems()) rebuild();
             },
             Qt::QueuedConnection);
     });
@@ -585,7 +587,39 @@ QGraphicsScene* StructureEditor::scene(int structure) const {
     return structure >= 0 && std::size_t(structure) < views_.size() ? views_[std::size_t(structure)]->scene() : nullptr;
 }
 
+// Where only items' places changed (a drag, its undo), the items move and the wires follow; the
+// scenes are not built again.
+bool StructureEditor::moveItems() {
+    const editor::Contents& now = document_->contents();
+    if (now.lesson != shown_.lesson || now.sketches.size() != shown_.sketches.size()) return false;
+    for (std::size_t i = 0; i < now.sketches.size(); ++i) {
+        const std::optional<Sketch>&a = now.sketches[i], &b = shown_.sketches[i];
+        if (a.has_value() != b.has_value()) return false;
+        if (!a) continue;
+        Sketch placed = *b;
+        placed.junctions = a->junctions;
+        for (std::size_t q = 0; q < placed.squares.size() && q < a->squares.size(); ++q) placed.squares[q].at = a->squares[q].at;
+        for (std::size_t g = 0; g < placed.groups.size() && g < a->groups.size(); ++g) placed.groups[g].at = a->groups[g].at;
+        if (placed != *a) return false;
+    }
+    for (std::size_t i = 0; i < now.sketches.size(); ++i) {
+        if (!now.sketches[i]) continue;
+        const Sketch& a = *now.sketches[i];
+        for (QGraphicsItem* item : views_[i]->scene()->items()) {
+            const QString kind = item->data(Kind).toString();
+            const std::size_t index = std::size_t(item->data(Index).toInt());
+            if (kind == kJunctionKind) item->setPos(a.junctions[index]);
+            else if (kind == kSquareKind) item->setPos(a.squares[index].at);
+            else if (kind == kGroupKind) item->setPos(a.groups[index].at);
+        }
+    }
+    shown_ = now;
+    updateTitle();
+    return true;
+}
+
 void StructureEditor::rebuild() {
+    shown_ = document_->contents();
     kept_.clear();
     walked_.reset();
     // What was selected stays selected across the rebuild.

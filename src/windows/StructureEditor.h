@@ -124,6 +124,7 @@ private:
     class PlayView;
     void setDocument(std::unique_ptr<editor::LessonDocument> d, const QString& path);
     void rebuild();
+    bool moveItems();
     void updateTitle();
     void fillProblems();
     void clicked(QPointF at, Qt::KeyboardModifiers mods);
@@ -143,6 +144,7 @@ private:
     bool walk(bool forward);
 
     std::unique_ptr<editor::LessonDocument> document_;
+    editor::Contents shown_;  // what the scenes were built from
     QString path_;
     Tool tool_ = Tool::Select;
     int pendingSquare_ = -1;  // the wire tool: the square whose side is joined next
