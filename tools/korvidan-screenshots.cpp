@@ -6,12 +6,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
+#include <QGraphicsItem>
 #include <cstdio>
 
 #include "app/Forms.h"
 #include "files/RegularFile.h"
 #include "plot/StructureDrawing.h"
 #include "structure/Flow.h"
+#include "structure/Layout.h"
 #include "structure/LessonFile.h"
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
@@ -192,7 +195,29 @@ bool editorPictures(toolkit::VirtualClock& clock, const QString& dir) {
     e->BuildButton->click();
     clock.advance(qint64(e->run()->flow().total / 2) * e->run()->interval());
     ok &= saveLaidOut(e, dir, QStringLiteral("editor-play-en.png"));
+    e->retranslate(language::Russian);
+    ok &= saveLaidOut(e, dir, QStringLiteral("editor-play-ru.png"));
     e->PlayButton->click();
+
+    // A supply through a valve and then two pumps of three, drawn by commands, the group selected.
+    e->newLesson();
+    editor::LessonDocument& d = e->document();
+    const int middle = d.addJunction(0, QPointF(160, 100));
+    const int valve = d.addSquare(0, QPointF(50, 100 - structure::kLayoutSquare / 2));
+    d.join(0, valve, editor::LessonDocument::Side::From, 0);
+    d.join(0, valve, editor::LessonDocument::Side::To, middle);
+    d.addGroup(0, middle, 1, 2, 3);
+    d.renameElement(1, QStringLiteral("Задвижка"), QStringLiteral("Valve"));
+    for (int pump = 2; pump <= 4; ++pump)
+        d.renameElement(pump, QStringLiteral("Насос %1").arg(pump - 1), QStringLiteral("Pump %1").arg(pump - 1));
+    QCoreApplication::processEvents();
+    for (QGraphicsItem* i : e->scene(0)->items())
+        if (i->data(1).toString() == QLatin1String("group")) i->setSelected(true);
+    ok &= saveLaidOut(e, dir, QStringLiteral("editor-vote-ru.png"));
+    e->retranslate(language::English);
+    for (QGraphicsItem* i : e->scene(0)->items())
+        if (i->data(1).toString() == QLatin1String("group")) i->setSelected(true);
+    ok &= saveLaidOut(e, dir, QStringLiteral("editor-vote-en.png"));
     e->retranslate(language::Russian);
     e->close();
     return ok;
@@ -202,6 +227,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");  // the exercise shows its date in local time: the same in every zone
     QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);  // the editor's recent files stay out of the user's settings
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);
     toolkit::VirtualClock clock;

@@ -60,6 +60,8 @@ constexpr language::Bilingual kNew{"Новый", "New"}, kOpen{"Открыть�
 constexpr language::Bilingual kShortcuts{"Между двумя выбранными узлами:", "Between the two selected junctions:"},
     kSeries{"Последовательно", "In series"}, kParallel{"Параллельно", "In parallel"}, kGroup{"k из n", "k out of n"},
     kCount{"n = ", "n = "}, kVote{"k = ", "k = "};
+constexpr language::Bilingual kGroupSelected{"Выбранная группа: k — сколько её элементов должно работать.",
+                                            "The selected group: k is how many of its elements must work."};
 constexpr language::Bilingual kShortcutKeys[] = {{"Последовательно (L)", "In series (L)"}, {"Параллельно (P)", "In parallel (P)"},
                                                  {"k из n (K)", "k out of n (K)"}};
 constexpr language::Bilingual kCombinations{"Хранимые комбинации (отказавшие элементы):", "Stored combinations (failed elements):"},
@@ -521,6 +523,10 @@ void StructureEditor::setDocument(std::unique_ptr<editor::LessonDocument> d, con
             Qt::QueuedConnection);
     });
     connect(&document_->undoStack(), &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
+    connect(&document_->undoStack(), &QUndoStack::canUndoChanged, UndoButton, &QPushButton::setEnabled);
+    connect(&document_->undoStack(), &QUndoStack::canRedoChanged, RedoButton, &QPushButton::setEnabled);
+    UndoButton->setEnabled(false);
+    RedoButton->setEnabled(false);
     rebuild();
 }
 
@@ -866,11 +872,12 @@ void StructureEditor::showSelection() {
         const QSignalBlocker block(VoteSpin);
         VoteSpin->setValue(document_->sketch(currentStructure())->groups[std::size_t(g)].k);
     }
-    const bool two = selectedJunctions().has_value();
+    const bool two = selectedJunctions().has_value() && !playing();
     for (QPushButton* b : {SeriesButton, ParallelButton, GroupButton}) b->setEnabled(two);
+    shortcutsLabel_->setText((selectedGroup() >= 0 ? kGroupSelected : kShortcuts).in(lang_));
     const int e = selectedElement();
     ElementLabel->setText(e ? kElementOf.in(lang_).arg(e) : kNoElement.in(lang_));
-    for (QLineEdit* edit : {NameRuEdit, NameEnEdit}) edit->setEnabled(e != 0);
+    for (QLineEdit* edit : {NameRuEdit, NameEnEdit}) edit->setEnabled(e != 0 && !playing());
     const structure::Element* el = e ? &document_->lesson().elements[std::size_t(e - 1)] : nullptr;
     NameRuEdit->setText(el ? el->nameRu : QString());
     NameEnEdit->setText(el ? el->nameEn : QString());
@@ -1076,6 +1083,10 @@ void StructureEditor::setPlaying(bool on) {
     Tabs->setVisible(!on);
     playView_->setVisible(on);
     for (QPushButton* b : {BuildButton, PauseButton, ClearButton, StoreButton, ApplyButton}) b->setEnabled(on);
+    // Drawing waits while the signal runs.
+    for (QPushButton* b : ToolButtons) b->setEnabled(!on);
+    for (QWidget* w : std::initializer_list<QWidget*>{CountSpin, VoteSpin, NameRuEdit, NameEnEdit}) w->setEnabled(!on);
+    showSelection();
     const QSignalBlocker b(PlayButton);
     PlayButton->setChecked(on);
 }
@@ -1108,7 +1119,6 @@ void StructureEditor::retranslate(language::Language lang) {
     SaveButton->setText(kSave.in(lang));
     SaveAsButton->setText(kSaveAs.in(lang));
     RecentButton->setText(kRecent.in(lang));
-    shortcutsLabel_->setText(kShortcuts.in(lang));
     CountSpin->setPrefix(kCount.in(lang));
     VoteSpin->setPrefix(kVote.in(lang));
     SeriesButton->setText(kShortcutKeys[0].in(lang));
