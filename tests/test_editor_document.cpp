@@ -2,6 +2,7 @@
 // comes out as the lesson has it, undo goes back to the empty lesson and redo to the same file byte
 // for byte, a drag is one step, and the shortcuts make what they say.
 #include <QRectF>
+#include <bit>
 #include <gtest/gtest.h>
 
 #include "ShippedLessons.h"
@@ -128,6 +129,64 @@ TEST(EditorDocument, SeriesAndParallelShortcutsMakeWhatTheySay) {
             for (std::size_t b = a + 1; b < squares.size(); ++b)
                 EXPECT_FALSE(QRectF(squares[a].at, QSizeF(structure::kLayoutSquare, structure::kLayoutSquare)).intersects(QRectF(squares[b].at, QSizeF(structure::kLayoutSquare, structure::kLayoutSquare))));
     }
+}
+
+// A 2-out-of-3 group between the ends conducts by its vote, keeps its ends when a junction before
+// them goes, changes k as one step, and every step undoes back to the empty lesson.
+TEST(EditorDocument, AGroupVotesAndItsEditsUndo) {
+    LessonDocument d;
+    const editor::Contents empty = d.contents();
+    const int extra = d.addJunction(0, QPointF(200, 300));
+    const int g = d.addGroup(0, 0, 1, 2, 3);
+    ASSERT_EQ(d.lesson().elements.size(), 3u);
+    std::optional<structure::Lesson> l = d.finishedLesson();
+    ASSERT_TRUE(l);
+    for (std::uint64_t w = 0; w < 8; ++w)
+        EXPECT_EQ(structure::conducts(l->structures[0].logic, structure::Elements::fromMask(w)), std::popcount(w) >= 2) << w;
+    EXPECT_EQ(l->structures[0].sketch, d.sketch(0)) << "the lesson keeps the group as drawn";
+
+    d.moveGroup(0, g, QPointF(10, 10));
+    d.moveGroup(0, g, QPointF(20, 10));
+    const int steps = d.undoStack().count();
+    d.setGroupVote(0, g, 3);
+    EXPECT_EQ(d.undoStack().count(), steps + 1);
+    EXPECT_EQ(d.sketch(0)->groups[0].at, QPointF(20, 10));
+    d.joinGroup(0, g, LessonDocument::Side::To, extra);
+    d.removeJunction(0, 1);  // the output: the group's other end and the junction after it move down
+    EXPECT_EQ(d.sketch(0)->groups[0].from, 0);
+    EXPECT_EQ(d.sketch(0)->groups[0].to, extra - 1);
+    EXPECT_FALSE(d.finished());
+    d.removeGroup(0, g);
+    EXPECT_TRUE(d.sketch(0)->groups.empty());
+    while (d.undoStack().canUndo()) d.undoStack().undo();
+    EXPECT_EQ(d.contents(), empty);
+}
+
+// Stored combinations are added, changed and removed as steps; an unfinished lesson saves as a
+// draft with its sketch, a finished one as a lesson.
+TEST(EditorDocument, CombinationsAreStepsAndAnUnfinishedLessonSavesAsADraft) {
+    LessonDocument d;
+    d.addSquare(0, QPointF(100, 100));
+    structure::Combination c{QStringLiteral("Б1"), QStringLiteral("B1"), structure::Elements::of({1})};
+    EXPECT_EQ(d.addCombination(c), 0);
+    c.nameEn = QStringLiteral("First");
+    d.setCombination(0, c);
+    EXPECT_EQ(d.lesson().combinations, std::vector<structure::Combination>{c});
+    const structure::Lesson draft = d.savedLesson();
+    EXPECT_TRUE(draft.draft);
+    EXPECT_EQ(draft.structures[0].sketch, d.sketch(0));
+    const structure::LessonRead read = structure::loadLesson(structure::saveLesson(draft), structure::Drafts::Open);
+    ASSERT_TRUE(read) << read.error.toStdString();
+    EXPECT_EQ(LessonDocument(*read.lesson).contents(), d.contents());
+
+    d.join(0, 0, LessonDocument::Side::From, 0);
+    d.join(0, 0, LessonDocument::Side::To, 1);
+    EXPECT_FALSE(d.savedLesson().draft);
+    EXPECT_EQ(d.savedLesson(), *d.finishedLesson());
+    d.removeCombination(0);
+    EXPECT_TRUE(d.lesson().combinations.empty());
+    d.undoStack().undo();
+    EXPECT_EQ(d.lesson().combinations.size(), 1u);
 }
 
 TEST(EditorDocument, ABlockTreeFromAFileIsKeptAsItIs) {
