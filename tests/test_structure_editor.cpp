@@ -313,6 +313,27 @@ TEST_F(StructureEditorWindow, AGroupIsDrawnByKeysAloneAndEachItemIsReadAloud) {
     EXPECT_EQ(logic.kind, structure::Block::Kind::Parallel);
 }
 
+// In play mode Tab walks the squares and Space fails or repairs the one reached, which a screen
+// reader hears.
+TEST_F(StructureEditorWindow, PlayModeByKeysFailsTheSquareTabReaches) {
+    ASSERT_TRUE(editor->openExample(QStringLiteral("two-out-of-three.json")));
+    QCoreApplication::processEvents();
+    editor->retranslate(language::English);
+    editor->setPlaying(true);
+    ASSERT_TRUE(editor->playing());
+    QWidget* play = editor->playView();
+    tracks::StructureRun& run = *editor->run();
+    const int second = run.route().squares[1].element;
+    QTest::keyClick(play, Qt::Key_Tab);
+    QTest::keyClick(play, Qt::Key_Tab);
+    EXPECT_EQ(play->accessibleDescription(), QStringLiteral("element %1, working").arg(second));
+    QTest::keyClick(play, Qt::Key_Space);
+    EXPECT_FALSE(run.working().contains(second));
+    EXPECT_EQ(play->accessibleDescription(), QStringLiteral("element %1, failed").arg(second));
+    QTest::keyClick(play, Qt::Key_Return);
+    EXPECT_TRUE(run.working().contains(second));
+}
+
 // A drag is one step, snaps only what is dragged, and leaves items off the grid where they are.
 TEST_F(StructureEditorWindow, ADragIsOneStepAndMovesNothingElse) {
     editor->document().addJunction(0, QPointF(212.3, 47.1));

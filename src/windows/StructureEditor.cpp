@@ -220,6 +220,27 @@ public:
     explicit PlayView(StructureEditor& e) : editor_(e) {
         setAutoFillBackground(true);
         setObjectName(QStringLiteral("PlayView"));
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    // Tab walks the squares, Space or Enter fails or repairs the one reached; a screen reader
+    // hears it.
+    int focused() const { return focused_; }
+    void restart() {
+        focused_ = -1;
+        say();
+    }
+    void say() {
+        tracks::StructureRun* run = editor_.run();
+        QString said;
+        if (run && focused_ >= 0 && std::size_t(focused_) < run->route().squares.size()) {
+            const int e = run->route().squares[std::size_t(focused_)].element;
+            said = kElementName.in(editor_.lang_).arg(e) + QStringLiteral(", ") +
+                   (run->working().contains(e) ? kWorkingName : kFailedName).in(editor_.lang_);
+        }
+        if (accessibleDescription() == said) return;
+        setAccessibleDescription(said);
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
     }
 
     QRectF target() const {
@@ -240,6 +261,38 @@ protected:
         const plot::RunMoment moment{run->route(), run->shown() ? run->flow() : none, run->shown() ? run->travel() : 0,
                                      editor_.signalWidth()};
         plot::paintStructure(p, run->structure(), run->working(), target(), plot::readingFont(14), &moment);
+        if (focused_ >= 0 && std::size_t(focused_) < run->route().squares.size()) {
+            // The square Tab has reached, framed as a focused control is.
+            const QRectF area = plot::structureArea(run->route()), to = target();
+            const QRectF r = run->route().squares[std::size_t(focused_)].rect;
+            const double sx = to.width() / area.width(), sy = to.height() / area.height();
+            const QRectF shown(to.left() + (r.left() - area.left()) * sx, to.top() + (r.top() - area.top()) * sy, r.width() * sx, r.height() * sy);
+            p.setPen(QPen(QColor(0, 0, 200), 2, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(shown.adjusted(-4, -4, 4, 4));
+        }
+    }
+    bool focusNextPrevChild(bool next) override {
+        tracks::StructureRun* run = editor_.run();
+        const int n = run ? int(run->route().squares.size()) : 0;
+        const int to = focused_ < 0 ? (next ? 0 : n - 1) : focused_ + (next ? 1 : -1);
+        if (to < 0 || to >= n) {
+            focused_ = -1;
+            update();
+            say();
+            return QWidget::focusNextPrevChild(next);
+        }
+        focused_ = to;
+        update();
+        say();
+        return true;
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        tracks::StructureRun* run = editor_.run();
+        const bool toggle = e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (!run || !toggle || focused_ < 0 || std::size_t(focused_) >= run->route().squares.size()) return QWidget::keyPressEvent(e);
+        run->toggle(run->route().squares[std::size_t(focused_)].element);
+        say();
     }
     void mousePressEvent(QMouseEvent* e) override {
         tracks::StructureRun* run = editor_.run();
@@ -256,6 +309,7 @@ protected:
 
 private:
     StructureEditor& editor_;
+    int focused_ = -1;  // the square Tab has reached, by its place in the route
 };
 
 StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russian), kClientSize, Border::Sizeable) {
@@ -1076,7 +1130,11 @@ void StructureEditor::setPlaying(bool on) {
         }
         run_ = std::make_unique<tracks::StructureRun>(*st, structure::Elements::all(int(document_->lesson().elements.size())));
         run_->setInterval(interval_);
-        run_->OnChange = [this] { playView_->update(); };
+        run_->OnChange = [this] {
+            playView_->update();
+            playView_->say();
+        };
+        playView_->restart();
     } else {
         run_.reset();
     }
