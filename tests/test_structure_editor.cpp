@@ -18,6 +18,7 @@
 
 #include "Fixture.h"
 #include "ShippedLessons.h"
+#include "structure/Layout.h"
 #include "structure/LessonFile.h"
 #include "toolkit/Timer.h"
 #include "windows/StructureEditor.h"
@@ -93,6 +94,85 @@ TEST_F(StructureEditorWindow, AStructureDrawnByKeysAndClicksUndoesAndRedoes) {
     EXPECT_FALSE(editor->windowTitle().endsWith(QLatin1Char('*')));
     for (int i = 0; i < steps; ++i) key(i % 2 ? Qt::Key_Y : Qt::Key_Z, i % 2 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(structure::saveLesson(*editor->document().finishedLesson()), drawn);
+}
+
+// Every shipped network drawn with the mouse alone: the new lesson's two junctions deleted, the
+// junctions, squares and wires placed where the example's drawing has them, the ends marked. It
+// comes out with the example's logic; undone to the empty lesson and redone, it saves the same.
+TEST_F(StructureEditorWindow, EveryShippedNetworkIsDrawnWithTheMouse) {
+    const auto at = [&](QPointF p) {
+        view()->ensureVisible(QRectF(p, QSizeF(1, 1)), 20, 20);
+        click(p);
+    };
+    int drawn = 0;
+    for (const structure::Lesson& lesson : cases::shippedLessons())
+        for (const structure::Structure& target : lesson.structures) {
+            if (target.logic.kind != structure::Block::Kind::Network) continue;
+            const structure::Network& net = target.logic.network;
+            // The element tool numbers new elements as they come: the wires must bring them in order.
+            int seen = 0;
+            bool inOrder = true;
+            for (const structure::Wire& w : net.wires) {
+                if (w.element == seen + 1) ++seen;
+                else if (w.element > seen) inOrder = false;
+            }
+            if (!inOrder) continue;
+            SCOPED_TRACE(target.id.toStdString());
+            editor->newLesson();
+            QCoreApplication::processEvents();
+            const structure::Drawing drawing = structure::drawingOf(target);
+            const editor::Contents empty = editor->document().contents();
+            key(Qt::Key_S);
+            for (QPointF end : {QPointF(400, 100), QPointF(0, 100)}) {
+                at(end);
+                key(Qt::Key_Delete);
+            }
+            ASSERT_TRUE(sketch().junctions.empty());
+            key(Qt::Key_J);
+            for (QPointF j : drawing.junctions) at(j);
+            ASSERT_EQ(int(sketch().junctions.size()), net.junctions);
+            const QPointF half(structure::kLayoutSquare / 2, structure::kLayoutSquare / 2);
+            for (std::size_t w = 0; w < net.wires.size(); ++w) {
+                const QPointF centre = drawing.squares[w] + half;
+                const int element = net.wires[w].element;
+                if (element <= int(editor->document().lesson().elements.size())) {
+                    // One more place of an element: its first square selected, Shift with the tool.
+                    std::size_t first = 0;
+                    while (net.wires[first].element != element) ++first;
+                    key(Qt::Key_S);
+                    at(drawing.squares[first] + half);
+                    key(Qt::Key_E);
+                    view()->ensureVisible(QRectF(centre, QSizeF(1, 1)), 20, 20);
+                    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ShiftModifier, view()->mapFromScene(centre));
+                    QCoreApplication::processEvents();
+                } else {
+                    key(Qt::Key_E);
+                    at(centre);
+                }
+            }
+            ASSERT_EQ(sketch().squares.size(), net.wires.size());
+            key(Qt::Key_W);
+            for (std::size_t w = 0; w < net.wires.size(); ++w)
+                for (int end : {net.wires[w].from, net.wires[w].to}) {
+                    at(drawing.squares[w] + half);
+                    at(drawing.junctions[std::size_t(end)]);
+                }
+            key(Qt::Key_I);
+            at(drawing.junctions[std::size_t(net.input)]);
+            key(Qt::Key_O);
+            at(drawing.junctions[std::size_t(net.output)]);
+            const std::optional<structure::Lesson> done = editor->document().finishedLesson();
+            ASSERT_TRUE(done) << (editor->Problems->count() ? editor->Problems->item(0)->text().toStdString() : "");
+            EXPECT_EQ(done->structures[0].logic, target.logic);
+            const QByteArray bytes = structure::saveLesson(*done);
+            QUndoStack& steps = editor->document().undoStack();
+            while (steps.canUndo()) steps.undo();
+            EXPECT_EQ(editor->document().contents(), empty);
+            while (steps.canRedo()) steps.redo();
+            EXPECT_EQ(structure::saveLesson(*editor->document().finishedLesson()), bytes);
+            ++drawn;
+        }
+    EXPECT_GE(drawn, 3) << "the bridge, the chain of bridges and the 4x4 grid (the shuttle and the plant bring element 3 first)";
 }
 
 TEST_F(StructureEditorWindow, ArrowsMoveTheSelectionOnTheGridAndDeleteRemovesIt) {

@@ -39,6 +39,7 @@ namespace {
 constexpr QSize kClientSize(1000, 680);
 constexpr double kSquare = structure::kLayoutSquare;
 constexpr double kJunctionRadius = 6;
+constexpr QSizeF kRoom(500, 400);
 const QColor kWorking(0, 200, 0), kInput(0, 128, 0), kLine(Qt::black);
 
 enum Data { Index = 0, Kind = 1 };
@@ -777,9 +778,10 @@ void StructureEditor::rebuild() {
         for (QGraphicsItem* i : junctions) static_cast<Movable<QGraphicsEllipseItem>*>(i)->moved = [wires] { wires->follow(); };
         for (QGraphicsItem* i : squares) static_cast<Movable<QGraphicsRectItem>*>(i)->moved = [wires] { wires->follow(); };
         for (QGraphicsItem* i : groups) static_cast<Movable<QGraphicsRectItem>*>(i)->moved = [wires] { wires->follow(); };
-        // Room around the drawing to place more; fixed, so the view does not jump while dragging.
-        // A little room around the drawing; a scene that fits the view stands at its top left.
-        scene->setSceneRect(wires->boundingRect().adjusted(-kSquare, -kSquare, kSquare, kSquare));
+        // Room around the drawing to place more, most of a view's width to the right and below, so
+        // a drawing larger than the view still scrolls to free space; fixed, so the view does not
+        // jump while dragging. A scene that fits the view stands at its top left.
+        scene->setSceneRect(wires->boundingRect().adjusted(-kSquare, -kSquare, kRoom.width(), kRoom.height()));
     }
     Tabs->setCurrentIndex(std::min(current, Tabs->count() - 1));
     fillProblems();
