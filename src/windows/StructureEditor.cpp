@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -200,9 +201,21 @@ private:
 // Keys go to the editor before the view scrolls with them.
 class StructureEditor::View : public QGraphicsView {
 public:
-    View(QGraphicsScene* scene, StructureEditor& e) : QGraphicsView(scene), editor_(e) {}
+    // Scrolled where the view it replaces was, or else to the drawing's top left.
+    View(QGraphicsScene* scene, StructureEditor& e, std::optional<QPoint> scrolled) : QGraphicsView(scene), editor_(e), scrolled_(scrolled) {}
+    std::optional<QPoint> scrolled() const {
+        if (!placed_) return scrolled_;
+        return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    }
 
 protected:
+    void showEvent(QShowEvent* e) override {
+        QGraphicsView::showEvent(e);
+        if (placed_) return;
+        placed_ = true;
+        horizontalScrollBar()->setValue(scrolled_ ? scrolled_->x() : horizontalScrollBar()->minimum());
+        verticalScrollBar()->setValue(scrolled_ ? scrolled_->y() : verticalScrollBar()->minimum());
+    }
     void keyPressEvent(QKeyEvent* e) override {
         e->ignore();
         editor_.keyPressEvent(e);
@@ -213,6 +226,8 @@ protected:
 
 private:
     StructureEditor& editor_;
+    std::optional<QPoint> scrolled_;
+    bool placed_ = false;
 };
 
 // The finished structure with the signal of its run; a click on a square fails or repairs it.
@@ -563,6 +578,7 @@ StructureEditor::~StructureEditor() {
 void StructureEditor::setDocument(std::unique_ptr<editor::LessonDocument> d, const QString& path) {
     setPlaying(false);
     document_ = std::move(d);
+    newDocument_ = true;
     path_ = path;
     // The scenes are built again once the event that changed the document is over: a click that
     // adds an item is still being delivered to the view it would otherwise delete.
@@ -690,7 +706,13 @@ void StructureEditor::rebuild() {
     const int current = currentStructure();
     const QSignalBlocker block(Tabs);
     // First: a scene going away still says its selection changed.
-    for (QGraphicsView* v : views_) v->scene()->disconnect(this);
+    // The views' places are kept, but for a lesson just opened, which starts at the top left.
+    std::vector<std::optional<QPoint>> scrolled;
+    for (QGraphicsView* v : views_) {
+        v->scene()->disconnect(this);
+        scrolled.push_back(static_cast<View*>(v)->scrolled());
+    }
+    if (std::exchange(newDocument_, false)) scrolled.clear();
     views_.clear();
     while (Tabs->count() > 0) {
         QWidget* w = Tabs->widget(0);
@@ -700,7 +722,7 @@ void StructureEditor::rebuild() {
     const editor::LessonDocument& d = *document_;
     for (int s = 0; s < d.structureCount(); ++s) {
         auto* scene = new Scene(*this);
-        auto* view = new View(scene, *this);
+        auto* view = new View(scene, *this, std::size_t(s) < scrolled.size() ? scrolled[std::size_t(s)] : std::nullopt);
         view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         connect(scene, &QGraphicsScene::selectionChanged, this, [this] { showSelection(); });
         scene->setParent(view);

@@ -145,6 +145,7 @@ private:
 
     std::unique_ptr<editor::LessonDocument> document_;
     editor::Contents shown_;  // what the scenes were built from
+    bool newDocument_ = false;  // the scenes are built for a lesson just opened
     QString path_;
     Tool tool_ = Tool::Select;
     int pendingSquare_ = -1;  // the wire tool: the square whose side is joined next
