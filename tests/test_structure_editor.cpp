@@ -389,7 +389,7 @@ TEST_F(StructureEditorWindow, AGroupIsDrawnByKeysAloneAndEachItemIsReadAloud) {
     const editor::Contents drawn = editor->document().contents();
     ASSERT_TRUE(editor->openFile(path, &error)) << error.toStdString();
     EXPECT_EQ(editor->document().contents(), drawn);
-    const structure::Block& logic = editor->document().finishedLesson()->structures[0].logic;
+    const structure::Block logic = editor->document().finishedLesson()->structures[0].logic;
     EXPECT_EQ(logic.kind, structure::Block::Kind::Parallel);
 }
 
