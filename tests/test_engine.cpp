@@ -15,7 +15,7 @@
 
 namespace {
 
-using analysis::Polynomial;
+using analysis::IntegerPolynomial;
 using structure::Block;
 using structure::Elements;
 using structure::Network;
@@ -286,7 +286,7 @@ TEST(Engine, LargeNetworksDoNotDependOnHowTheyAreListed) {
 
 // ---- closed forms ----
 
-Polynomial ints(std::vector<long> c) { return Polynomial(c.begin(), c.end()); }
+IntegerPolynomial ints(std::vector<long> c) { return IntegerPolynomial(c.begin(), c.end()); }
 mpz_class binomial(unsigned long n, unsigned long k) {
     mpz_class c;
     mpz_bin_uiui(c.get_mpz_t(), n, k);
@@ -297,7 +297,7 @@ TEST(Engine, ClosedFormsWorkedByHand) {
     struct Case {
         const char* name;
         Block logic;
-        Polynomial polynomial;  // R(p), by hand
+        IntegerPolynomial polynomial;  // R(p), by hand
         long paths, cuts;
         std::vector<Elements> firstPaths;
     };
@@ -383,7 +383,7 @@ TEST(Engine, CoefficientsAndCountsBeyondSixtyFourBits) {
     std::vector<Block> chains;
     for (int i = 0; i < m; ++i) chains.push_back(Block::series(singles(2 * i + 1, 2 * i + 2)));
     const auto engine = analysis::diagrams(Block::parallel(chains));
-    Polynomial expected(2 * m + 1);
+    IntegerPolynomial expected(2 * m + 1);
     for (int j = 1; j <= m; ++j) expected[2 * j] = (j % 2 ? 1 : -1) * binomial(m, j);
     EXPECT_GT(abs(expected[m]), mpz_class("9223372036854775807"));
     EXPECT_EQ(engine->polynomial(), expected);
@@ -414,7 +414,7 @@ TEST(Engine, TheThreeSchemesGiveTheFiveElementFigures) {
         };
         EXPECT_EQ(engine->minimalPaths(100).first, asSets(today.paths));
         EXPECT_EQ(engine->minimalCuts(100).first, asSets(today.cuts));
-        Polynomial poly(engine->elements() + 1);
+        IntegerPolynomial poly(engine->elements() + 1);
         for (int k = 0; k <= engine->elements(); ++k) poly[k] = today.polynomial[k];
         EXPECT_EQ(engine->polynomial(), poly);
     }
@@ -426,7 +426,7 @@ TEST(Engine, CrossingsAreIsolatedExactly) {
     const auto p = ints({0, 1});
     struct Case {
         const char* name;
-        Polynomial a, b;
+        IntegerPolynomial a, b;
         std::vector<double> roots;
     };
     const std::vector<Case> cases = {

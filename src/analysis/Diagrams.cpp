@@ -331,22 +331,22 @@ public:
     // R(u) = R(lo) + p (R(hi) - R(lo)) at every node: a skipped variable contributes (1 - p) + p.
     // A node's polynomial is let go once its last parent has used it, so only the diagram's
     // current cut through the nodes is held.
-    Polynomial polynomial() const override {
+    IntegerPolynomial polynomial() const override {
         const int top = root();
         std::vector<int> parents(std::size_t(std::max(top + 1, 2)));
         for (int u : reachable_) {
             ++parents[std::size_t(f().lo(u))];
             ++parents[std::size_t(f().hi(u))];
         }
-        std::vector<Polynomial> r(parents.size());
+        std::vector<IntegerPolynomial> r(parents.size());
         r[kFalse] = {0};
         r[kTrue] = {1};
         auto used = [&](int u) {
-            if (u > kTrue && --parents[std::size_t(u)] == 0) Polynomial().swap(r[std::size_t(u)]);
+            if (u > kTrue && --parents[std::size_t(u)] == 0) IntegerPolynomial().swap(r[std::size_t(u)]);
         };
         for (int u : reachable_) {
-            const Polynomial &lo = r[std::size_t(f().lo(u))], &hi = r[std::size_t(f().hi(u))];
-            Polynomial out(std::max(lo.size(), hi.size()) + 1);
+            const IntegerPolynomial &lo = r[std::size_t(f().lo(u))], &hi = r[std::size_t(f().hi(u))];
+            IntegerPolynomial out(std::max(lo.size(), hi.size()) + 1);
             for (std::size_t k = 0; k < lo.size(); ++k) {
                 out[k] += lo[k];
                 out[k + 1] -= lo[k];
@@ -357,7 +357,7 @@ public:
             used(f().lo(u));
             used(f().hi(u));
         }
-        Polynomial out = r[std::size_t(top)];
+        IntegerPolynomial out = r[std::size_t(top)];
         out.resize(std::size_t(n_) + 1);
         return out;
     }

@@ -15,7 +15,7 @@
 namespace analysis {
 
 // R for one p shared by every element: coefficient k of p^k, exact; n + 1 coefficients.
-using Polynomial = std::vector<mpz_class>;
+using IntegerPolynomial = std::vector<mpz_class>;
 
 // A family of element sets: how many there are, and the first few in the order lists are shown
 // in (fewer elements first, then by the elements); the caller says "and N more".
@@ -49,7 +49,7 @@ public:
     }
     // R with the element sure to work minus R with it failed, for every element: [e - 1].
     virtual std::vector<double> birnbaum(const std::vector<double>& p) const = 0;
-    virtual Polynomial polynomial() const = 0;
+    virtual IntegerPolynomial polynomial() const = 0;
     // Nodes of the structure's diagram (0 without one): what the size cost.
     virtual std::size_t diagramNodes() const { return 0; }
 };
@@ -61,11 +61,11 @@ std::unique_ptr<Engine> diagrams(const structure::Block& logic);
 
 // Where two R(p) curves meet inside (0, 1), ascending, each to about 1e-12. Curves that are the
 // same polynomial have no crossings.
-std::vector<double> crossings(const Polynomial& a, const Polynomial& b);
+std::vector<double> crossings(const IntegerPolynomial& a, const IntegerPolynomial& b);
 
 // Mean time to failure with one rate for every element, as a multiple of 1 / rate: exact. None
 // where the structure conducts with every element failed (it never fails).
-std::optional<mpq_class> meanTimeToFailureTimesRate(const Polynomial& r);
+std::optional<mpq_class> meanTimeToFailureTimesRate(const IntegerPolynomial& r);
 // With each element's own rate (per hour) rates[e - 1]; relative error below 1e-9. None where the
 // structure never fails.
 std::optional<double> meanTimeToFailure(const Engine& engine, const std::vector<double>& rates);

@@ -56,11 +56,11 @@ public:
         return out;
     }
     // N_k working states of k elements each give p^k (1 - p)^(n - k); expanded by the binomial.
-    Polynomial polynomial() const override {
+    IntegerPolynomial polynomial() const override {
         std::vector<mpz_class> working(n_ + 1);
         for (std::uint32_t s = 0; s < table_.size(); ++s)
             if (table_[s]) ++working[__builtin_popcount(s)];
-        Polynomial out(n_ + 1);
+        IntegerPolynomial out(n_ + 1);
         for (int k = 0; k <= n_; ++k)
             for (int j = k; j <= n_; ++j) {
                 mpz_class c;

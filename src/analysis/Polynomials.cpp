@@ -120,7 +120,7 @@ double refine(const Coefficients& a, mpz_class c, int k) {
 // Vincent-Collins-Akritas bisection on the integer polynomial: an interval (c/2^k, (c+1)/2^k)
 // is carried as the polynomial whose roots in (0, 1) are its own; halves are x -> x/2 (scaled
 // to integers) and then x -> x + 1. Descartes' bound 0 drops an interval, 1 isolates a root.
-std::vector<double> crossings(const Polynomial& a, const Polynomial& b) {
+std::vector<double> crossings(const IntegerPolynomial& a, const IntegerPolynomial& b) {
     Coefficients d(std::max(a.size(), b.size()));
     for (std::size_t k = 0; k < a.size(); ++k) d[k] += a[k];
     for (std::size_t k = 0; k < b.size(); ++k) d[k] -= b[k];
@@ -163,7 +163,7 @@ std::vector<double> crossings(const Polynomial& a, const Polynomial& b) {
 // With x = exp(-rate t) for every element, R(t) = sum c_k x^k, and each exp(-k rate t)
 // integrates over (0, inf) to 1 / (k rate): MTTF = (sum over k >= 1 of c_k / k) / rate. c_0 is R
 // with every element failed; it must be 0, or the structure never fails.
-std::optional<mpq_class> meanTimeToFailureTimesRate(const Polynomial& r) {
+std::optional<mpq_class> meanTimeToFailureTimesRate(const IntegerPolynomial& r) {
     if (!r.empty() && r[0] != 0) return std::nullopt;
     mpq_class sum = 0;
     for (std::size_t k = 1; k < r.size(); ++k) sum += mpq_class(r[k], int(k));

@@ -159,6 +159,14 @@ StructureEditor* structureEditor() {
         g_editor->setLineWidth(Form1->TrackBar2->value());
         QObject::connect(Form1->TrackBar2, &QSlider::valueChanged, g_editor, [](int px) { g_editor->setLineWidth(px); });
         if (g_session->language() != language::Russian) g_editor->retranslate(g_session->language());
+        // Its lesson, once finished, is the one the analysis window can explain; play mode and
+        // the analysis share that lesson's working elements.
+        const auto publish = [] { g_session->setOwnLesson(g_editor->document().finishedLesson()); };
+        QObject::connect(g_editor, &StructureEditor::lessonChanged, g_editor, publish);
+        publish();
+        QObject::connect(g_editor, &StructureEditor::workingChanged, g_editor,
+                         [](const structure::Elements& w) { g_session->setOwnWorking(w); });
+        QObject::connect(g_session, &session::Session::ownLessonChanged, g_editor, [] { g_editor->showWorking(g_session->ownWorking()); });
     }
     return g_editor;
 }

@@ -11,7 +11,7 @@ namespace report {
 
 namespace {
 
-// The figures of one structure in one state. Kept here: the engine's Polynomial is not the
+// The figures of one structure in one state. Kept here: the engine's IntegerPolynomial is not the
 // charts' one, and the two headers do not meet in one file.
 struct StructureFigures {
     bool coherent = true;
@@ -23,7 +23,7 @@ struct StructureFigures {
     double reliability = 0;
     structure::Elements used;
     std::vector<double> birnbaum;  // [e - 1] for e up to the greatest element used
-    analysis::Polynomial polynomial;
+    analysis::IntegerPolynomial polynomial;
     std::optional<mpq_class> mttfTimesRate;  // none where it never fails
     std::optional<double> mttfOwnRates;
     QString mttfMethod;  // how mttfOwnRates was found, or why there is none
@@ -85,7 +85,7 @@ QJsonValue orNull(const QString& s) { return s.isEmpty() ? QJsonValue(QJsonValue
 QJsonValue orNull(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
 // R(p) at a point, exactly on the integer coefficients and rounded once.
-double valueAt(const analysis::Polynomial& r, double p) {
+double valueAt(const analysis::IntegerPolynomial& r, double p) {
     const mpq_class x(p);
     mpq_class sum = 0;
     for (std::size_t k = r.size(); k-- > 0;) sum = sum * x + r[k];
@@ -271,7 +271,7 @@ QByteArray lessonJson(const Lesson& lesson, const LessonReportRequest& request) 
 
     const Asked asked(request.figures);
     QJsonArray structures;
-    std::vector<analysis::Polynomial> curves;
+    std::vector<analysis::IntegerPolynomial> curves;
     for (int index : chosen) {
         StructureFigures f = structureFigures(lesson, index, request.failed, asked);
         structures.append(structureJson(lesson, index, f, lang, asked));
@@ -293,7 +293,7 @@ QByteArray lessonJson(const Lesson& lesson, const LessonReportRequest& request) 
             QJsonArray points;
             for (double p : analysis::crossings(curves[a], curves[b]))
                 points.append(QJsonObject{{"p", p}, {"r", valueAt(curves[a], p)}});
-            analysis::Polynomial x = curves[a], y = curves[b];
+            analysis::IntegerPolynomial x = curves[a], y = curves[b];
             while (!x.empty() && x.back() == 0) x.pop_back();
             while (!y.empty() && y.back() == 0) y.pop_back();
             crossings.append(QJsonObject{

@@ -149,6 +149,42 @@ void Session::setTableLocked(bool locked) {
     emit tableLockChanged(tableLocked_);
 }
 
+// ---- a lesson of the teacher's own ----
+
+void Session::setOwnLesson(std::optional<structure::Lesson> lesson) {
+    if (lesson == ownLesson_) return;
+    const std::size_t before = ownLesson_ ? ownLesson_->elements.size() : 0;
+    ownLesson_ = std::move(lesson);
+    const std::size_t now = ownLesson_ ? ownLesson_->elements.size() : 0;
+    if (now != before) ownWorking_ = structure::Elements::all(int(now));
+    if (!ownLesson_) showsOwn_ = false;
+    note(OwnLesson);
+    emit ownLessonChanged();
+}
+
+void Session::setOwnWorking(const structure::Elements& working) {
+    const structure::Elements w = working & structure::Elements::all(ownLesson_ ? int(ownLesson_->elements.size()) : 0);
+    if (w == ownWorking_) return;
+    ownWorking_ = w;
+    note(OwnLesson);
+    emit ownLessonChanged();
+}
+
+void Session::toggleOwn(int element) {
+    structure::Elements w = ownWorking_;
+    if (w.contains(element)) w -= structure::Elements::of({element});
+    else w.insert(element);
+    setOwnWorking(w);
+}
+
+void Session::setShowsOwnLesson(bool own) {
+    own = own && ownLesson_.has_value();
+    if (own == showsOwn_) return;
+    showsOwn_ = own;
+    note(OwnLesson);
+    emit ownLessonChanged();
+}
+
 // ---- the exercise ----
 
 void Session::setExercise(const std::optional<exercise::Results>& results, bool open) {

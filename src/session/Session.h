@@ -10,6 +10,7 @@
 #include "analysis/Figures.h"
 #include "exercise/Exercise.h"
 #include "schemes/Schemes.h"
+#include "structure/Lesson.h"
 #include "tracks/Tracks.h"
 
 namespace session {
@@ -51,6 +52,7 @@ public:
         Language = 1u << 5,
         TableLock = 1u << 6,
         Exercise = 1u << 7,   // the series, its answers, whether it is open
+        OwnLesson = 1u << 8,  // the editor's lesson, its states, or which lesson is explained
     };
     Q_DECLARE_FLAGS(Changes, Change)
 
@@ -119,6 +121,21 @@ public:
     bool seriesOpen() const { return seriesOpen_; }
     void setExercise(const std::optional<exercise::Results>& results, bool open);
 
+    // ---- a lesson of the teacher's own ----
+    // The lesson the structure editor holds, once every structure of it is finished; none before.
+    const std::optional<structure::Lesson>& ownLesson() const { return ownLesson_; }
+    // A lesson with other elements starts with all of them working; none explains the built-in
+    // lesson again.
+    void setOwnLesson(std::optional<structure::Lesson> lesson);
+    // Its working elements: one state for all its structures, as its elements are the lesson's.
+    const structure::Elements& ownWorking() const { return ownWorking_; }
+    void setOwnWorking(const structure::Elements& working);
+    void toggleOwn(int element);
+    // Which lesson the analysis window explains: the built-in one (the main window's, and the
+    // default) or the teacher's own while there is one.
+    bool showsOwnLesson() const { return showsOwn_; }
+    void setShowsOwnLesson(bool own);
+
 signals:
     // Each aspect as it changes, at once.
     void statesChanged(const schemes::States& working);
@@ -132,6 +149,7 @@ signals:
     void tableLockChanged(bool locked);
     void exerciseChanged();
     void seriesOpenChanged(bool open);
+    void ownLessonChanged();
     // Everything that changed since the last notification, once per event-loop turn.
     void changed(session::Session::Changes what);
 
@@ -153,6 +171,9 @@ private:
     bool tableLocked_ = true;
     std::optional<exercise::Results> exercise_;
     bool seriesOpen_ = false;
+    std::optional<structure::Lesson> ownLesson_;
+    structure::Elements ownWorking_;
+    bool showsOwn_ = false;
     Changes pending_;
 };
 

@@ -582,6 +582,7 @@ void StructureEditor::setDocument(std::unique_ptr<editor::LessonDocument> d, con
     path_ = path;
     // The scenes are built again once the event that changed the document is over: a click that
     // adds an item is still being delivered to the view it would otherwise delete.
+    connect(document_.get(), &editor::LessonDocument::changed, this, &StructureEditor::lessonChanged);
     connect(document_.get(), &editor::LessonDocument::changed, this, [this] {
         if (rebuildPending_) return;
         rebuildPending_ = true;
@@ -594,6 +595,7 @@ void StructureEditor::setDocument(std::unique_ptr<editor::LessonDocument> d, con
             Qt::QueuedConnection);
     });
     connect(&document_->undoStack(), &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
+    emit lessonChanged();
     connect(&document_->undoStack(), &QUndoStack::canUndoChanged, UndoButton, &QPushButton::setEnabled);
     connect(&document_->undoStack(), &QUndoStack::canRedoChanged, RedoButton, &QPushButton::setEnabled);
     UndoButton->setEnabled(false);
@@ -1157,7 +1159,10 @@ void StructureEditor::setPlaying(bool on) {
         run_->OnChange = [this] {
             playView_->update();
             playView_->say();
+            if (run_->working() != announced_) emit workingChanged(announced_ = run_->working());
         };
+        announced_ = run_->working();
+        emit workingChanged(announced_);
         playView_->restart();
     } else {
         run_.reset();
@@ -1174,6 +1179,11 @@ void StructureEditor::setPlaying(bool on) {
 }
 
 QWidget* StructureEditor::playView() const { return playView_; }
+
+void StructureEditor::showWorking(const structure::Elements& working) {
+    if (!run_ || working == run_->working()) return;
+    run_->setWorking(working & structure::Elements::all(int(document_->lesson().elements.size())));
+}
 
 void StructureEditor::setLineWidth(int px) {
     // The main window's width at its start draws the signal as wide as every other picture does.

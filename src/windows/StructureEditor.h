@@ -80,6 +80,17 @@ public:
     QPointF playPoint(QPointF drawingPoint) const;
 
     void retranslate(language::Language lang);
+    // The working elements play mode shows, set from elsewhere (the analysis window); nothing
+    // outside play mode.
+    void showWorking(const structure::Elements& working);
+
+signals:
+    // The lesson changed or another was opened: its finished form may differ.
+    void lessonChanged();
+    // Play mode's working elements changed by a click or a stored combination.
+    void workingChanged(const structure::Elements& working);
+
+public:
 
     // ---- controls ----
     std::vector<QPushButton*> ToolButtons;  // in the order of Tool, each checkable
@@ -151,6 +162,7 @@ private:
     int pendingSquare_ = -1;  // the wire tool: the square whose side is joined next
     int pendingGroup_ = -1;   // or the group
     QPointF cursor_{200, 50};
+    structure::Elements announced_;  // play mode's working elements as last told
     std::set<std::pair<QString, int>> kept_;  // items Space keeps selected while Tab walks
     std::optional<std::pair<QString, int>> walked_;  // the item Tab reached last
     bool rebuildPending_ = false;

@@ -1,5 +1,7 @@
 #include "windows/Unit5.h"
 
+#include "windows/LessonAnalysis.h"
+
 #include <QAction>
 #include <QBoxLayout>
 #include <QFontInfo>
@@ -41,6 +43,9 @@ constexpr int kTableRowPx = 24;
 constexpr int kTableColumnPx = 46;
 constexpr int kListRowsShown = 4;
 
+constexpr language::Bilingual kBuiltInChoice{"Встроенный урок: мост, челнок, установка", "The built-in lesson: bridge, shuttle, plant"},
+    kOwnChoice{"Урок конструктора схем: «%1»", "The structure editor's lesson: “%1”"}, kChoiceName{"Урок", "Lesson"};
+
 QFont bodyFont() { return readingFont(kBodyFontPx); }
 QFont boldFont(int px) {
     QFont f = readingFont(px);
@@ -74,6 +79,7 @@ TForm5::TForm5(session::Session* shared)
     connect(&s, &session::Session::runStatesChanged, this, &TForm5::setRunStates);
     connect(&s, &session::Session::seriesOpenChanged, this, &TForm5::setConcealed);
     connect(&s, &session::Session::pChanged, this, &TForm5::refreshReliability);
+    connect(&s, &session::Session::ownLessonChanged, this, &TForm5::showLesson);
     // The contents are built when the window is first shown: nothing of it is needed before,
     // and building it would lengthen the program's start-up.
     retranslate(lang_);
@@ -93,7 +99,13 @@ void TForm5::ensureBuilt() {
     QVBoxLayout* root = layout.body;
     QWidget* body = Scroll->widget();
 
+    LessonChoice = new QComboBox(body);
+    LessonChoice->setObjectName(QStringLiteral("LessonChoice"));
+    LessonChoice->hide();
+    root->addWidget(LessonChoice);
+    connect(LessonChoice, &QComboBox::activated, this, [this](int i) { session().setShowsOwnLesson(i == 1); });
     auto* reliabilityBox = new QWidget(body);
+    reliabilityBox->setObjectName(QStringLiteral("ReliabilityBox"));
     buildReliabilityControls(reliabilityBox);
     root->addWidget(reliabilityBox);
     RunNote = new QLabel(body);
@@ -118,6 +130,9 @@ void TForm5::ensureBuilt() {
     Charts = new ChartPages(session());
     Tabs->addTab(Charts, QString());
     root->addWidget(Tabs, 1);
+    Lesson = new LessonAnalysis(session(), body);
+    Lesson->hide();
+    root->addWidget(Lesson, 1);
 
     auto button = [this](const char* name) {
         auto* b = new QPushButton(this);
@@ -287,8 +302,33 @@ void TForm5::setRunStates(const std::optional<schemes::States>& atBuild) {
     refresh();
 }
 
+void TForm5::showLesson() {
+    if (!built_) return;
+    const session::Session& s = session();
+    const bool own = s.showsOwnLesson();
+    // The selector is there only while there is a choice, so the built-in lesson's window stays as it was.
+    LessonChoice->setVisible(s.ownLesson().has_value());
+    if (s.ownLesson()) {
+        const QSignalBlocker block(LessonChoice);
+        LessonChoice->clear();
+        LessonChoice->addItems({kBuiltInChoice.in(lang_), kOwnChoice.in(lang_).arg(s.ownLesson()->title)});
+        LessonChoice->setAccessibleName(kChoiceName.in(lang_));
+        LessonChoice->setCurrentIndex(own ? 1 : 0);
+    }
+    findChild<QWidget*>(QStringLiteral("ReliabilityBox"))->setVisible(!own);
+    Tabs->setVisible(!own);
+    Lesson->setVisible(own);
+    if (own) {
+        RunNote->hide();
+        Lesson->retranslate(lang_);
+        Lesson->refresh();
+    }
+}
+
 void TForm5::refresh() {
     if (!built_) return;
+    showLesson();
+    if (session().showsOwnLesson()) return;
     const QString changed = runStates_ ? analysis::texts::runChangedText(*runStates_, states_, lang_) : QString();
     RunNote->setText(changed);
     RunNote->setAccessibleName(changed);

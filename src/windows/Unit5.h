@@ -3,6 +3,7 @@
 // its minimal path and cut sets, its structure table and its reliability. It changes nothing of
 // the program's state; the states reach it through setStates().
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "windows/OwnValues.h"
 
 class ChartPages;
+class LessonAnalysis;
 
 class TForm5 : public toolkit::Form, public Observing {
     Q_OBJECT
@@ -64,6 +66,10 @@ public:
     QTabWidget* Tabs = nullptr;
     std::array<SchemeView, 3> Views{};
     ChartPages* Charts = nullptr;  // the charts and the logic view, one tab after the schemes
+    // Which lesson it explains, while the structure editor holds a finished one of its own; the
+    // built-in lesson's pages give way to that lesson's.
+    QComboBox* LessonChoice = nullptr;
+    LessonAnalysis* Lesson = nullptr;
     QPushButton* ReportButton = nullptr;
     QPushButton* PrintButton = nullptr;  // also Ctrl+P
     QPushButton* CloseButton = nullptr;
@@ -106,6 +112,8 @@ protected:
 private:
     void buildReliabilityControls(QWidget* parent);
     void buildView(SchemeView& v);
+    // The lesson chosen: the selector, the pages shown, the figures.
+    void showLesson();
     void refreshView(SchemeView& v);
     language::Language lang_ = language::Russian;
     schemes::States states_ = schemes::kAllWorking;

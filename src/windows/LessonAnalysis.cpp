@@ -1,0 +1,296 @@
+#include "windows/LessonAnalysis.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QSplitter>
+
+#include "analysis/Palette.h"
+#include "plot/ReadingFace.h"
+
+namespace windows::lesson_view {
+
+namespace {
+
+constexpr language::Bilingual kHeaders[] = {{"№", "No."}, {"Название", "Name"}, {"Состояние", "State"},
+                                            {"p", "p"},   {"λ, 1/ч", "λ, 1/h"}, {"Значимость", "Importance"}};
+constexpr language::Bilingual kWorking{"исправен", "working"}, kFailed{"отказал", "failed"};
+
+QString number(double v, int digits, language::Language lang) {
+    return QLocale(lang == language::Russian ? QLocale::Russian : QLocale::English).toString(v, 'g', digits);
+}
+
+}  // namespace
+
+QVariant LinesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= lines_.size()) return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return lines_[index.row()];
+    return {};
+}
+
+void LinesModel::setLines(QStringList lines) {
+    if (lines == lines_) return;
+    beginResetModel();
+    lines_ = std::move(lines);
+    endResetModel();
+}
+
+QVariant ElementsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || std::size_t(index.row()) >= rows_.size()) return {};
+    const ElementRow& r = rows_[std::size_t(index.row())];
+    if (role == Qt::BackgroundRole && index.column() == State)
+        return r.working ? analysis::palette::kGoodFill : analysis::palette::kBadFill;
+    if (role == Qt::FontRole && r.critical) {
+        QFont f = plot::readingFont(13);
+        f.setBold(true);
+        return f;
+    }
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+    switch (index.column()) {
+    case Number: return r.element;
+    case Name: return r.name;
+    case State: return (r.working ? kWorking : kFailed).in(lang_);
+    case P: return number(r.p, 6, lang_);
+    case Lambda: return number(r.lambda, 6, lang_);
+    case Importance: return number(r.importance, 6, lang_);
+    }
+    return {};
+}
+
+QVariant ElementsModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= Columns) return {};
+    return kHeaders[section].in(lang_);
+}
+
+void ElementsModel::setRows(std::vector<ElementRow> rows, language::Language lang) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    lang_ = lang;
+    endResetModel();
+}
+
+}  // namespace windows::lesson_view
+
+using namespace windows::lesson_view;
+
+namespace {
+
+constexpr language::Bilingual kLessonTitle{"Урок «%1»: схем — %2, элементов — %3. Щелчок по элементу меняет его состояние.",
+                                           "Lesson “%1”: %2 structures, %3 elements. A click on an element changes its state."};
+constexpr language::Bilingual kConducts{"Сигнал доходит до выхода.", "The signal reaches the output."},
+    kBreaks{"Сигнал не доходит до выхода.", "The signal does not reach the output."};
+constexpr language::Bilingual kWhyPaths{"Целых минимальных путей: %1, например %2.", "Whole minimal paths: %1, for instance %2."},
+    kWhyCuts{"Полных минимальных сечений: %1, например %2.", "Complete minimal cuts: %1, for instance %2."};
+constexpr language::Bilingual kInspector{"Что изменит вывод одно изменение:", "What a single change would turn:"},
+    kNoFlip{"Никакой одиночный отказ или ремонт вывода не меняет.", "No single failure or repair changes the verdict."},
+    kFailFlips{"Отказ элемента %1 оборвёт все пути.", "A failure of element %1 would cut every path."},
+    kRepairFlips{"Ремонт элемента %1 восстановит путь.", "A repair of element %1 would restore a path."};
+constexpr language::Bilingual kPaths{"Минимальные пути (всего %1):", "Minimal path sets (%1 in all):"},
+    kCuts{"Минимальные сечения (всего %1):", "Minimal cut sets (%1 in all):"},
+    kMore{"… и ещё %1", "… and %1 more"}, kElementsTitle{"Элементы:", "Elements:"},
+    kReliability{"Надёжность схемы R = %1 (при p элементов из урока).", "Reliability R = %1 (at the lesson's p of each element)."};
+
+QString setText(const structure::Elements& s) {
+    QStringList members;
+    for (int e : s.members()) members << QString::number(e);
+    return QLatin1Char('{') + members.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+QString countText(const mpz_class& n) { return QString::fromStdString(n.get_str()); }
+
+// The first sets, then a line for the rest.
+QStringList listed(const analysis::SetList& l, language::Language lang) {
+    QStringList out;
+    for (const structure::Elements& s : l.first) out << setText(s);
+    const mpz_class rest = l.count - mpz_class(static_cast<unsigned long>(l.first.size()));
+    if (rest > 0) out << kMore.in(lang).arg(countText(rest));
+    return out;
+}
+
+QLabel* heading(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    QFont f = plot::readingFont(13);
+    f.setBold(true);
+    l->setFont(f);
+    l->setWordWrap(true);
+    return l;
+}
+
+}  // namespace
+
+LessonAnalysis::LessonAnalysis(session::Session& s, QWidget* parent) : QWidget(parent), session_(s) {
+    setObjectName(QStringLiteral("LessonAnalysis"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Title = new QLabel(this);
+    Title->setWordWrap(true);
+    Tabs = new QTabWidget(this);
+    layout->addWidget(Title);
+    layout->addWidget(Tabs, 1);
+    lang_ = s.language();
+}
+
+LessonAnalysis::~LessonAnalysis() = default;
+
+void LessonAnalysis::build() {
+    const QSignalBlocker block(Tabs);
+    while (Tabs->count() > 0) {
+        QWidget* w = Tabs->widget(0);
+        Tabs->removeTab(0);
+        delete w;
+    }
+    pages_.clear();
+    built_ = session_.ownLesson();
+    if (!built_) return;
+    for (const structure::Structure& st : built_->structures) {
+        auto page = std::make_unique<Page>();
+        Page& p = *page;
+        p.page = new QWidget();
+        auto* split = new QHBoxLayout(p.page);
+        auto* left = new QVBoxLayout();
+        auto* right = new QVBoxLayout();
+        split->addLayout(left, 1);
+        split->addLayout(right, 1);
+        p.Verdict = heading(p.page);
+        p.Why = new QLabel(p.page);
+        p.Why->setWordWrap(true);
+        p.Reliability = new QLabel(p.page);
+        p.Reliability->setWordWrap(true);
+        p.InspectorTitle = heading(p.page);
+        const auto list = [&](LinesModel*& model) {
+            auto* v = new QListView(p.page);
+            v->setUniformItemSizes(true);  // thousands of rows stay instant
+            v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            model = new LinesModel(v);
+            v->setModel(model);
+            return v;
+        };
+        p.Inspector = list(p.InspectorModel);
+        p.PathsTitle = heading(p.page);
+        p.Paths = list(p.PathsModel);
+        p.CutsTitle = heading(p.page);
+        p.Cuts = list(p.CutsModel);
+        p.ElementsTitle = heading(p.page);
+        p.Elements = new QTableView(p.page);
+        p.ElementsModel = new ElementsModel(p.Elements);
+        p.Elements->setModel(p.ElementsModel);
+        p.Elements->setSelectionBehavior(QAbstractItemView::SelectRows);
+        p.Elements->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        p.Elements->verticalHeader()->hide();
+        p.Elements->horizontalHeader()->setStretchLastSection(true);
+        for (QWidget* w : std::initializer_list<QWidget*>{p.Verdict, p.Why, p.Reliability, p.InspectorTitle, p.Inspector})
+            left->addWidget(w);
+        left->addWidget(p.ElementsTitle);
+        left->addWidget(p.Elements, 2);
+        right->addWidget(p.PathsTitle);
+        right->addWidget(p.Paths, 1);
+        right->addWidget(p.CutsTitle);
+        right->addWidget(p.Cuts, 1);
+        p.Inspector->setMaximumHeight(110);
+        // A click changes the state: an element's row toggles it, an inspector's line makes its change.
+        connect(p.Elements, &QTableView::clicked, this, [this, &p](const QModelIndex& i) {
+            const auto& rows = p.ElementsModel->rows();
+            if (i.isValid() && std::size_t(i.row()) < rows.size()) session_.toggleOwn(rows[std::size_t(i.row())].element);
+        });
+        connect(p.Inspector, &QListView::clicked, this, [this, &p](const QModelIndex& i) {
+            if (i.isValid() && std::size_t(i.row()) < p.flips.size()) session_.toggleOwn(p.flips[std::size_t(i.row())]);
+        });
+        p.engine = analysis::diagrams(st.logic);
+        const QString name = lang_ == language::English ? st.nameEn : st.nameRu;
+        Tabs->addTab(p.page, name.isEmpty() ? st.id : name);
+        pages_.push_back(std::move(page));
+    }
+}
+
+void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
+    const structure::Lesson& l = *built_;
+    const structure::Elements& working = session_.ownWorking();
+    const analysis::Engine& engine = *p.engine;
+    const std::size_t n = std::max(l.elements.size(), std::size_t(engine.elements()));
+    std::vector<double> ps(n, l.defaults.p), lambdas(n, l.defaults.lambda);
+    for (std::size_t e = 0; e < l.elements.size(); ++e) {
+        if (l.elements[e].p) ps[e] = *l.elements[e].p;
+        if (l.elements[e].lambda) lambdas[e] = *l.elements[e].lambda;
+    }
+    p.conducts = engine.conducts(working);
+    p.Verdict->setText((p.conducts ? kConducts : kBreaks).in(lang_));
+    const analysis::SetList why = p.conducts ? engine.wholePaths(working, 1) : engine.completeCuts(working, 1);
+    p.Why->setText((p.conducts ? kWhyPaths : kWhyCuts).in(lang_).arg(countText(why.count), why.first.empty() ? QString() : setText(why.first.front())));
+
+    // The inspector: each element the structure uses, flipped alone.
+    const structure::Elements used = structure::elementsOf(st.logic);
+    p.flips.clear();
+    QStringList flips;
+    for (int e : used.members()) {
+        structure::Elements changed = working;
+        const bool works = working.contains(e);
+        if (works) changed -= structure::Elements::of({e});
+        else changed.insert(e);
+        if (engine.conducts(changed) == p.conducts) continue;
+        p.flips.push_back(e);
+        flips << (works ? kFailFlips : kRepairFlips).in(lang_).arg(e);
+    }
+    if (flips.isEmpty()) flips << kNoFlip.in(lang_);
+    p.InspectorModel->setLines(flips);
+    p.InspectorTitle->setText(kInspector.in(lang_));
+
+    // What does not hang on the state (the sets, R, the importances at the lesson's p) is worked
+    // out once for the lesson, not on every click.
+    if (!p.figured) {
+        p.figured = true;
+        const analysis::SetList paths = engine.minimalPaths(kListed), cuts = engine.minimalCuts(kListed);
+        p.PathsTitle->setText(kPaths.in(lang_).arg(countText(paths.count)));
+        p.PathsModel->setLines(listed(paths, lang_));
+        p.CutsTitle->setText(kCuts.in(lang_).arg(countText(cuts.count)));
+        p.CutsModel->setLines(listed(cuts, lang_));
+        p.reliability = engine.reliability(ps);
+        p.Reliability->setText(kReliability.in(lang_).arg(QLocale(lang_ == language::Russian ? QLocale::Russian : QLocale::English).toString(p.reliability, 'g', 10)));
+        p.importance = engine.birnbaum(ps);
+    }
+    const std::vector<double>& importance = p.importance;
+    std::vector<ElementRow> rows;
+    for (int e : used.members()) {
+        const structure::Element& el = l.elements[std::size_t(e - 1)];
+        ElementRow r;
+        r.element = e;
+        r.name = lang_ == language::English ? el.nameEn : el.nameRu;
+        r.working = working.contains(e);
+        r.p = ps[std::size_t(e - 1)];
+        r.lambda = lambdas[std::size_t(e - 1)];
+        r.importance = std::size_t(e - 1) < importance.size() ? importance[std::size_t(e - 1)] : 0;
+        r.critical = std::find(p.flips.begin(), p.flips.end(), e) != p.flips.end();
+        rows.push_back(r);
+    }
+    p.ElementsModel->setRows(std::move(rows), lang_);
+    p.ElementsTitle->setText(kElementsTitle.in(lang_));
+}
+
+// The same figures: what a drawing's place or a stored combination changes is not analysed.
+bool sameFigures(const std::optional<structure::Lesson>& a, const std::optional<structure::Lesson>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    if (!a) return true;
+    if (a->title != b->title || a->elements != b->elements || a->defaults != b->defaults || a->structures.size() != b->structures.size())
+        return false;
+    for (std::size_t i = 0; i < a->structures.size(); ++i) {
+        const structure::Structure &x = a->structures[i], &y = b->structures[i];
+        if (x.id != y.id || x.nameRu != y.nameRu || x.nameEn != y.nameEn || x.logic != y.logic) return false;
+    }
+    return true;
+}
+
+void LessonAnalysis::refresh() {
+    if (!sameFigures(session_.ownLesson(), built_)) build();
+    if (!built_) {
+        Title->clear();
+        return;
+    }
+    Title->setText(kLessonTitle.in(lang_).arg(built_->title).arg(built_->structures.size()).arg(built_->elements.size()));
+    for (std::size_t i = 0; i < pages_.size(); ++i) fill(*pages_[i], built_->structures[i]);
+}
+
+void LessonAnalysis::retranslate(language::Language lang) {
+    if (lang == lang_) return;
+    lang_ = lang;
+    built_.reset();  // tab names and texts anew
+    refresh();
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The analysis of a lesson of the teacher's own, of any size, as the analysis window shows it in
+// place of the three schemes: one tab per structure with the verdict and why (the whole paths or
+// the complete cuts of the state), the minimal path and cut sets with their exact counts, the
+// elements with state, p, λ and importance, and the inspector: which single repair or failure
+// flips the verdict (the Birnbaum-critical elements of the state). A click on an element's row or
+// on an inspector's line makes that change. Every figure comes from the exact engine.
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
+#include <QLabel>
+#include <QListView>
+#include <QTabWidget>
+#include <QTableView>
+#include <memory>
+#include <vector>
+
+#include "analysis/Engine.h"
+#include "language/Bilingual.h"
+#include "session/Session.h"
+
+namespace windows::lesson_view {
+
+// Lines of text, for lists that may run to thousands of rows.
+class LinesModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(lines_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override;
+    void setLines(QStringList lines);
+    const QStringList& lines() const { return lines_; }
+
+private:
+    QStringList lines_;
+};
+
+// One row per element: number, name, state, p, λ, Birnbaum importance at the lesson's p.
+struct ElementRow {
+    int element = 0;
+    QString name;
+    bool working = true;
+    double p = 0, lambda = 0, importance = 0;
+    bool critical = false;  // its one change flips the verdict
+};
+
+class ElementsModel : public QAbstractTableModel {
+public:
+    enum Column { Number, Name, State, P, Lambda, Importance, Columns };
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Columns; }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    void setRows(std::vector<ElementRow> rows, language::Language lang);
+    const std::vector<ElementRow>& rows() const { return rows_; }
+
+private:
+    std::vector<ElementRow> rows_;
+    language::Language lang_ = language::Russian;
+};
+
+}  // namespace windows::lesson_view
+
+class LessonAnalysis : public QWidget {
+    Q_OBJECT
+public:
+    // Rows of a minimal set list before "and N more": enough to read, few enough to stay instant.
+    static constexpr std::size_t kListed = 500;
+
+    explicit LessonAnalysis(session::Session& s, QWidget* parent = nullptr);
+    ~LessonAnalysis() override;
+
+    // From the session: the lesson (tabs built again when its structures change), its state.
+    void refresh();
+    void retranslate(language::Language lang);
+
+    struct Page {
+        QWidget* page = nullptr;
+        QLabel* Verdict = nullptr;
+        QLabel* Why = nullptr;           // the whole paths or complete cuts of the state
+        QLabel* InspectorTitle = nullptr;
+        QListView* Inspector = nullptr;  // the single changes that flip the verdict
+        QLabel* PathsTitle = nullptr;    // with the exact count
+        QListView* Paths = nullptr;
+        QLabel* CutsTitle = nullptr;
+        QListView* Cuts = nullptr;
+        QLabel* ElementsTitle = nullptr;
+        QTableView* Elements = nullptr;
+        QLabel* Reliability = nullptr;
+        windows::lesson_view::LinesModel* InspectorModel = nullptr;
+        windows::lesson_view::LinesModel* PathsModel = nullptr;
+        windows::lesson_view::LinesModel* CutsModel = nullptr;
+        windows::lesson_view::ElementsModel* ElementsModel = nullptr;
+        std::unique_ptr<analysis::Engine> engine;
+        std::vector<int> flips;  // the inspector's elements, by row
+        bool conducts = false;
+        bool figured = false;  // the figures that do not hang on the state are there
+        double reliability = 0;
+        std::vector<double> importance;  // Birnbaum's, [e - 1]
+    };
+    QLabel* Title = nullptr;  // which lesson it is
+    QTabWidget* Tabs = nullptr;
+    const std::vector<std::unique_ptr<Page>>& pages() const { return pages_; }
+
+private:
+    void build();
+    void fill(Page& page, const structure::Structure& st);
+
+    session::Session& session_;
+    language::Language lang_ = language::Russian;
+    std::vector<std::unique_ptr<Page>> pages_;
+    std::optional<structure::Lesson> built_;  // the lesson the tabs were built for
+};
