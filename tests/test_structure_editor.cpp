@@ -21,7 +21,9 @@
 #include "structure/Layout.h"
 #include "structure/LessonFile.h"
 #include "toolkit/Timer.h"
+#include "windows/LessonAnalysis.h"
 #include "windows/StructureEditor.h"
+#include "windows/Unit5.h"
 
 namespace {
 
@@ -581,6 +583,37 @@ TEST_F(EditorInTheProgram, TheMenuOpensItAndItFollowsTheMainWindowsSliders) {
     app::programSession().setLanguage(language::English);
     EXPECT_EQ(Form1->Editor1->text(), QStringLiteral("Structure editor"));
     EXPECT_TRUE(e->windowTitle().startsWith(QStringLiteral("Structure editor")));
+}
+
+// The editor's finished lesson is the one the analysis window can explain, and play mode and the
+// analysis share its working elements, each way.
+TEST_F(EditorInTheProgram, TheFinishedLessonReachesTheAnalysisAndPlayModeSharesItsState) {
+    goToMain();
+    StructureEditor* e = app::structureEditor();
+    session::Session& s = app::programSession();
+    EXPECT_FALSE(s.ownLesson()) << "a new lesson's structure is not finished";
+    ASSERT_TRUE(e->openExample(QStringLiteral("grid-network.json")));
+    ASSERT_TRUE(s.ownLesson());
+    EXPECT_EQ(*s.ownLesson(), *e->document().finishedLesson());
+    e->document().addJunction(0, QPointF(-100, -100));
+    EXPECT_EQ(*s.ownLesson(), *e->document().finishedLesson()) << "still finished, and followed";
+    e->setPlaying(true);
+    e->run()->toggle(5);
+    EXPECT_FALSE(s.ownWorking().contains(5));
+    s.toggleOwn(7);
+    EXPECT_FALSE(e->run()->working().contains(7));
+    s.setShowsOwnLesson(true);
+    Form5->Show();
+    EXPECT_TRUE(Form5->LessonChoice->isVisible());
+    EXPECT_TRUE(Form5->Lesson->isVisible());
+    ASSERT_EQ(Form5->Lesson->pages().size(), 1u);
+    EXPECT_FALSE(Form5->Lesson->pages()[0]->ElementsModel->rows()[4].working);
+    // Unfinished again: the analysis goes back to the built-in lesson.
+    e->setPlaying(false);
+    e->document().addSquare(0, QPointF(700, 700));
+    EXPECT_FALSE(s.ownLesson());
+    EXPECT_FALSE(s.showsOwnLesson());
+    EXPECT_TRUE(Form5->Tabs->isVisible());
 }
 
 // A file named on the command line opens in the editor; one that cannot says why there. While

@@ -1,0 +1,170 @@
+// The analysis of a lesson of the teacher's own: every figure on every page equal to an
+// independent computation (the enumeration of every state, the reference evaluation of the
+// blocks), the inspector's single changes equal to a brute-force flip test, clicks changing the
+// shared state, and the analysis window switching to the lesson only when asked, its built-in
+// pages as they were while there is no other lesson.
+#include <QTest>
+#include <gtest/gtest.h>
+#include <random>
+
+#include "RandomStructures.h"
+#include "ShippedLessons.h"
+#include "analysis/Engine.h"
+#include "toolkit/Form.h"
+#include "windows/LessonAnalysis.h"
+#include "windows/Unit5.h"
+
+namespace {
+
+structure::Lesson lessonOf(const QString& title, std::vector<structure::Block> logics, int elements) {
+    structure::Lesson l;
+    l.title = title;
+    for (int e = 1; e <= elements; ++e) l.elements.push_back({QStringLiteral("e%1").arg(e), {}, {}, std::nullopt, std::nullopt});
+    l.elements[0].p = 0.75;  // one element of its own p, the rest at the lesson's
+    for (std::size_t i = 0; i < logics.size(); ++i) l.structures.push_back({QStringLiteral("s%1").arg(i), {}, {}, logics[i], std::nullopt, std::nullopt});
+    return l;
+}
+
+// A grid of side×side junctions, corner to corner: 2·side·(side−1) elements.
+structure::Block grid(int side) {
+    structure::Network n;
+    n.junctions = side * side;
+    n.output = side * side - 1;
+    int e = 0;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
+            if (c + 1 < side) n.wires.push_back({r * side + c, r * side + c + 1, ++e});
+            if (r + 1 < side) n.wires.push_back({r * side + c, (r + 1) * side + c, ++e});
+        }
+    return structure::Block::net(n);
+}
+
+// The shipped examples, and generated lessons of 8, 20 and 64 elements and a 112-element grid.
+std::vector<structure::Lesson> lessons() {
+    std::vector<structure::Lesson> out = cases::shippedLessons();
+    out.erase(out.begin());  // the built-in lesson has its own pages
+    cases::RandomStructures random;
+    for (int n : {8, 20, 64}) {
+        std::vector<structure::Block> logics;
+        for (int s = 0; s < 3; ++s) logics.push_back(random.tree(n, 4, n <= 8));
+        out.push_back(lessonOf(QStringLiteral("random %1").arg(n), logics, n));
+    }
+    out.push_back(lessonOf(QStringLiteral("grid 8"), {grid(8)}, 112));
+    return out;
+}
+
+class LessonAnalysisPages : public ::testing::Test {
+protected:
+    session::Session session;
+    LessonAnalysis view{session};
+};
+
+TEST_F(LessonAnalysisPages, EveryFigureEqualsAnIndependentComputation) {
+    std::mt19937 gen(7);
+    for (const structure::Lesson& lesson : lessons()) {
+        SCOPED_TRACE(lesson.title.toStdString());
+        session.setOwnLesson(lesson);
+        const int n = int(lesson.elements.size());
+        structure::Elements working;
+        for (int e = 1; e <= n; ++e)
+            if (gen() % 4 != 0) working.insert(e);
+        session.setOwnWorking(working);
+        view.refresh();
+        ASSERT_EQ(view.pages().size(), lesson.structures.size());
+        EXPECT_TRUE(view.Title->text().contains(lesson.title));
+        std::vector<double> p(std::size_t(n), lesson.defaults.p);
+        for (int e = 0; e < n; ++e)
+            if (lesson.elements[std::size_t(e)].p) p[std::size_t(e)] = *lesson.elements[std::size_t(e)].p;
+        for (std::size_t s = 0; s < lesson.structures.size(); ++s) {
+            SCOPED_TRACE(lesson.structures[s].id.toStdString());
+            const structure::Block& logic = lesson.structures[s].logic;
+            const LessonAnalysis::Page& page = *view.pages()[s];
+            EXPECT_EQ(page.conducts, structure::conducts(logic, working));
+            // The inspector: exactly the elements whose one change flips the reference verdict.
+            std::vector<int> flips;
+            for (int e : structure::elementsOf(logic).members()) {
+                structure::Elements changed = working;
+                if (changed.contains(e)) changed -= structure::Elements::of({e});
+                else changed.insert(e);
+                if (structure::conducts(logic, changed) != page.conducts) flips.push_back(e);
+            }
+            EXPECT_EQ(page.flips, flips);
+            const auto& rows = page.ElementsModel->rows();
+            ASSERT_EQ(rows.size(), std::size_t(structure::elementsOf(logic).count()));
+            for (const windows::lesson_view::ElementRow& r : rows) {
+                EXPECT_EQ(r.working, working.contains(r.element));
+                EXPECT_EQ(r.p, p[std::size_t(r.element - 1)]);
+                EXPECT_EQ(r.critical, std::count(flips.begin(), flips.end(), r.element) == 1);
+            }
+            const std::size_t used = std::size_t(structure::elementsOf(logic).members().back());
+            if (used > std::size_t(analysis::kMostEnumerated)) continue;
+            // Small enough to enumerate: the sets' counts, R and the importances from every state.
+            const std::unique_ptr<analysis::Engine> all = analysis::enumeration(logic);
+            const analysis::SetList paths = all->minimalPaths(LessonAnalysis::kListed), cuts = all->minimalCuts(LessonAnalysis::kListed);
+            EXPECT_TRUE(page.PathsTitle->text().contains(QString::fromStdString(paths.count.get_str())));
+            EXPECT_TRUE(page.CutsTitle->text().contains(QString::fromStdString(cuts.count.get_str())));
+            EXPECT_EQ(page.PathsModel->lines().size(), qsizetype(paths.first.size()) + (paths.count > paths.first.size() ? 1 : 0));
+            const std::vector<double> q(p.begin(), p.begin() + std::ptrdiff_t(all->elements()));
+            EXPECT_NEAR(page.reliability, all->reliability(q), 1e-12);
+            const std::vector<double> importance = all->birnbaum(q);
+            for (const windows::lesson_view::ElementRow& r : rows) EXPECT_NEAR(r.importance, importance[std::size_t(r.element - 1)], 1e-12);
+        }
+    }
+}
+
+// A click on an element's row toggles it in the shared state; a click on an inspector's line makes
+// its change, and the verdict turns.
+TEST_F(LessonAnalysisPages, ClicksChangeTheSharedStateAndTheVerdictFollows) {
+    // A 2x2 grid: the paths {1, 3} and {2, 4}.
+    const structure::Lesson lesson = lessonOf(QStringLiteral("two paths"), {grid(2)}, 4);
+    session.setOwnLesson(lesson);
+    view.refresh();
+    LessonAnalysis::Page& page = *view.pages()[0];
+    EXPECT_TRUE(page.conducts);
+    EXPECT_EQ(page.InspectorModel->lines().size(), 1) << "no single failure cuts both paths";
+    emit page.Elements->clicked(page.ElementsModel->index(0, 0));
+    EXPECT_FALSE(session.ownWorking().contains(1));
+    view.refresh();
+    ASSERT_EQ(page.flips, (std::vector<int>{2, 4})) << "the other path's elements";
+    emit page.Inspector->clicked(page.InspectorModel->index(1, 0));
+    view.refresh();
+    EXPECT_FALSE(page.conducts);
+    EXPECT_EQ(page.flips, (std::vector<int>{1, 4})) << "repairing 1 or 4 restores a path";
+    EXPECT_TRUE(page.Inspector->model()->data(page.Inspector->model()->index(0, 0)).toString().contains(QStringLiteral("1")));
+}
+
+class AnalysisWindowOnALesson : public ::testing::Test {
+protected:
+    void TearDown() override { toolkit::Application::reset(); }
+};
+
+// The built-in lesson's pages stay as they were until the teacher chooses the editor's lesson.
+TEST_F(AnalysisWindowOnALesson, TheSelectorAppearsWithALessonAndSwitchesThePages) {
+    TForm5 form;
+    form.Show();
+    EXPECT_FALSE(form.LessonChoice->isVisible());
+    EXPECT_TRUE(form.Tabs->isVisible());
+    form.session().setOwnLesson(cases::shippedLessons()[1]);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.LessonChoice->isVisible());
+    EXPECT_EQ(form.LessonChoice->count(), 2);
+    EXPECT_TRUE(form.Tabs->isVisible()) << "the built-in lesson stays until the other is chosen";
+    form.LessonChoice->setCurrentIndex(1);
+    emit form.LessonChoice->activated(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.session().showsOwnLesson());
+    EXPECT_FALSE(form.Tabs->isVisible());
+    EXPECT_TRUE(form.Lesson->isVisible());
+    EXPECT_EQ(form.Lesson->pages().size(), cases::shippedLessons()[1].structures.size());
+    form.session().setLanguage(language::English);
+    form.retranslate(language::English);
+    EXPECT_TRUE(form.LessonChoice->currentText().startsWith(QStringLiteral("The structure editor's lesson")));
+    // The lesson gone (its editor unfinished again): back to the built-in lesson.
+    form.session().setOwnLesson(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.LessonChoice->isVisible());
+    EXPECT_TRUE(form.Tabs->isVisible());
+    EXPECT_FALSE(form.Lesson->isVisible());
+}
+
+}  // namespace
