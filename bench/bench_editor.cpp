@@ -17,6 +17,7 @@
 #include "structure/Layout.h"
 #include "structure/LessonFile.h"
 #include "toolkit/Timer.h"
+#include "windows/LessonAnalysis.h"
 #include "windows/StructureEditor.h"
 
 namespace {
@@ -138,6 +139,36 @@ void files(StructureEditor& editor, const structure::Lesson& lesson, int element
     report(what, write, kFileMs);
 }
 
+// The analysis of the editor's lesson: an element clicked in its table, the page worked out again
+// (verdict, why, inspector, rows) and repainted.
+void lessonAnalysis(const structure::Lesson& lesson, int elements) {
+    session::Session s;
+    s.setOwnLesson(lesson);
+    LessonAnalysis view(s);
+    view.resize(1000, 600);
+    auto start = Clock::now();
+    view.refresh();
+    view.show();
+    view.repaint();
+    const double first = ms(Clock::now() - start);
+    LessonAnalysis::Page& page = *view.pages()[0];
+    std::vector<double> clicks;
+    for (int i = 0; i < 100; ++i) {
+        start = Clock::now();
+        emit page.Elements->clicked(page.ElementsModel->index(i % elements, 0));
+        view.refresh();
+        view.repaint();
+        clicks.push_back(ms(Clock::now() - start));
+    }
+    std::printf("  (after the clicks: %d elements working, %zu single changes flip the verdict)\n", s.ownWorking().count(), page.flips.size());
+    char what[96];
+    std::printf("  (%zu rows, %s)\n", page.ElementsModel->rows().size(), page.setsTooLarge ? "too many sets to list" : "sets listed");
+    std::snprintf(what, sizeof what, "analysis of the lesson, %d elements: first page", elements);
+    report(what, {first}, kFrameMs);
+    std::snprintf(what, sizeof what, "analysis of the lesson, %d elements: a click", elements);
+    report(what, clicks, kFrameMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,6 +187,7 @@ int main(int argc, char** argv) {
         files(editor, lesson, elements);
         drag(editor, elements);
         play(editor, elements);
+        lessonAnalysis(lesson, elements);
     }
     toolkit::Clock::setCurrent(nullptr);
     return 0;

@@ -71,7 +71,7 @@ TEST_F(LessonAnalysisPages, EveryFigureEqualsAnIndependentComputation) {
         session.setOwnWorking(working);
         view.refresh();
         ASSERT_EQ(view.pages().size(), lesson.structures.size());
-        EXPECT_TRUE(view.Title->text().contains(lesson.title));
+        EXPECT_TRUE(view.Title->text().contains(QString::number(lesson.elements.size())));
         std::vector<double> p(std::size_t(n), lesson.defaults.p);
         for (int e = 0; e < n; ++e)
             if (lesson.elements[std::size_t(e)].p) p[std::size_t(e)] = *lesson.elements[std::size_t(e)].p;

@@ -219,6 +219,20 @@ bool editorPictures(toolkit::VirtualClock& clock, const QString& dir) {
         if (i->data(1).toString() == QLatin1String("group")) i->setSelected(true);
     ok &= saveLaidOut(e, dir, QStringLiteral("editor-vote-en.png"));
     e->retranslate(language::Russian);
+
+    // The analysis window on the 4×4 network, elements 1, 3 and 5 failed, in both languages.
+    e->openExample(QStringLiteral("grid-network.json"));
+    app::programSession().setOwnWorking(structure::Elements::all(24) - structure::Elements::of({1, 3, 5}));
+    app::programSession().setShowsOwnLesson(true);
+    Form5->Show();
+    atDesignSize(Form5);
+    ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-lesson-ru.png"));
+    app::programSession().setLanguage(language::English);
+    ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-lesson-en.png"));
+    app::programSession().setLanguage(language::Russian);
+    app::programSession().setShowsOwnLesson(false);
+    Form5->close();
+    e->newLesson();
     e->close();
     return ok;
 }

@@ -14,6 +14,7 @@
 // importances and its states from it, and builds its diagram only for what needs one.
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,6 +45,7 @@ public:
     int lo(int u) const { return nodes_[u].lo; }
     int hi(int u) const { return nodes_[u].hi; }
     int size() const { return int(nodes_.size()); }
+    std::size_t limit = std::numeric_limits<std::size_t>::max();  // nodes; past it, TooLarge
 
     int make(int level, int lo, int hi) {
         if (zero_ ? hi == kFalse : lo == hi) return lo;
@@ -82,6 +84,7 @@ private:
         return std::size_t(k) & (slots_.size() - 1);
     }
     int add(int level, int lo, int hi) {
+        if (nodes_.size() >= limit) throw TooLarge("the set diagrams outgrew their limit");
         if (std::size_t(level) >= used_.size()) used_.resize(std::size_t(level) + 1);
         used_[std::size_t(level)] = 1;
         nodes_.push_back({level, lo, hi});
@@ -362,6 +365,7 @@ public:
         return out;
     }
 
+    void limitSetDiagrams(std::size_t nodes) override { z_.limit = std::size_t(z_.size()) + nodes; }
     SetList minimalPaths(std::size_t cap) const override { return list(paths(), cap); }
     SetList minimalCuts(std::size_t cap) const override { return list(cuts(), cap); }
     SetList wholePaths(const Elements& working, std::size_t cap) const override {

@@ -8,11 +8,16 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "structure/Lesson.h"
 
 namespace analysis {
+
+struct TooLarge : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // R for one p shared by every element: coefficient k of p^k, exact; n + 1 coefficients.
 using IntegerPolynomial = std::vector<mpz_class>;
@@ -52,6 +57,10 @@ public:
     virtual IntegerPolynomial polynomial() const = 0;
     // Nodes of the structure's diagram (0 without one): what the size cost.
     virtual std::size_t diagramNodes() const { return 0; }
+    // The minimal and state sets may stop with TooLarge once their diagrams have made this many
+    // more nodes: a window asks for them without knowing whether a structure's sets fit in memory
+    // and time. Nothing else is limited, and the engine goes on answering everything else.
+    virtual void limitSetDiagrams(std::size_t /*nodes*/) {}
 };
 
 // Refuses (std::invalid_argument) a structure of more than kMostEnumerated elements.

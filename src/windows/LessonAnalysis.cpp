@@ -75,8 +75,8 @@ using namespace windows::lesson_view;
 
 namespace {
 
-constexpr language::Bilingual kLessonTitle{"Урок «%1»: схем — %2, элементов — %3. Щелчок по элементу меняет его состояние.",
-                                           "Lesson “%1”: %2 structures, %3 elements. A click on an element changes its state."};
+constexpr language::Bilingual kLessonTitle{"Схем: %1, элементов: %2. Щелчок по элементу меняет его состояние.",
+                                           "Structures: %1, elements: %2. A click on an element changes its state."};
 constexpr language::Bilingual kConducts{"Сигнал доходит до выхода.", "The signal reaches the output."},
     kBreaks{"Сигнал не доходит до выхода.", "The signal does not reach the output."};
 constexpr language::Bilingual kWhyPaths{"Целых минимальных путей: %1, например %2.", "Whole minimal paths: %1, for instance %2."},
@@ -89,6 +89,12 @@ constexpr language::Bilingual kPaths{"Минимальные пути (всег�
     kCuts{"Минимальные сечения (всего %1):", "Minimal cut sets (%1 in all):"},
     kMore{"… и ещё %1", "… and %1 more"}, kElementsTitle{"Элементы:", "Elements:"},
     kReliability{"Надёжность схемы R = %1 (при p элементов из урока).", "Reliability R = %1 (at the lesson's p of each element)."};
+
+constexpr language::Bilingual kTooManySets{
+    "Минимальных путей и сечений этой схемы слишком много, чтобы перечислить их здесь.",
+    "This structure has too many minimal path and cut sets to list them here."};
+// A few tenths of a second and some tens of MiB at most for the sets of one structure.
+constexpr std::size_t kSetNodes = 300'000;
 
 QString setText(const structure::Elements& s) {
     QStringList members;
@@ -177,7 +183,12 @@ void LessonAnalysis::build() {
         p.Elements->setSelectionBehavior(QAbstractItemView::SelectRows);
         p.Elements->setEditTriggers(QAbstractItemView::NoEditTriggers);
         p.Elements->verticalHeader()->hide();
+        p.Elements->verticalHeader()->setDefaultSectionSize(22);
         p.Elements->horizontalHeader()->setStretchLastSection(true);
+        // Fixed widths: measuring thousands of rows for them would cost more than the rows.
+        for (auto [column, width] : {std::pair{ElementsModel::Number, 44}, std::pair{ElementsModel::Name, 130},
+                                     std::pair{ElementsModel::State, 86}, std::pair{ElementsModel::P, 56}, std::pair{ElementsModel::Lambda, 64}})
+            p.Elements->setColumnWidth(column, width);
         for (QWidget* w : std::initializer_list<QWidget*>{p.Verdict, p.Why, p.Reliability, p.InspectorTitle, p.Inspector})
             left->addWidget(w);
         left->addWidget(p.ElementsTitle);
@@ -196,6 +207,7 @@ void LessonAnalysis::build() {
             if (i.isValid() && std::size_t(i.row()) < p.flips.size()) session_.toggleOwn(p.flips[std::size_t(i.row())]);
         });
         p.engine = analysis::diagrams(st.logic);
+        p.engine->limitSetDiagrams(kSetNodes);
         const QString name = lang_ == language::English ? st.nameEn : st.nameRu;
         Tabs->addTab(p.page, name.isEmpty() ? st.id : name);
         pages_.push_back(std::move(page));
@@ -214,8 +226,13 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
     }
     p.conducts = engine.conducts(working);
     p.Verdict->setText((p.conducts ? kConducts : kBreaks).in(lang_));
-    const analysis::SetList why = p.conducts ? engine.wholePaths(working, 1) : engine.completeCuts(working, 1);
-    p.Why->setText((p.conducts ? kWhyPaths : kWhyCuts).in(lang_).arg(countText(why.count), why.first.empty() ? QString() : setText(why.first.front())));
+    p.Why->clear();
+    if (!p.setsTooLarge) try {
+            const analysis::SetList why = p.conducts ? engine.wholePaths(working, 1) : engine.completeCuts(working, 1);
+            p.Why->setText((p.conducts ? kWhyPaths : kWhyCuts).in(lang_).arg(countText(why.count), why.first.empty() ? QString() : setText(why.first.front())));
+        } catch (const analysis::TooLarge&) {
+            p.setsTooLarge = true;
+        }
 
     // The inspector: each element the structure uses, flipped alone.
     const structure::Elements used = structure::elementsOf(st.logic);
@@ -238,11 +255,21 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
     // out once for the lesson, not on every click.
     if (!p.figured) {
         p.figured = true;
-        const analysis::SetList paths = engine.minimalPaths(kListed), cuts = engine.minimalCuts(kListed);
-        p.PathsTitle->setText(kPaths.in(lang_).arg(countText(paths.count)));
-        p.PathsModel->setLines(listed(paths, lang_));
-        p.CutsTitle->setText(kCuts.in(lang_).arg(countText(cuts.count)));
-        p.CutsModel->setLines(listed(cuts, lang_));
+        try {
+            if (p.setsTooLarge) throw analysis::TooLarge("known");
+            const analysis::SetList paths = engine.minimalPaths(kListed), cuts = engine.minimalCuts(kListed);
+            p.PathsTitle->setText(kPaths.in(lang_).arg(countText(paths.count)));
+            p.PathsModel->setLines(listed(paths, lang_));
+            p.CutsTitle->setText(kCuts.in(lang_).arg(countText(cuts.count)));
+            p.CutsModel->setLines(listed(cuts, lang_));
+        } catch (const analysis::TooLarge&) {
+            // Said, not hidden: the rest of the page still holds for any size.
+            p.setsTooLarge = true;
+            p.PathsTitle->setText(kTooManySets.in(lang_));
+            p.PathsModel->setLines({});
+            p.CutsTitle->clear();
+            p.CutsModel->setLines({});
+        }
         p.reliability = engine.reliability(ps);
         p.Reliability->setText(kReliability.in(lang_).arg(QLocale(lang_ == language::Russian ? QLocale::Russian : QLocale::English).toString(p.reliability, 'g', 10)));
         p.importance = engine.birnbaum(ps);
@@ -284,7 +311,7 @@ void LessonAnalysis::refresh() {
         Title->clear();
         return;
     }
-    Title->setText(kLessonTitle.in(lang_).arg(built_->title).arg(built_->structures.size()).arg(built_->elements.size()));
+    Title->setText(kLessonTitle.in(lang_).arg(built_->structures.size()).arg(built_->elements.size()));
     for (std::size_t i = 0; i < pages_.size(); ++i) fill(*pages_[i], built_->structures[i]);
 }
 

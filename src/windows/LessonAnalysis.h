@@ -94,6 +94,7 @@ public:
         std::vector<int> flips;  // the inspector's elements, by row
         bool conducts = false;
         bool figured = false;  // the figures that do not hang on the state are there
+        bool setsTooLarge = false;  // its set diagrams outgrew their limit: no lists, no counts
         double reliability = 0;
         std::vector<double> importance;  // Birnbaum's, [e - 1]
     };
