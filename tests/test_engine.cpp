@@ -376,6 +376,26 @@ TEST(Engine, GridsAndBridgeChainsBeyondTheOracle) {
     EXPECT_EQ(engine->minimalCuts(0).count, 120);
 }
 
+// Sets asked of a structure whose set diagrams outgrow their limit stop with TooLarge; the engine
+// answers everything else as before, and the sets of a small structure are untouched by a limit.
+TEST(Engine, SetDiagramsStopAtTheirLimitAndNothingElseDoes) {
+    const auto engine = analysis::diagrams(Block::net(grid(8, 8)));
+    engine->limitSetDiagrams(20'000);
+    EXPECT_THROW(engine->minimalPaths(10), analysis::TooLarge);
+    EXPECT_THROW(engine->wholePaths(structure::Elements::all(112), 1), analysis::TooLarge);
+    const auto again = analysis::diagrams(Block::net(grid(8, 8)));
+    const std::vector<double> ps(112, 0.9);
+    EXPECT_EQ(engine->reliability(ps), again->reliability(ps));
+    EXPECT_EQ(engine->birnbaum(ps), again->birnbaum(ps));
+    for (int e = 1; e <= 112; e += 7) {
+        const structure::Elements w = structure::Elements::all(112) - structure::Elements::of({e, 1 + (e * 5) % 112});
+        EXPECT_EQ(engine->conducts(w), structure::conducts(Block::net(grid(8, 8)), w)) << e;
+    }
+    const auto small = analysis::diagrams(Block::net(grid(2, 3)));
+    small->limitSetDiagrams(20'000);
+    EXPECT_EQ(small->minimalPaths(10).count, analysis::enumeration(Block::net(grid(2, 3)))->minimalPaths(10).count);
+}
+
 TEST(Engine, CoefficientsAndCountsBeyondSixtyFourBits) {
     // m chains of two in parallel: R = 1 - (1 - p^2)^m = sum over j >= 1 of -C(m, j) (-p^2)^j;
     // the cuts take one element from each chain: 2^m of them.

@@ -96,6 +96,12 @@ TEST_F(LessonAnalysisPages, EveryFigureEqualsAnIndependentComputation) {
                 EXPECT_EQ(r.p, p[std::size_t(r.element - 1)]);
                 EXPECT_EQ(r.critical, std::count(flips.begin(), flips.end(), r.element) == 1);
             }
+            // The 8x8 grid's sets outgrow the window's limit: said in place of the lists.
+            EXPECT_EQ(page.setsTooLarge, lesson.title == QStringLiteral("grid 8"));
+            if (page.setsTooLarge) {
+                EXPECT_TRUE(page.PathsModel->lines().isEmpty());
+                EXPECT_TRUE(page.PathsTitle->text().contains(QStringLiteral("слишком много")));
+            }
             const std::size_t used = std::size_t(structure::elementsOf(logic).members().back());
             if (used > std::size_t(analysis::kMostEnumerated)) continue;
             // Small enough to enumerate: the sets' counts, R and the importances from every state.
