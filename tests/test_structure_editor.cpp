@@ -440,6 +440,15 @@ TEST_F(StructureEditorWindow, ADragIsOneStepAndMovesNothingElse) {
         if (i->data(1).toString() == QLatin1String("junction") && i->data(0).toInt() == 2) EXPECT_EQ(i->pos(), QPointF(212.3, 47.1));
 }
 
+// Every control fits the window's design size in both languages.
+TEST_F(StructureEditorWindow, ItsControlsFitTheDesignSizeInBothLanguages) {
+    for (language::Language lang : {language::Russian, language::English}) {
+        editor->retranslate(lang);
+        EXPECT_LE(editor->minimumSizeHint().width(), editor->designSize().width()) << int(lang);
+        EXPECT_LE(editor->minimumSizeHint().height(), editor->designSize().height()) << int(lang);
+    }
+}
+
 // Russian names the ends of a wire in their cases.
 TEST_F(StructureEditorWindow, ItemsAreReadAloudInRussianToo) {
     editor->document().addSquare(0, QPointF(180, 80));
@@ -602,8 +611,10 @@ TEST_F(EditorInTheProgram, TheFinishedLessonReachesTheAnalysisAndPlayModeSharesI
     EXPECT_FALSE(s.ownWorking().contains(5));
     s.toggleOwn(7);
     EXPECT_FALSE(e->run()->working().contains(7));
-    s.setShowsOwnLesson(true);
-    Form5->Show();
+    ASSERT_TRUE(e->AnalyseButton->isEnabled());
+    e->AnalyseButton->click();
+    EXPECT_TRUE(s.showsOwnLesson());
+    EXPECT_TRUE(Form5->isVisible());
     EXPECT_TRUE(Form5->LessonChoice->isVisible());
     EXPECT_TRUE(Form5->Lesson->isVisible());
     ASSERT_EQ(Form5->Lesson->pages().size(), 1u);
@@ -611,6 +622,8 @@ TEST_F(EditorInTheProgram, TheFinishedLessonReachesTheAnalysisAndPlayModeSharesI
     // Unfinished again: the analysis goes back to the built-in lesson.
     e->setPlaying(false);
     e->document().addSquare(0, QPointF(700, 700));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(e->AnalyseButton->isEnabled());
     EXPECT_FALSE(s.ownLesson());
     EXPECT_FALSE(s.showsOwnLesson());
     EXPECT_TRUE(Form5->Tabs->isVisible());

@@ -167,6 +167,10 @@ StructureEditor* structureEditor() {
         QObject::connect(g_editor, &StructureEditor::workingChanged, g_editor,
                          [](const structure::Elements& w) { g_session->setOwnWorking(w); });
         QObject::connect(g_session, &session::Session::ownLessonChanged, g_editor, [] { g_editor->showWorking(g_session->ownWorking()); });
+        QObject::connect(g_editor, &StructureEditor::analysisRequested, g_editor, [] {
+            g_session->setShowsOwnLesson(true);
+            Form5->Show();
+        });
     }
     return g_editor;
 }

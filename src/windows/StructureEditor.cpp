@@ -85,7 +85,7 @@ constexpr language::Bilingual kJunctionName{"узел %1", "junction %1"}, kInpu
     kWorkingName{"исправен", "working"}, kFailedName{"отказал", "failed"}, kGroupName{"группа %1 из %2: элементы %3", "group %1 out of %2: elements %3"},
     kWireBoth{"провод от %1 к %2", "wire from %1 to %2"}, kWireOne{"провод от %1 обрывается в воздухе", "wire from %1 ends in the air"},
     kWireNone{"не соединён", "not connected"};
-constexpr language::Bilingual kPlay{"Проверка", "Play"}, kBuild{"Построить", "Build"}, kPause{"Пауза", "Pause"},
+constexpr language::Bilingual kAnalyse{"Анализ", "Analyse"}, kPlay{"Проверка", "Play"}, kBuild{"Построить", "Build"}, kPause{"Пауза", "Pause"},
     kClear{"Очистить", "Clear"};
 constexpr language::Bilingual kInputLabel{"вход", "input"}, kOutputLabel{"выход", "output"};
 constexpr language::Bilingual kFinishFirst{"Схема не закончена: исправьте то, что перечислено справа.",
@@ -330,7 +330,8 @@ private:
 
 StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russian), kClientSize, Border::Sizeable) {
     setObjectName(QStringLiteral("StructureEditor"));
-    // One row of commands over a column of tools, the scenes, and the problems with the verdict.
+    // One row of file commands over a column of tools and play commands, the scenes, and the
+    // problems with the verdict.
     auto* layout = new QVBoxLayout(this);
     auto* commands = new QHBoxLayout();
     NewButton = new QPushButton();
@@ -350,8 +351,9 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
     ClearButton = new QPushButton();
     for (QPushButton* b : {NewButton, OpenButton, RecentButton, ExamplesButton, SaveButton, SaveAsButton, UndoButton, RedoButton})
         commands->addWidget(b);
-    commands->addSpacing(16);
-    for (QPushButton* b : {PlayButton, BuildButton, PauseButton, ClearButton}) commands->addWidget(b);
+    AnalyseButton = new QPushButton();
+
+    connect(AnalyseButton, &QPushButton::clicked, this, &StructureEditor::analysisRequested);
     commands->addStretch();
     layout->addLayout(commands);
     auto* body = new QHBoxLayout();
@@ -365,6 +367,9 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
         connect(b, &QPushButton::clicked, this, [this, t] { setTool(Tool(t)); });
     }
     ToolButtons.front()->setChecked(true);
+    // Below the tools: the run through the structure, and the lesson's analysis.
+    tools->addSpacing(16);
+    for (QPushButton* b : {PlayButton, BuildButton, PauseButton, ClearButton, AnalyseButton}) tools->addWidget(b);
     tools->addStretch();
     body->addLayout(tools);
     connect(NewButton, &QPushButton::clicked, this, [this] {
@@ -975,6 +980,7 @@ void StructureEditor::fillProblems() {
         Problems->addItem(item);
     }
     Status->setText((problems.empty() ? kFinished : kFinishFirst).in(lang_));
+    AnalyseButton->setEnabled(document_->finished());
 }
 
 void StructureEditor::updateTitle() {
@@ -1241,6 +1247,7 @@ void StructureEditor::retranslate(language::Language lang) {
         connect(a, &QAction::triggered, this, [this, name = f.fileName()] { openExample(name); });
     }
     BuildButton->setText(kBuild.in(lang));
+    AnalyseButton->setText(kAnalyse.in(lang));
     PauseButton->setText(kPause.in(lang));
     ClearButton->setText(kClear.in(lang));
     for (QPushButton* b : {BuildButton, PauseButton, ClearButton, StoreButton, ApplyButton}) b->setEnabled(playing());

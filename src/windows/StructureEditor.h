@@ -89,6 +89,8 @@ signals:
     void lessonChanged();
     // Play mode's working elements changed by a click or a stored combination.
     void workingChanged(const structure::Elements& working);
+    // The finished lesson asked for in the analysis window.
+    void analysisRequested();
 
 public:
 
@@ -112,6 +114,7 @@ public:
     QPushButton* BuildButton = nullptr;
     QPushButton* PauseButton = nullptr;
     QPushButton* ClearButton = nullptr;
+    QPushButton* AnalyseButton = nullptr;  // the finished lesson in the analysis window
     // Shortcuts between the two selected junctions; k also sets the one selected group's k.
     QSpinBox* CountSpin = nullptr;
     QSpinBox* VoteSpin = nullptr;
