@@ -29,6 +29,14 @@ namespace {
 
 using structure::Sketch;
 
+// A shipped example written to a file of its own in the folder, as a teacher would have it.
+QString exampleCopy(const QTemporaryDir& dir, const QString& name) {
+    const QString path = dir.filePath(name);
+    QFile::copy(QStringLiteral(":/assets/lessons/examples/") + name, path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
 class StructureEditorWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -286,13 +294,7 @@ TEST_F(StructureEditorWindow, EveryExampleOpensFromItsMenu) {
 // leaves by the output exactly when the structure conducts.
 TEST_F(StructureEditorWindow, PlayModeRunsTheSignalAndAClickFailsASquare) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("chain.json"));
-    QFile example(QStringLiteral(":/assets/lessons/examples/series-parallel-supply.json"));
-    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(example.readAll());
-    f.close();
+    const QString path = exampleCopy(dir, QStringLiteral("series-parallel-supply.json"));
     QString error;
     ASSERT_TRUE(editor->openFile(path, &error)) << error.toStdString();
     QTest::mouseClick(editor->PlayButton, Qt::LeftButton);
@@ -496,13 +498,7 @@ TEST_F(StructureEditorWindow, AnUnfinishedLessonSavesAsADraftThatSaysSoWhenOpene
 // A file dropped on the window opens, unless there are unsaved changes the teacher keeps.
 TEST_F(StructureEditorWindow, AFileDroppedOnTheWindowOpensUnlessTheTeacherKeepsTheirChanges) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("two.json"));
-    QFile example(QStringLiteral(":/assets/lessons/examples/two-out-of-three.json"));
-    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(example.readAll());
-    f.close();
+    const QString path = exampleCopy(dir, QStringLiteral("two-out-of-three.json"));
     const auto drop = [&] {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
@@ -525,7 +521,9 @@ TEST_F(StructureEditorWindow, AFileDroppedOnTheWindowOpensUnlessTheTeacherKeepsT
     drop();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(editor->path(), path);
-    EXPECT_EQ(editor->document().lesson().title, structure::loadLesson(example.seek(0) ? example.readAll() : QByteArray()).lesson->title);
+    QFile example(path);
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    EXPECT_EQ(editor->document().lesson().title, structure::loadLesson(example.readAll()).lesson->title);
 }
 
 // In play mode the failed elements are stored as a combination, which applies them again, is
@@ -633,8 +631,7 @@ TEST_F(EditorInTheProgram, TheFinishedLessonReachesTheAnalysisAndPlayModeSharesI
 // the editor holds unsaved changes, ending the program asks first.
 TEST_F(EditorInTheProgram, AFileFromTheCommandLineOpensInTheEditorAndUnsavedWorkIsAskedFor) {
     QTemporaryDir dir;
-    const QString good = dir.filePath(QStringLiteral("grid.json"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(":/assets/lessons/examples/grid-network.json"), good));
+    const QString good = exampleCopy(dir, QStringLiteral("grid-network.json"));
     app::openInEditor(dir.filePath(QStringLiteral("missing.json")));
     StructureEditor* e = app::structureEditor();
     EXPECT_TRUE(e->isVisible());

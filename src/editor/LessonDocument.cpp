@@ -169,25 +169,32 @@ int LessonDocument::addSquare(int structure, QPointF at, int element) {
 }
 
 void LessonDocument::moveJunction(int structure, int junction, QPointF to) {
-    Contents c = now_;
-    draft(c, structure).junctions.at(std::size_t(junction)) = to;
-    if (c == now_) return;
-    stack_.push(new Step(*this, QStringLiteral("Move junction"), now_, std::move(c), kMoveJunction, {structure, junction}));
+    moveItem(structure, kMoveJunction, junction, QStringLiteral("Move junction"), [&](Sketch& s) -> QPointF& { return s.junctions.at(std::size_t(junction)); }, to);
 }
 
 void LessonDocument::moveSquare(int structure, int square, QPointF to) {
-    Contents c = now_;
-    draft(c, structure).squares.at(std::size_t(square)).at = to;
-    if (c == now_) return;
-    stack_.push(new Step(*this, QStringLiteral("Move element"), now_, std::move(c), kMoveSquare, {structure, square}));
+    moveItem(structure, kMoveSquare, square, QStringLiteral("Move element"), [&](Sketch& s) -> QPointF& { return s.squares.at(std::size_t(square)).at; }, to);
 }
 
 void LessonDocument::join(int structure, int square, Side side, int junction) {
+    joinItem(structure, junction, [&](Sketch& s) -> int& {
+        Sketch::Square& q = s.squares.at(std::size_t(square));
+        return side == Side::From ? q.from : q.to;
+    });
+}
+
+void LessonDocument::moveItem(int structure, int mergeId, int index, const QString& text, const std::function<QPointF&(Sketch&)>& place, QPointF to) {
+    Contents c = now_;
+    place(draft(c, structure)) = to;
+    if (c == now_) return;
+    stack_.push(new Step(*this, text, now_, std::move(c), mergeId, {structure, index}));
+}
+
+void LessonDocument::joinItem(int structure, int junction, const std::function<int&(Sketch&)>& end) {
     Contents c = now_;
     Sketch& s = draft(c, structure);
     if (junction != Sketch::kNone && (junction < 0 || junction >= int(s.junctions.size()))) throw std::invalid_argument("no such junction");
-    Sketch::Square& q = s.squares.at(std::size_t(square));
-    (side == Side::From ? q.from : q.to) = junction;
+    end(s) = junction;
     apply(junction == Sketch::kNone ? QStringLiteral("Disconnect") : QStringLiteral("Connect"), std::move(c));
 }
 
@@ -291,19 +298,14 @@ QSizeF LessonDocument::groupSize(const Sketch::Group& g) {
 }
 
 void LessonDocument::moveGroup(int structure, int group, QPointF to) {
-    Contents c = now_;
-    draft(c, structure).groups.at(std::size_t(group)).at = to;
-    if (c == now_) return;
-    stack_.push(new Step(*this, QStringLiteral("Move group"), now_, std::move(c), kMoveGroup, {structure, group}));
+    moveItem(structure, kMoveGroup, group, QStringLiteral("Move group"), [&](Sketch& s) -> QPointF& { return s.groups.at(std::size_t(group)).at; }, to);
 }
 
 void LessonDocument::joinGroup(int structure, int group, Side side, int junction) {
-    Contents c = now_;
-    Sketch& s = draft(c, structure);
-    if (junction != Sketch::kNone && (junction < 0 || junction >= int(s.junctions.size()))) throw std::invalid_argument("no such junction");
-    Sketch::Group& g = s.groups.at(std::size_t(group));
-    (side == Side::From ? g.from : g.to) = junction;
-    apply(junction == Sketch::kNone ? QStringLiteral("Disconnect") : QStringLiteral("Connect"), std::move(c));
+    joinItem(structure, junction, [&](Sketch& s) -> int& {
+        Sketch::Group& g = s.groups.at(std::size_t(group));
+        return side == Side::From ? g.from : g.to;
+    });
 }
 
 void LessonDocument::setGroupVote(int structure, int group, int k) {

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QUndoStack>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -90,6 +91,10 @@ private:
     void apply(const QString& text, Contents after);
     void restore(const Contents& c);
     structure::Sketch& draft(Contents& c, int structure) const;
+    // A move of one item (merging with the moves of that item just before) and a join of one
+    // side of a square or group: the place or the side given by the caller.
+    void moveItem(int structure, int mergeId, int index, const QString& text, const std::function<QPointF&(structure::Sketch&)>& place, QPointF to);
+    void joinItem(int structure, int junction, const std::function<int&(structure::Sketch&)>& end);
     static int newElement(Contents& c);
 
     Contents now_;

@@ -422,12 +422,13 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
     counts->addWidget(CountSpin);
     counts->addWidget(VoteSpin);
     rightLayout->addLayout(counts);
-    auto* shortcuts = new QHBoxLayout();
-    SeriesButton = new QPushButton();
-    ParallelButton = new QPushButton();
-    GroupButton = new QPushButton();
-    for (QPushButton* b : {SeriesButton, ParallelButton, GroupButton}) shortcuts->addWidget(b);
-    rightLayout->addLayout(shortcuts);
+    // A row of new buttons under what the panel holds so far.
+    const auto buttonRow = [rightLayout](std::initializer_list<QPushButton**> buttons) {
+        auto* row = new QHBoxLayout();
+        for (QPushButton** b : buttons) row->addWidget(*b = new QPushButton());
+        rightLayout->addLayout(row);
+    };
+    buttonRow({&SeriesButton, &ParallelButton, &GroupButton});
     const auto between = [this](auto add) {
         return [this, add] {
             const int s = currentStructure();
@@ -451,12 +452,7 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
     Combinations = new QListWidget();
     Combinations->setMaximumHeight(110);
     rightLayout->addWidget(Combinations);
-    auto* combinationButtons = new QHBoxLayout();
-    StoreButton = new QPushButton();
-    ApplyButton = new QPushButton();
-    DeleteCombinationButton = new QPushButton();
-    for (QPushButton* b : {StoreButton, ApplyButton, DeleteCombinationButton}) combinationButtons->addWidget(b);
-    rightLayout->addLayout(combinationButtons);
+    buttonRow({&StoreButton, &ApplyButton, &DeleteCombinationButton});
     // A name typed over a combination's is its name in the language shown.
     connect(Combinations, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         const int i = Combinations->row(item);
