@@ -162,6 +162,14 @@ TEST_F(AnalysisWindowOnALesson, TheSelectorAppearsWithALessonAndSwitchesThePages
     EXPECT_FALSE(form.Tabs->isVisible());
     EXPECT_TRUE(form.Lesson->isVisible());
     EXPECT_EQ(form.Lesson->pages().size(), cases::shippedLessons()[1].structures.size());
+    // Hidden, the window works nothing out for a changed lesson; shown again, it does.
+    form.Close();
+    const auto rows = [&] { return form.Lesson->pages().front()->ElementsModel->rows().size(); };
+    EXPECT_EQ(rows(), cases::shippedLessons()[1].elements.size());
+    form.session().setOwnLesson(cases::shippedLessons()[2]);
+    EXPECT_EQ(rows(), cases::shippedLessons()[1].elements.size());
+    form.Show();
+    EXPECT_EQ(rows(), cases::shippedLessons()[2].elements.size());
     form.session().setLanguage(language::English);
     form.retranslate(language::English);
     EXPECT_TRUE(form.LessonChoice->currentText().startsWith(QStringLiteral("The structure editor's lesson")));

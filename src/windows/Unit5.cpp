@@ -88,6 +88,9 @@ TForm5::TForm5(session::Session* shared)
 void TForm5::setVisible(bool visible) {
     if (visible) ensureBuilt();
     toolkit::Form::setVisible(visible);
+    // A lesson's page is worked out only while it can be seen: an edit in the structure editor
+    // with the window closed costs nothing here.
+    if (visible) showLesson();
 }
 
 void TForm5::ensureBuilt() {
@@ -318,8 +321,8 @@ void TForm5::showLesson() {
     findChild<QWidget*>(QStringLiteral("ReliabilityBox"))->setVisible(!own);
     Tabs->setVisible(!own);
     Lesson->setVisible(own);
-    if (own) {
-        RunNote->hide();
+    if (own) RunNote->hide();
+    if (own && isVisible()) {
         Lesson->retranslate(lang_);
         Lesson->refresh();
     }
