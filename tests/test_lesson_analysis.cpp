@@ -96,6 +96,21 @@ TEST_F(LessonAnalysisPages, EveryFigureEqualsAnIndependentComputation) {
                 EXPECT_EQ(r.p, p[std::size_t(r.element - 1)]);
                 EXPECT_EQ(r.critical, std::count(flips.begin(), flips.end(), r.element) == 1);
             }
+            // Every state of a small structure, its output by the reference evaluation, the current one marked.
+            const structure::Elements usedSet = structure::elementsOf(logic);
+            ASSERT_EQ(page.TableModel != nullptr, usedSet.count() <= LessonAnalysis::kMostTabled);
+            if (page.TableModel) {
+                ASSERT_EQ(page.TableModel->rowCount(), 1 << usedSet.count());
+                const int out = page.TableModel->columnCount() - 1;
+                for (int row = 0; row < page.TableModel->rowCount(); ++row) {
+                    const structure::Elements state = page.TableModel->stateOf(row);
+                    EXPECT_EQ(state - usedSet, structure::Elements());
+                    EXPECT_EQ(page.TableModel->data(page.TableModel->index(row, out), Qt::DisplayRole).toString() == QStringLiteral("✔"),
+                              structure::conducts(logic, state))
+                        << row;
+                }
+                EXPECT_EQ(page.TableModel->stateOf(page.TableModel->currentRow()), working & usedSet);
+            }
             // The 8x8 grid's sets outgrow the window's limit: said in place of the lists.
             EXPECT_EQ(page.setsTooLarge, lesson.title == QStringLiteral("grid 8"));
             if (page.setsTooLarge) {
@@ -137,6 +152,20 @@ TEST_F(LessonAnalysisPages, ClicksChangeTheSharedStateAndTheVerdictFollows) {
     EXPECT_FALSE(page.conducts);
     EXPECT_EQ(page.flips, (std::vector<int>{1, 4})) << "repairing 1 or 4 restores a path";
     EXPECT_TRUE(page.Inspector->model()->data(page.Inspector->model()->index(0, 0)).toString().contains(QStringLiteral("1")));
+}
+
+// A click on a state's row puts that state on the structure's elements, the rest as they were.
+TEST_F(LessonAnalysisPages, AStatesRowPutsItsState) {
+    session.setOwnLesson(lessonOf(QStringLiteral("two paths"), {grid(2)}, 4));
+    view.refresh();
+    LessonAnalysis::Page& page = *view.pages()[0];
+    ASSERT_TRUE(page.TableModel);
+    EXPECT_EQ(page.TableModel->currentRow(), 0) << "every element working";
+    emit page.Table->clicked(page.TableModel->index(0b1010, 0));  // elements 1 and 3 failed
+    EXPECT_EQ(session.ownWorking(), structure::Elements::of({2, 4}));
+    view.refresh();
+    EXPECT_EQ(page.TableModel->currentRow(), 0b1010);
+    EXPECT_TRUE(page.conducts) << "the path {2, 4} is whole";
 }
 
 class AnalysisWindowOnALesson : public ::testing::Test {

@@ -229,6 +229,11 @@ bool editorPictures(toolkit::VirtualClock& clock, const QString& dir) {
     ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-lesson-ru.png"));
     app::programSession().setLanguage(language::English);
     ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-lesson-en.png"));
+    // A lesson small enough for every state: the 2-out-of-3 vote, one channel failed.
+    e->openExample(QStringLiteral("two-out-of-three.json"));
+    app::programSession().setOwnWorking(structure::Elements::all(4) - structure::Elements::of({2}));
+    app::programSession().setShowsOwnLesson(true);
+    ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-lesson-states-en.png"));
     app::programSession().setLanguage(language::Russian);
     app::programSession().setShowsOwnLesson(false);
     Form5->close();

@@ -14,7 +14,7 @@ namespace {
 
 constexpr language::Bilingual kHeaders[] = {{"№", "No."}, {"Название", "Name"}, {"Состояние", "State"},
                                             {"p", "p"},   {"λ, 1/ч", "λ, 1/h"}, {"Значимость", "Importance"}};
-constexpr language::Bilingual kWorking{"исправен", "working"}, kFailed{"отказал", "failed"};
+constexpr language::Bilingual kWorking{"исправен", "working"}, kFailed{"отказал", "failed"}, kOutput{"Выход", "Output"};
 
 QString number(double v, int digits, language::Language lang) {
     return QLocale(lang == language::Russian ? QLocale::Russian : QLocale::English).toString(v, 'g', digits);
@@ -69,6 +69,55 @@ void ElementsModel::setRows(std::vector<ElementRow> rows, language::Language lan
     endResetModel();
 }
 
+QVariant StatesModel::data(const QModelIndex& index, int role) const {
+    if (!engine_ || !index.isValid()) return {};
+    const bool output = std::size_t(index.column()) == elements_.size();
+    const structure::Elements state = stateOf(index.row());
+    const bool works = output ? engine_->conducts(state) : state.contains(elements_[std::size_t(index.column())]);
+    if (role == Qt::BackgroundRole) return index.row() == current_ ? analysis::palette::kCurrentFill : works ? analysis::palette::kGoodFill : analysis::palette::kBadFill;
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return works ? analysis::palette::kWorks : analysis::palette::kFails;
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant StatesModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (o == Qt::Vertical) return section == current_ ? analysis::palette::kCurrentMark : QVariant(section);
+    if (std::size_t(section) < elements_.size()) return elements_[std::size_t(section)];
+    return kOutput.in(lang_);
+}
+
+void StatesModel::setStructure(const analysis::Engine* engine, std::vector<int> elements, language::Language lang) {
+    beginResetModel();
+    engine_ = engine;
+    elements_ = std::move(elements);
+    lang_ = lang;
+    endResetModel();
+}
+
+structure::Elements StatesModel::stateOf(int row) const {
+    structure::Elements state;
+    const std::size_t n = elements_.size();
+    for (std::size_t j = 0; j < n; ++j)
+        if (!((row >> (n - 1 - j)) & 1)) state.insert(elements_[j]);
+    return state;
+}
+
+void StatesModel::setCurrent(const structure::Elements& working) {
+    int row = 0;
+    const std::size_t n = elements_.size();
+    for (std::size_t j = 0; j < n; ++j)
+        if (!working.contains(elements_[j])) row |= 1 << (n - 1 - j);
+    if (row == current_) return;
+    const int before = current_;
+    current_ = row;
+    for (int r : {before, row}) {
+        emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, r, r);
+    }
+}
+
 }  // namespace windows::lesson_view
 
 using namespace windows::lesson_view;
@@ -88,7 +137,8 @@ constexpr language::Bilingual kInspector{"Что изменит вывод од�
 constexpr language::Bilingual kPaths{"Минимальные пути (всего %1):", "Minimal path sets (%1 in all):"},
     kCuts{"Минимальные сечения (всего %1):", "Minimal cut sets (%1 in all):"},
     kMore{"… и ещё %1", "… and %1 more"}, kElementsTitle{"Элементы:", "Elements:"},
-    kReliability{"Надёжность схемы R = %1 (при p элементов из урока).", "Reliability R = %1 (at the lesson's p of each element)."};
+    kReliability{"Надёжность схемы R = %1 (при p элементов из урока).", "Reliability R = %1 (at the lesson's p of each element)."},
+    kTable{"Все состояния (▶ — текущее):", "Every state (▶ the current one):"};
 
 constexpr language::Bilingual kTooManySets{
     "Минимальных путей и сечений этой схемы слишком много, чтобы перечислить их здесь.",
@@ -197,6 +247,27 @@ void LessonAnalysis::build() {
         right->addWidget(p.Paths, 1);
         right->addWidget(p.CutsTitle);
         right->addWidget(p.Cuts, 1);
+        p.engine = analysis::diagrams(st.logic);
+        p.engine->limitSetDiagrams(kSetNodes);
+        const std::vector<int> used = structure::elementsOf(st.logic).members();
+        if (int(used.size()) <= kMostTabled) {
+            p.TableTitle = heading(p.page);
+            p.Table = new QTableView(p.page);
+            p.TableModel = new StatesModel(p.Table);
+            p.TableModel->setStructure(p.engine.get(), used, lang_);
+            p.Table->setModel(p.TableModel);
+            p.Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            p.Table->verticalHeader()->setDefaultSectionSize(20);
+            p.Table->horizontalHeader()->setDefaultSectionSize(34);
+            p.Table->horizontalHeader()->setStretchLastSection(true);
+            p.Table->setMinimumHeight(180);
+            right->addWidget(p.TableTitle);
+            right->addWidget(p.Table, 2);
+            // A click on a row puts that state on the lesson.
+            connect(p.Table, &QTableView::clicked, this, [this, &p](const QModelIndex& i) {
+                if (i.isValid()) session_.setOwnWorking((session_.ownWorking() - structure::elementsOf(built_->structures[std::size_t(Tabs->indexOf(p.page))].logic)) | p.TableModel->stateOf(i.row()));
+            });
+        }
         p.Inspector->setMaximumHeight(110);
         // A click changes the state: an element's row toggles it, an inspector's line makes its change.
         connect(p.Elements, &QTableView::clicked, this, [this, &p](const QModelIndex& i) {
@@ -206,8 +277,6 @@ void LessonAnalysis::build() {
         connect(p.Inspector, &QListView::clicked, this, [this, &p](const QModelIndex& i) {
             if (i.isValid() && std::size_t(i.row()) < p.flips.size()) session_.toggleOwn(p.flips[std::size_t(i.row())]);
         });
-        p.engine = analysis::diagrams(st.logic);
-        p.engine->limitSetDiagrams(kSetNodes);
         const QString name = lang_ == language::English ? st.nameEn : st.nameRu;
         Tabs->addTab(p.page, name.isEmpty() ? st.id : name);
         pages_.push_back(std::move(page));
@@ -289,6 +358,12 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
         rows.push_back(r);
     }
     p.ElementsModel->setRows(std::move(rows), lang_);
+    if (p.TableModel) {
+        p.TableTitle->setText(kTable.in(lang_));
+        p.TableModel->setCurrent(working);
+        // Once the view is laid out, so the row lands in sight.
+        QMetaObject::invokeMethod(p.Table, [&p] { p.Table->scrollTo(p.TableModel->index(p.TableModel->currentRow(), 0)); }, Qt::QueuedConnection);
+    }
     p.ElementsTitle->setText(kElementsTitle.in(lang_));
 }
 

@@ -58,6 +58,29 @@ private:
     language::Language lang_ = language::Russian;
 };
 
+// Every state of a structure of at most ten elements, one row each (row 0 all working, the bits
+// of the row number the failed elements from the last), and the output; the current state's row
+// marked. Worked out row by row as the view asks, so 1024 rows cost what is on screen.
+class StatesModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() || !engine_ ? 0 : 1 << elements_.size(); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() || !engine_ ? 0 : int(elements_.size()) + 1; }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    void setStructure(const analysis::Engine* engine, std::vector<int> elements, language::Language lang);
+    void setCurrent(const structure::Elements& working);
+    // The working elements of a row.
+    structure::Elements stateOf(int row) const;
+    int currentRow() const { return current_; }
+
+private:
+    const analysis::Engine* engine_ = nullptr;
+    std::vector<int> elements_;
+    int current_ = 0;
+    language::Language lang_ = language::Russian;
+};
+
 }  // namespace windows::lesson_view
 
 class LessonAnalysis : public QWidget {
@@ -65,6 +88,8 @@ class LessonAnalysis : public QWidget {
 public:
     // Rows of a minimal set list before "and N more": enough to read, few enough to stay instant.
     static constexpr std::size_t kListed = 500;
+    // Structures of up to this many elements show every state; larger ones the inspector alone.
+    static constexpr int kMostTabled = 10;
 
     explicit LessonAnalysis(session::Session& s, QWidget* parent = nullptr);
     ~LessonAnalysis() override;
@@ -86,6 +111,9 @@ public:
         QLabel* ElementsTitle = nullptr;
         QTableView* Elements = nullptr;
         QLabel* Reliability = nullptr;
+        QLabel* TableTitle = nullptr;  // the states, for a structure of at most kMostTabled elements
+        QTableView* Table = nullptr;
+        windows::lesson_view::StatesModel* TableModel = nullptr;
         windows::lesson_view::LinesModel* InspectorModel = nullptr;
         windows::lesson_view::LinesModel* PathsModel = nullptr;
         windows::lesson_view::LinesModel* CutsModel = nullptr;
