@@ -168,6 +168,45 @@ TEST_F(LessonAnalysisPages, AStatesRowPutsItsState) {
     EXPECT_TRUE(page.conducts) << "the path {2, 4} is whole";
 }
 
+// p and λ typed into the table as people type them: read and in range, they are the element's
+// own and R follows; anything else is refused and nothing changes.
+TEST_F(LessonAnalysisPages, PAndLambdaAreTypedForAnyElement) {
+    const structure::Lesson lesson = lessonOf(QStringLiteral("two paths"), {grid(2)}, 4);
+    session.setOwnLesson(lesson);
+    view.refresh();
+    LessonAnalysis::Page& page = *view.pages()[0];
+    windows::lesson_view::ElementsModel& m = *page.ElementsModel;
+    const int pColumn = windows::lesson_view::ElementsModel::P, lambdaColumn = windows::lesson_view::ElementsModel::Lambda;
+    struct Case {
+        int row, column;
+        const char* typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {1, pColumn, "0,5", true},   {2, pColumn, "0.25", true},  {3, lambdaColumn, "2,5", true},
+        {1, pColumn, "1,5", false},  {1, pColumn, "abc", false},  {1, lambdaColumn, "-1", false},
+        {1, pColumn, "1e-1", false}, {0, lambdaColumn, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::vector<double> before = session.ownPs(), lambdasBefore = session.ownLambdas();
+        EXPECT_EQ(m.setData(m.index(c.row, c.column), QString::fromUtf8(c.typed), Qt::EditRole), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(session.ownPs(), before);
+            EXPECT_EQ(session.ownLambdas(), lambdasBefore);
+        }
+    }
+    EXPECT_EQ(session.ownPs(), (std::vector<double>{0.75, 0.5, 0.25, 0.9}));
+    EXPECT_EQ(session.ownLambdas()[3], 2.5);
+    view.refresh();
+    // Two paths {1, 3} and {2, 4}: R = 1 − (1 − p1 p3)(1 − p2 p4).
+    EXPECT_NEAR(page.reliability, 1 - (1 - 0.75 * 0.25) * (1 - 0.5 * 0.9), 1e-12);
+    EXPECT_EQ(m.rows()[1].p, 0.5);
+    EXPECT_EQ(m.rows()[3].lambda, 2.5);
+    session.setOwnElementP(2, std::nullopt);
+    EXPECT_EQ(session.ownPs()[1], 0.9) << "back to the lesson's";
+}
+
 class AnalysisWindowOnALesson : public ::testing::Test {
 protected:
     void TearDown() override { toolkit::Application::reset(); }

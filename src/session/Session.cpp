@@ -156,7 +156,11 @@ void Session::setOwnLesson(std::optional<structure::Lesson> lesson) {
     const std::size_t before = ownLesson_ ? ownLesson_->elements.size() : 0;
     ownLesson_ = std::move(lesson);
     const std::size_t now = ownLesson_ ? ownLesson_->elements.size() : 0;
-    if (now != before) ownWorking_ = structure::Elements::all(int(now));
+    if (now != before) {
+        ownWorking_ = structure::Elements::all(int(now));
+        ownP_.clear();
+        ownLambda_.clear();
+    }
     if (!ownLesson_) showsOwn_ = false;
     note(OwnLesson);
     emit ownLessonChanged();
@@ -184,6 +188,48 @@ void Session::setShowsOwnLesson(bool own) {
     note(OwnLesson);
     emit ownLessonChanged();
 }
+
+namespace {
+
+void setOwn(std::map<int, double>& values, int element, std::optional<double> v, bool& changed) {
+    const auto it = values.find(element);
+    if (v ? (it != values.end() && it->second == *v) : it == values.end()) return;
+    if (v) values[element] = *v;
+    else values.erase(element);
+    changed = true;
+}
+
+std::vector<double> effective(const std::optional<structure::Lesson>& l, const std::map<int, double>& set, bool p) {
+    if (!l) return {};
+    std::vector<double> out;
+    for (std::size_t e = 0; e < l->elements.size(); ++e) {
+        const std::optional<double>& own = p ? l->elements[e].p : l->elements[e].lambda;
+        const auto it = set.find(int(e) + 1);
+        out.push_back(it != set.end() ? it->second : own ? *own : p ? l->defaults.p : l->defaults.lambda);
+    }
+    return out;
+}
+
+}  // namespace
+
+void Session::setOwnElementP(int element, std::optional<double> p) {
+    bool changed = false;
+    setOwn(ownP_, element, p, changed);
+    if (!changed) return;
+    note(OwnLesson);
+    emit ownLessonChanged();
+}
+
+void Session::setOwnElementLambda(int element, std::optional<double> lambda) {
+    bool changed = false;
+    setOwn(ownLambda_, element, lambda, changed);
+    if (!changed) return;
+    note(OwnLesson);
+    emit ownLessonChanged();
+}
+
+std::vector<double> Session::ownPs() const { return effective(ownLesson_, ownP_, true); }
+std::vector<double> Session::ownLambdas() const { return effective(ownLesson_, ownLambda_, false); }
 
 // ---- the exercise ----
 

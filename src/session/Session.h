@@ -4,7 +4,9 @@
 // reliabilities and failure rates, the language, the table lock and the exercise series. Windows
 // show it and send it commands; the command line drives one without any window.
 #include <QObject>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "language/Bilingual.h"
 #include "analysis/Figures.h"
@@ -135,6 +137,13 @@ public:
     // default) or the teacher's own while there is one.
     bool showsOwnLesson() const { return showsOwn_; }
     void setShowsOwnLesson(bool own);
+    // An element's p or λ of the teacher's lesson as set in the analysis window (none follows the
+    // lesson again), and every element's p and λ as the analysis uses them: set here, else the
+    // element's own in the lesson, else the lesson's default. [e - 1].
+    void setOwnElementP(int element, std::optional<double> p);
+    void setOwnElementLambda(int element, std::optional<double> lambda);
+    std::vector<double> ownPs() const;
+    std::vector<double> ownLambdas() const;
 
 signals:
     // Each aspect as it changes, at once.
@@ -174,6 +183,7 @@ private:
     std::optional<structure::Lesson> ownLesson_;
     structure::Elements ownWorking_;
     bool showsOwn_ = false;
+    std::map<int, double> ownP_, ownLambda_;
     Changes pending_;
 };
 

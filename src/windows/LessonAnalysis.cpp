@@ -4,9 +4,11 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QSplitter>
+#include <cmath>
 
 #include "analysis/Palette.h"
 #include "plot/ReadingFace.h"
+#include "windows/NumberField.h"
 
 namespace windows::lesson_view {
 
@@ -45,6 +47,8 @@ QVariant ElementsModel::data(const QModelIndex& index, int role) const {
         f.setBold(true);
         return f;
     }
+    if (role == Qt::EditRole && (index.column() == P || index.column() == Lambda))
+        return number(index.column() == P ? r.p : r.lambda, 10, lang_);
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
     switch (index.column()) {
     case Number: return r.element;
@@ -55,6 +59,21 @@ QVariant ElementsModel::data(const QModelIndex& index, int role) const {
     case Importance: return number(r.importance, 6, lang_);
     }
     return {};
+}
+
+Qt::ItemFlags ElementsModel::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    return index.column() == P || index.column() == Lambda ? f | Qt::ItemIsEditable : f;
+}
+
+bool ElementsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || std::size_t(index.row()) >= rows_.size()) return false;
+    const auto read = windows::field::readNumber(value.toString());
+    if (!read) return false;
+    const double v = read->value;
+    if (index.column() == P ? !(v >= 0 && v <= 1) : index.column() == Lambda ? !(v >= 0 && std::isfinite(v)) : true) return false;
+    if (edited) edited(rows_[std::size_t(index.row())].element, Column(index.column()), v);
+    return true;
 }
 
 QVariant ElementsModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -137,7 +156,8 @@ constexpr language::Bilingual kInspector{"Что изменит вывод од�
 constexpr language::Bilingual kPaths{"Минимальные пути (всего %1):", "Minimal path sets (%1 in all):"},
     kCuts{"Минимальные сечения (всего %1):", "Minimal cut sets (%1 in all):"},
     kMore{"… и ещё %1", "… and %1 more"}, kElementsTitle{"Элементы:", "Elements:"},
-    kReliability{"Надёжность схемы R = %1 (при p элементов из урока).", "Reliability R = %1 (at the lesson's p of each element)."},
+    kReliability{"Надёжность схемы R = %1 (при p элементов из таблицы; p и λ меняются двойным щелчком).",
+                 "Reliability R = %1 (at each element's p in the table; a double click changes p or λ)."},
     kTable{"Все состояния (▶ — текущее):", "Every state (▶ the current one):"};
 
 constexpr language::Bilingual kTooManySets{
@@ -231,7 +251,12 @@ void LessonAnalysis::build() {
         p.ElementsModel = new ElementsModel(p.Elements);
         p.Elements->setModel(p.ElementsModel);
         p.Elements->setSelectionBehavior(QAbstractItemView::SelectRows);
-        p.Elements->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // p and λ are edited in place (a double click, or F2); a click elsewhere on a row toggles it.
+        p.Elements->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+        p.ElementsModel->edited = [this](int element, ElementsModel::Column column, double v) {
+            if (column == ElementsModel::P) session_.setOwnElementP(element, v);
+            else session_.setOwnElementLambda(element, v);
+        };
         p.Elements->verticalHeader()->hide();
         p.Elements->verticalHeader()->setDefaultSectionSize(22);
         p.Elements->horizontalHeader()->setStretchLastSection(true);
@@ -272,7 +297,8 @@ void LessonAnalysis::build() {
         // A click changes the state: an element's row toggles it, an inspector's line makes its change.
         connect(p.Elements, &QTableView::clicked, this, [this, &p](const QModelIndex& i) {
             const auto& rows = p.ElementsModel->rows();
-            if (i.isValid() && std::size_t(i.row()) < rows.size()) session_.toggleOwn(rows[std::size_t(i.row())].element);
+            if (i.isValid() && std::size_t(i.row()) < rows.size() && i.column() != ElementsModel::P && i.column() != ElementsModel::Lambda)
+                session_.toggleOwn(rows[std::size_t(i.row())].element);
         });
         connect(p.Inspector, &QListView::clicked, this, [this, &p](const QModelIndex& i) {
             if (i.isValid() && std::size_t(i.row()) < p.flips.size()) session_.toggleOwn(p.flips[std::size_t(i.row())]);
@@ -288,11 +314,9 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
     const structure::Elements& working = session_.ownWorking();
     const analysis::Engine& engine = *p.engine;
     const std::size_t n = std::max(l.elements.size(), std::size_t(engine.elements()));
-    std::vector<double> ps(n, l.defaults.p), lambdas(n, l.defaults.lambda);
-    for (std::size_t e = 0; e < l.elements.size(); ++e) {
-        if (l.elements[e].p) ps[e] = *l.elements[e].p;
-        if (l.elements[e].lambda) lambdas[e] = *l.elements[e].lambda;
-    }
+    std::vector<double> ps = session_.ownPs(), lambdas = session_.ownLambdas();
+    ps.resize(n, l.defaults.p);
+    lambdas.resize(n, l.defaults.lambda);
     p.conducts = engine.conducts(working);
     p.Verdict->setText((p.conducts ? kConducts : kBreaks).in(lang_));
     p.Why->clear();
@@ -320,8 +344,8 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
     p.InspectorModel->setLines(flips);
     p.InspectorTitle->setText(kInspector.in(lang_));
 
-    // What does not hang on the state (the sets, R, the importances at the lesson's p) is worked
-    // out once for the lesson, not on every click.
+    // What does not hang on the state is worked out once for the lesson (the sets), or once for
+    // each setting of p (R and the importances), not on every click.
     if (!p.figured) {
         p.figured = true;
         try {
@@ -339,6 +363,9 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
             p.CutsTitle->clear();
             p.CutsModel->setLines({});
         }
+    }
+    if (p.figuredFor != ps) {
+        p.figuredFor = ps;
         p.reliability = engine.reliability(ps);
         p.Reliability->setText(kReliability.in(lang_).arg(QLocale(lang_ == language::Russian ? QLocale::Russian : QLocale::English).toString(p.reliability, 'g', 10)));
         p.importance = engine.birnbaum(ps);

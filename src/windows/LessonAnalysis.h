@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QTabWidget>
 #include <QTableView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     void setRows(std::vector<ElementRow> rows, language::Language lang);
     const std::vector<ElementRow>& rows() const { return rows_; }
+    // p and λ are typed as people type numbers; a value read and in range goes to the callback,
+    // anything else is refused and the cell keeps its value.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    std::function<void(int element, Column column, double value)> edited;
 
 private:
     std::vector<ElementRow> rows_;
@@ -121,7 +127,8 @@ public:
         std::unique_ptr<analysis::Engine> engine;
         std::vector<int> flips;  // the inspector's elements, by row
         bool conducts = false;
-        bool figured = false;  // the figures that do not hang on the state are there
+        bool figured = false;  // the sets are there
+        std::vector<double> figuredFor;  // the p that R and the importances were worked out for
         bool setsTooLarge = false;  // its set diagrams outgrew their limit: no lists, no counts
         double reliability = 0;
         std::vector<double> importance;  // Birnbaum's, [e - 1]
