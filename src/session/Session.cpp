@@ -162,16 +162,14 @@ void Session::setOwnLesson(std::optional<structure::Lesson> lesson) {
         ownLambda_.clear();
     }
     if (!ownLesson_) showsOwn_ = false;
-    note(OwnLesson);
-    emit ownLessonChanged();
+    ownLessonNoted();
 }
 
 void Session::setOwnWorking(const structure::Elements& working) {
     const structure::Elements w = working & structure::Elements::all(ownLesson_ ? int(ownLesson_->elements.size()) : 0);
     if (w == ownWorking_) return;
     ownWorking_ = w;
-    note(OwnLesson);
-    emit ownLessonChanged();
+    ownLessonNoted();
 }
 
 void Session::toggleOwn(int element) {
@@ -185,18 +183,18 @@ void Session::setShowsOwnLesson(bool own) {
     own = own && ownLesson_.has_value();
     if (own == showsOwn_) return;
     showsOwn_ = own;
-    note(OwnLesson);
-    emit ownLessonChanged();
+    ownLessonNoted();
 }
 
 namespace {
 
-void setOwn(std::map<int, double>& values, int element, std::optional<double> v, bool& changed) {
+// Whether it changed anything.
+bool setOwn(std::map<int, double>& values, int element, std::optional<double> v) {
     const auto it = values.find(element);
-    if (v ? (it != values.end() && it->second == *v) : it == values.end()) return;
+    if (v ? (it != values.end() && it->second == *v) : it == values.end()) return false;
     if (v) values[element] = *v;
     else values.erase(element);
-    changed = true;
+    return true;
 }
 
 std::vector<double> effective(const std::optional<structure::Lesson>& l, const std::map<int, double>& set, bool p) {
@@ -213,17 +211,14 @@ std::vector<double> effective(const std::optional<structure::Lesson>& l, const s
 }  // namespace
 
 void Session::setOwnElementP(int element, std::optional<double> p) {
-    bool changed = false;
-    setOwn(ownP_, element, p, changed);
-    if (!changed) return;
-    note(OwnLesson);
-    emit ownLessonChanged();
+    if (setOwn(ownP_, element, p)) ownLessonNoted();
 }
 
 void Session::setOwnElementLambda(int element, std::optional<double> lambda) {
-    bool changed = false;
-    setOwn(ownLambda_, element, lambda, changed);
-    if (!changed) return;
+    if (setOwn(ownLambda_, element, lambda)) ownLessonNoted();
+}
+
+void Session::ownLessonNoted() {
     note(OwnLesson);
     emit ownLessonChanged();
 }

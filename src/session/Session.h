@@ -165,6 +165,7 @@ signals:
 private:
     void note(Change c);
     void setWorking(const schemes::States& w);
+    void ownLessonNoted();  // the teacher's lesson, its state or its p changed
 
     schemes::States working_ = schemes::kAllWorking;
     std::array<ElementSet, schemes::kStoredCount> stored_{};
