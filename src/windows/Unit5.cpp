@@ -107,10 +107,10 @@ void TForm5::ensureBuilt() {
     LessonChoice->hide();
     root->addWidget(LessonChoice);
     connect(LessonChoice, &QComboBox::activated, this, [this](int i) { session().setShowsOwnLesson(i == 1); });
-    auto* reliabilityBox = new QWidget(body);
-    reliabilityBox->setObjectName(QStringLiteral("ReliabilityBox"));
-    buildReliabilityControls(reliabilityBox);
-    root->addWidget(reliabilityBox);
+    ReliabilityBox = new QWidget(body);
+    ReliabilityBox->setObjectName(QStringLiteral("ReliabilityBox"));
+    buildReliabilityControls(ReliabilityBox);
+    root->addWidget(ReliabilityBox);
     RunNote = new QLabel(body);
     RunNote->setObjectName(QStringLiteral("RunNote"));
     RunNote->setWordWrap(true);
@@ -318,7 +318,7 @@ void TForm5::showLesson() {
         LessonChoice->setAccessibleName(kChoiceName.in(lang_));
         LessonChoice->setCurrentIndex(own ? 1 : 0);
     }
-    findChild<QWidget*>(QStringLiteral("ReliabilityBox"))->setVisible(!own);
+    ReliabilityBox->setVisible(!own);
     Tabs->setVisible(!own);
     Lesson->setVisible(own);
     if (own) RunNote->hide();

@@ -61,6 +61,7 @@ public:
     std::array<QCheckBox*, analysis::kElements> OwnPCheck{};
     std::array<NumberField*, analysis::kElements> OwnP{};
     OwnValues* OwnPValues = nullptr;  // the boxes and fields above, as one row
+    QWidget* ReliabilityBox = nullptr;  // the common p and the elements' own, as a whole
     QScrollArea* Scroll = nullptr;  // all but the buttons, when the window is made small
     QLabel* RunNote = nullptr;      // which elements changed since the lines on screen were built
     QTabWidget* Tabs = nullptr;
