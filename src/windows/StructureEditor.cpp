@@ -60,7 +60,6 @@ const QString kExamplesFolder = QStringLiteral(":/assets/lessons/examples");
 constexpr language::Bilingual kNew{"Новый", "New"}, kOpen{"Открыть…", "Open…"}, kSave{"Сохранить", "Save"},
     kSaveAs{"Сохранить как…", "Save as…"}, kRecent{"Недавние", "Recent"}, kUndo{"Отменить", "Undo"}, kRedo{"Повторить", "Redo"};
 constexpr language::Bilingual kShortcuts{"Между двумя выбранными узлами:", "Between the two selected junctions:"},
-    kSeries{"Последовательно", "In series"}, kParallel{"Параллельно", "In parallel"}, kGroup{"k из n", "k out of n"},
     kCount{"n = ", "n = "}, kVote{"k = ", "k = "};
 constexpr language::Bilingual kGroupSelected{"Выбранная группа: k — сколько её элементов должно работать.",
                                             "The selected group: k is how many of its elements must work."};
@@ -1158,10 +1157,12 @@ void StructureEditor::setPlaying(bool on) {
         }
         run_ = std::make_unique<tracks::StructureRun>(*st, structure::Elements::all(int(document_->lesson().elements.size())));
         run_->setInterval(interval_);
+        // Every tick repaints; only a change of the elements is told and read aloud.
         run_->OnChange = [this] {
             playView_->update();
+            if (run_->working() == announced_) return;
+            emit workingChanged(announced_ = run_->working());
             playView_->say();
-            if (run_->working() != announced_) emit workingChanged(announced_ = run_->working());
         };
         announced_ = run_->working();
         emit workingChanged(announced_);
@@ -1206,30 +1207,24 @@ void StructureEditor::setInterval(int ms) {
 
 void StructureEditor::retranslate(language::Language lang) {
     lang_ = lang;
-    PlayButton->setText(kPlay.in(lang));
     for (std::size_t t = 0; t < ToolButtons.size(); ++t) ToolButtons[t]->setText(kTools[t].in(lang));
-    NewButton->setText(kNew.in(lang));
-    OpenButton->setText(kOpen.in(lang));
-    SaveButton->setText(kSave.in(lang));
-    SaveAsButton->setText(kSaveAs.in(lang));
-    RecentButton->setText(kRecent.in(lang));
+    const std::pair<QPushButton*, const language::Bilingual*> captions[] = {
+        {PlayButton, &kPlay},         {NewButton, &kNew},           {OpenButton, &kOpen},
+        {SaveButton, &kSave},         {SaveAsButton, &kSaveAs},     {RecentButton, &kRecent},
+        {SeriesButton, &kShortcutKeys[0]}, {ParallelButton, &kShortcutKeys[1]}, {GroupButton, &kShortcutKeys[2]},
+        {StoreButton, &kStore},       {ApplyButton, &kApply},       {DeleteCombinationButton, &kDelete},
+        {UndoButton, &kUndo},         {RedoButton, &kRedo},         {ExamplesButton, &kExamples},
+        {BuildButton, &kBuild},       {PauseButton, &kPause},       {ClearButton, &kClear},
+        {AnalyseButton, &kAnalyse}};
+    for (const auto& [button, caption] : captions) button->setText(caption->in(lang));
     CountSpin->setPrefix(kCount.in(lang));
     VoteSpin->setPrefix(kVote.in(lang));
-    SeriesButton->setText(kShortcutKeys[0].in(lang));
-    ParallelButton->setText(kShortcutKeys[1].in(lang));
-    GroupButton->setText(kShortcutKeys[2].in(lang));
     combinationsLabel_->setText(kCombinations.in(lang));
-    StoreButton->setText(kStore.in(lang));
-    ApplyButton->setText(kApply.in(lang));
-    DeleteCombinationButton->setText(kDelete.in(lang));
     fillRecent();
-    UndoButton->setText(kUndo.in(lang));
-    RedoButton->setText(kRedo.in(lang));
     NameRuEdit->setPlaceholderText(kNameRu.in(lang));
     NameEnEdit->setPlaceholderText(kNameEn.in(lang));
     NameRuEdit->setAccessibleName(kNameRu.in(lang));
     NameEnEdit->setAccessibleName(kNameEn.in(lang));
-    ExamplesButton->setText(kExamples.in(lang));
     // The examples by their titles, in the language's order of file names.
     QMenu* examples = ExamplesButton->menu();
     examples->clear();
@@ -1242,10 +1237,6 @@ void StructureEditor::retranslate(language::Language lang) {
         a->setObjectName(f.fileName());
         connect(a, &QAction::triggered, this, [this, name = f.fileName()] { openExample(name); });
     }
-    BuildButton->setText(kBuild.in(lang));
-    AnalyseButton->setText(kAnalyse.in(lang));
-    PauseButton->setText(kPause.in(lang));
-    ClearButton->setText(kClear.in(lang));
     for (QPushButton* b : {BuildButton, PauseButton, ClearButton, StoreButton, ApplyButton}) b->setEnabled(playing());
     rebuild();
 }
