@@ -43,8 +43,6 @@ constexpr int kTableRowPx = 24;
 constexpr int kTableColumnPx = 46;
 constexpr int kListRowsShown = 4;
 
-constexpr language::Bilingual kBuiltInChoice{"Встроенный урок: мост, челнок, установка", "The built-in lesson: bridge, shuttle, plant"},
-    kOwnChoice{"Урок конструктора схем: «%1»", "The structure editor's lesson: “%1”"}, kChoiceName{"Урок", "Lesson"};
 
 QFont bodyFont() { return readingFont(kBodyFontPx); }
 QFont boldFont(int px) {
@@ -102,11 +100,8 @@ void TForm5::ensureBuilt() {
     QVBoxLayout* root = layout.body;
     QWidget* body = Scroll->widget();
 
-    LessonChoice = new QComboBox(body);
-    LessonChoice->setObjectName(QStringLiteral("LessonChoice"));
-    LessonChoice->hide();
+    LessonChoice = new LessonSelector(session(), body);
     root->addWidget(LessonChoice);
-    connect(LessonChoice, &QComboBox::activated, this, [this](int i) { session().setShowsOwnLesson(i == 1); });
     ReliabilityBox = new QWidget(body);
     ReliabilityBox->setObjectName(QStringLiteral("ReliabilityBox"));
     buildReliabilityControls(ReliabilityBox);
@@ -309,15 +304,7 @@ void TForm5::showLesson() {
     if (!built_) return;
     const session::Session& s = session();
     const bool own = s.showsOwnLesson();
-    // The selector is there only while there is a choice, so the built-in lesson's window stays as it was.
-    LessonChoice->setVisible(s.ownLesson().has_value());
-    if (s.ownLesson()) {
-        const QSignalBlocker block(LessonChoice);
-        LessonChoice->clear();
-        LessonChoice->addItems({kBuiltInChoice.in(lang_), kOwnChoice.in(lang_).arg(s.ownLesson()->title)});
-        LessonChoice->setAccessibleName(kChoiceName.in(lang_));
-        LessonChoice->setCurrentIndex(own ? 1 : 0);
-    }
+    LessonChoice->retranslate(lang_);
     ReliabilityBox->setVisible(!own);
     Tabs->setVisible(!own);
     Lesson->setVisible(own);

@@ -19,6 +19,7 @@
 #include "toolkit/Form.h"
 #include "windows/AnalysisModels.h"
 #include "windows/Captions.h"
+#include "windows/LessonSelector.h"
 #include "windows/NumberField.h"
 #include "windows/Observing.h"
 #include "windows/OwnValues.h"
@@ -69,7 +70,7 @@ public:
     ChartPages* Charts = nullptr;  // the charts and the logic view, one tab after the schemes
     // Which lesson it explains, while the structure editor holds a finished one of its own; the
     // built-in lesson's pages give way to that lesson's.
-    QComboBox* LessonChoice = nullptr;
+    LessonSelector* LessonChoice = nullptr;
     LessonAnalysis* Lesson = nullptr;
     QPushButton* ReportButton = nullptr;
     QPushButton* PrintButton = nullptr;  // also Ctrl+P
