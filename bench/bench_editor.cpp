@@ -151,6 +151,9 @@ void lessonAnalysis(const structure::Lesson& lesson, int elements) {
     view.show();
     view.repaint();
     const double first = ms(Clock::now() - start);
+    start = Clock::now();
+    view.finishFigures();
+    const double sets = ms(Clock::now() - start);
     LessonAnalysis::Page& page = *view.pages()[0];
     std::vector<double> clicks;
     for (int i = 0; i < 100; ++i) {
@@ -165,6 +168,7 @@ void lessonAnalysis(const structure::Lesson& lesson, int elements) {
     std::printf("  (%zu rows, %s)\n", page.ElementsModel->rows().size(), page.setsTooLarge ? "too many sets to list" : "sets listed");
     std::snprintf(what, sizeof what, "analysis of the lesson, %d elements: first page", elements);
     report(what, {first}, kFrameMs);
+    std::printf("  analysis of the lesson, %d elements: its minimal sets on the worker, %.0f ms more\n", elements, sets);
     std::snprintf(what, sizeof what, "analysis of the lesson, %d elements: a click", elements);
     report(what, clicks, kFrameMs);
 }

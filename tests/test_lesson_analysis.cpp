@@ -71,6 +71,15 @@ TEST_F(LessonAnalysisPages, EveryFigureEqualsAnIndependentComputation) {
         session.setOwnWorking(working);
         view.refresh();
         ASSERT_EQ(view.pages().size(), lesson.structures.size());
+        // A large structure's sets come from a worker; until then its page says so and holds the rest.
+        for (std::size_t s = 0; s < lesson.structures.size(); ++s) {
+            const bool large = structure::elementsOf(lesson.structures[s].logic).count() > LessonAnalysis::kMostInline;
+            const LessonAnalysis::Page& page = *view.pages()[s];
+            EXPECT_EQ(page.sets == nullptr, large);
+            if (large) EXPECT_TRUE(page.Why->text().contains(QStringLiteral("вычисляются")));
+            EXPECT_EQ(page.ElementsModel->rows().size(), std::size_t(structure::elementsOf(lesson.structures[s].logic).count()));
+        }
+        view.finishFigures();
         EXPECT_TRUE(view.Title->text().contains(QString::number(lesson.elements.size())));
         std::vector<double> p(std::size_t(n), lesson.defaults.p);
         for (int e = 0; e < n; ++e)

@@ -1,6 +1,7 @@
 #include "windows/LessonAnalysis.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLocale>
 #include <QSplitter>
@@ -160,6 +161,7 @@ constexpr language::Bilingual kPaths{"Минимальные пути (всег�
                  "Reliability R = %1 (at each element's p in the table; a double click changes p or λ)."},
     kTable{"Все состояния (▶ — текущее):", "Every state (▶ the current one):"};
 
+constexpr language::Bilingual kWorkingOut{"Минимальные пути и сечения вычисляются…", "Working out the minimal path and cut sets…"};
 constexpr language::Bilingual kTooManySets{
     "Минимальных путей и сечений этой схемы слишком много, чтобы перечислить их здесь.",
     "This structure has too many minimal path and cut sets to list them here."};
@@ -206,7 +208,73 @@ LessonAnalysis::LessonAnalysis(session::Session& s, QWidget* parent) : QWidget(p
     lang_ = s.language();
 }
 
-LessonAnalysis::~LessonAnalysis() = default;
+// A worker still at its sets finishes first (the set diagrams' limit bounds it): it posts to this.
+LessonAnalysis::~LessonAnalysis() { workers_.waitForDone(); }
+
+struct LessonAnalysis::Sets {
+    std::unique_ptr<analysis::Engine> engine;
+    std::optional<analysis::SetList> paths, cuts;  // none: beyond the set diagrams' limit
+};
+
+void LessonAnalysis::showSets(Page& p, Sets sets) {
+    if (sets.engine) {
+        p.setsEngine = std::move(sets.engine);
+        p.sets = p.setsEngine.get();
+    }
+    p.setsTooLarge = !sets.paths || !sets.cuts;
+    if (p.setsTooLarge) {
+        // Said, not hidden: the rest of the page still holds for any size.
+        p.PathsTitle->setText(kTooManySets.in(lang_));
+        p.PathsModel->setLines({});
+        p.CutsTitle->clear();
+        p.CutsModel->setLines({});
+        return;
+    }
+    p.PathsTitle->setText(kPaths.in(lang_).arg(countText(sets.paths->count)));
+    p.PathsModel->setLines(listed(*sets.paths, lang_));
+    p.CutsTitle->setText(kCuts.in(lang_).arg(countText(sets.cuts->count)));
+    p.CutsModel->setLines(listed(*sets.cuts, lang_));
+}
+
+LessonAnalysis::Sets LessonAnalysis::setsOf(std::unique_ptr<analysis::Engine> engine, const analysis::Engine& e, std::size_t cap) {
+    Sets out;
+    try {
+        out.paths = e.minimalPaths(cap);
+        out.cuts = e.minimalCuts(cap);
+    } catch (const analysis::TooLarge&) {
+        out.paths.reset();
+        out.cuts.reset();
+    }
+    out.engine = std::move(engine);
+    return out;
+}
+
+void LessonAnalysis::startSets(Page& p, const structure::Structure& st) {
+    p.PathsTitle->setText(kWorkingOut.in(lang_));
+    p.PathsModel->setLines({});
+    p.CutsTitle->clear();
+    p.CutsModel->setLines({});
+    const int generation = generation_;
+    const auto index = std::size_t(std::find_if(pages_.begin(), pages_.end(), [&](const auto& q) { return q.get() == &p; }) - pages_.begin());
+    // The worker's engine is its own: an engine is not shared between threads.
+    workers_.start([this, generation, index, logic = st.logic] {
+        auto engine = analysis::diagrams(logic);
+        engine->limitSetDiagrams(kSetNodes);
+        const analysis::Engine& e = *engine;
+        auto sets = std::make_shared<Sets>(setsOf(std::move(engine), e, kListed));
+        QMetaObject::invokeMethod(this, [this, generation, index, sets] {
+            if (generation != generation_ || index >= pages_.size()) return;
+            Page& page = *pages_[index];
+            showSets(page, std::move(*sets));
+            fill(page, built_->structures[index]);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void LessonAnalysis::finishFigures() {
+    workers_.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
 
 void LessonAnalysis::build() {
     const QSignalBlocker block(Tabs);
@@ -216,6 +284,7 @@ void LessonAnalysis::build() {
         delete w;
     }
     pages_.clear();
+    ++generation_;
     built_ = session_.ownLesson();
     if (!built_) return;
     for (const structure::Structure& st : built_->structures) {
@@ -275,6 +344,7 @@ void LessonAnalysis::build() {
         p.engine = analysis::diagrams(st.logic);
         p.engine->limitSetDiagrams(kSetNodes);
         const std::vector<int> used = structure::elementsOf(st.logic).members();
+        if (int(used.size()) <= kMostInline) p.sets = p.engine.get();
         if (int(used.size()) <= kMostTabled) {
             p.TableTitle = heading(p.page);
             p.Table = new QTableView(p.page);
@@ -320,8 +390,9 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
     p.conducts = engine.conducts(working);
     p.Verdict->setText((p.conducts ? kConducts : kBreaks).in(lang_));
     p.Why->clear();
-    if (!p.setsTooLarge) try {
-            const analysis::SetList why = p.conducts ? engine.wholePaths(working, 1) : engine.completeCuts(working, 1);
+    if (!p.sets) p.Why->setText(kWorkingOut.in(lang_));
+    else if (!p.setsTooLarge) try {
+            const analysis::SetList why = p.conducts ? p.sets->wholePaths(working, 1) : p.sets->completeCuts(working, 1);
             p.Why->setText((p.conducts ? kWhyPaths : kWhyCuts).in(lang_).arg(countText(why.count), why.first.empty() ? QString() : setText(why.first.front())));
         } catch (const analysis::TooLarge&) {
             p.setsTooLarge = true;
@@ -348,21 +419,9 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
     // each setting of p (R and the importances), not on every click.
     if (!p.figured) {
         p.figured = true;
-        try {
-            if (p.setsTooLarge) throw analysis::TooLarge("known");
-            const analysis::SetList paths = engine.minimalPaths(kListed), cuts = engine.minimalCuts(kListed);
-            p.PathsTitle->setText(kPaths.in(lang_).arg(countText(paths.count)));
-            p.PathsModel->setLines(listed(paths, lang_));
-            p.CutsTitle->setText(kCuts.in(lang_).arg(countText(cuts.count)));
-            p.CutsModel->setLines(listed(cuts, lang_));
-        } catch (const analysis::TooLarge&) {
-            // Said, not hidden: the rest of the page still holds for any size.
-            p.setsTooLarge = true;
-            p.PathsTitle->setText(kTooManySets.in(lang_));
-            p.PathsModel->setLines({});
-            p.CutsTitle->clear();
-            p.CutsModel->setLines({});
-        }
+        if (!p.sets) startSets(p, st);
+        else if (p.setsTooLarge) showSets(p, {});
+        else showSets(p, setsOf(nullptr, engine, kListed));
     }
     if (p.figuredFor != ps) {
         p.figuredFor = ps;

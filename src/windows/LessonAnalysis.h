@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -96,6 +97,9 @@ public:
     static constexpr std::size_t kListed = 500;
     // Structures of up to this many elements show every state; larger ones the inspector alone.
     static constexpr int kMostTabled = 10;
+    // The minimal sets of a larger structure are worked out on a worker thread: they may take a
+    // second or two, and the window answers clicks meanwhile.
+    static constexpr int kMostInline = 24;
 
     explicit LessonAnalysis(session::Session& s, QWidget* parent = nullptr);
     ~LessonAnalysis() override;
@@ -125,6 +129,11 @@ public:
         windows::lesson_view::LinesModel* CutsModel = nullptr;
         windows::lesson_view::ElementsModel* ElementsModel = nullptr;
         std::unique_ptr<analysis::Engine> engine;
+        // What answers the questions on sets (the minimal ones, those of the state): the engine
+        // above, or for a large structure its own engine once the worker hands it over; none
+        // while the worker is still at it.
+        std::unique_ptr<analysis::Engine> setsEngine;
+        const analysis::Engine* sets = nullptr;
         std::vector<int> flips;  // the inspector's elements, by row
         bool conducts = false;
         bool figured = false;  // the sets are there
@@ -136,13 +145,22 @@ public:
     QLabel* Title = nullptr;  // which lesson it is
     QTabWidget* Tabs = nullptr;
     const std::vector<std::unique_ptr<Page>>& pages() const { return pages_; }
+    // Waits for the worker's sets and shows them: what a test or a report needs before reading.
+    void finishFigures();
 
 private:
     void build();
     void fill(Page& page, const structure::Structure& st);
+    // The minimal sets on the page, from the engine that worked them out.
+    struct Sets;
+    static Sets setsOf(std::unique_ptr<analysis::Engine> engine, const analysis::Engine& e, std::size_t cap);
+    void showSets(Page& page, Sets sets);
+    void startSets(Page& page, const structure::Structure& st);
 
     session::Session& session_;
     language::Language lang_ = language::Russian;
     std::vector<std::unique_ptr<Page>> pages_;
     std::optional<structure::Lesson> built_;  // the lesson the tabs were built for
+    int generation_ = 0;  // of the tabs: a worker's sets for tabs since rebuilt are dropped
+    QThreadPool workers_;
 };
