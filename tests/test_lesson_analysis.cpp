@@ -75,8 +75,11 @@ TEST_F(LessonAnalysisPages, EveryFigureEqualsAnIndependentComputation) {
         for (std::size_t s = 0; s < lesson.structures.size(); ++s) {
             const bool large = structure::elementsOf(lesson.structures[s].logic).count() > LessonAnalysis::kMostInline;
             const LessonAnalysis::Page& page = *view.pages()[s];
-            EXPECT_EQ(page.sets == nullptr, large);
-            if (large) EXPECT_TRUE(page.Why->text().contains(QStringLiteral("вычисляются")));
+            EXPECT_EQ(page.engine == nullptr, large);
+            if (large) {
+                EXPECT_TRUE(page.Why->text().contains(QStringLiteral("вычисляются")));
+                EXPECT_EQ(page.conducts, structure::conducts(lesson.structures[s].logic, working));
+            }
             EXPECT_EQ(page.ElementsModel->rows().size(), std::size_t(structure::elementsOf(lesson.structures[s].logic).count()));
         }
         view.finishFigures();

@@ -57,7 +57,7 @@ QVariant ElementsModel::data(const QModelIndex& index, int role) const {
     case State: return (r.working ? kWorking : kFailed).in(lang_);
     case P: return number(r.p, 6, lang_);
     case Lambda: return number(r.lambda, 6, lang_);
-    case Importance: return number(r.importance, 6, lang_);
+    case Importance: return std::isnan(r.importance) ? QStringLiteral("…") : number(r.importance, 6, lang_);
     }
     return {};
 }
@@ -161,7 +161,8 @@ constexpr language::Bilingual kPaths{"Минимальные пути (всег�
                  "Reliability R = %1 (at each element's p in the table; a double click changes p or λ)."},
     kTable{"Все состояния (▶ — текущее):", "Every state (▶ the current one):"};
 
-constexpr language::Bilingual kWorkingOut{"Минимальные пути и сечения вычисляются…", "Working out the minimal path and cut sets…"};
+constexpr language::Bilingual kWorkingOut{"Минимальные пути и сечения вычисляются…", "Working out the minimal path and cut sets…"},
+    kWorkingOutR{"Надёжность схемы вычисляется…", "Working out the reliability…"};
 constexpr language::Bilingual kTooManySets{
     "Минимальных путей и сечений этой схемы слишком много, чтобы перечислить их здесь.",
     "This structure has too many minimal path and cut sets to list them here."};
@@ -208,19 +209,14 @@ LessonAnalysis::LessonAnalysis(session::Session& s, QWidget* parent) : QWidget(p
     lang_ = s.language();
 }
 
-// A worker still at its sets finishes first (the set diagrams' limit bounds it): it posts to this.
+// A worker still at its engine finishes first: it posts to this.
 LessonAnalysis::~LessonAnalysis() { workers_.waitForDone(); }
 
 struct LessonAnalysis::Sets {
-    std::unique_ptr<analysis::Engine> engine;
     std::optional<analysis::SetList> paths, cuts;  // none: beyond the set diagrams' limit
 };
 
 void LessonAnalysis::showSets(Page& p, Sets sets) {
-    if (sets.engine) {
-        p.setsEngine = std::move(sets.engine);
-        p.sets = p.setsEngine.get();
-    }
     p.setsTooLarge = !sets.paths || !sets.cuts;
     if (p.setsTooLarge) {
         // Said, not hidden: the rest of the page still holds for any size.
@@ -236,7 +232,7 @@ void LessonAnalysis::showSets(Page& p, Sets sets) {
     p.CutsModel->setLines(listed(*sets.cuts, lang_));
 }
 
-LessonAnalysis::Sets LessonAnalysis::setsOf(std::unique_ptr<analysis::Engine> engine, const analysis::Engine& e, std::size_t cap) {
+LessonAnalysis::Sets LessonAnalysis::setsOf(const analysis::Engine& e, std::size_t cap) {
     Sets out;
     try {
         out.paths = e.minimalPaths(cap);
@@ -245,7 +241,6 @@ LessonAnalysis::Sets LessonAnalysis::setsOf(std::unique_ptr<analysis::Engine> en
         out.paths.reset();
         out.cuts.reset();
     }
-    out.engine = std::move(engine);
     return out;
 }
 
@@ -256,16 +251,21 @@ void LessonAnalysis::startSets(Page& p, const structure::Structure& st) {
     p.CutsModel->setLines({});
     const int generation = generation_;
     const auto index = std::size_t(std::find_if(pages_.begin(), pages_.end(), [&](const auto& q) { return q.get() == &p; }) - pages_.begin());
-    // The worker's engine is its own: an engine is not shared between threads.
+    // The engine is the worker's alone until it is handed over: an engine is not shared between threads.
     workers_.start([this, generation, index, logic = st.logic] {
-        auto engine = analysis::diagrams(logic);
-        engine->limitSetDiagrams(kSetNodes);
-        const analysis::Engine& e = *engine;
-        auto sets = std::make_shared<Sets>(setsOf(std::move(engine), e, kListed));
-        QMetaObject::invokeMethod(this, [this, generation, index, sets] {
+        struct Handover {
+            std::unique_ptr<analysis::Engine> engine;
+            Sets sets;
+        };
+        auto done = std::make_shared<Handover>();
+        done->engine = analysis::diagrams(logic);
+        done->engine->limitSetDiagrams(kSetNodes);
+        done->sets = setsOf(*done->engine, kListed);
+        QMetaObject::invokeMethod(this, [this, generation, index, done] {
             if (generation != generation_ || index >= pages_.size()) return;
             Page& page = *pages_[index];
-            showSets(page, std::move(*sets));
+            page.engine = std::move(done->engine);
+            showSets(page, std::move(done->sets));
             fill(page, built_->structures[index]);
         }, Qt::QueuedConnection);
     });
@@ -341,10 +341,11 @@ void LessonAnalysis::build() {
         right->addWidget(p.Paths, 1);
         right->addWidget(p.CutsTitle);
         right->addWidget(p.Cuts, 1);
-        p.engine = analysis::diagrams(st.logic);
-        p.engine->limitSetDiagrams(kSetNodes);
         const std::vector<int> used = structure::elementsOf(st.logic).members();
-        if (int(used.size()) <= kMostInline) p.sets = p.engine.get();
+        if (int(used.size()) <= kMostInline) {
+            p.engine = analysis::diagrams(st.logic);
+            p.engine->limitSetDiagrams(kSetNodes);
+        }
         if (int(used.size()) <= kMostTabled) {
             p.TableTitle = heading(p.page);
             p.Table = new QTableView(p.page);
@@ -382,17 +383,19 @@ void LessonAnalysis::build() {
 void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
     const structure::Lesson& l = *built_;
     const structure::Elements& working = session_.ownWorking();
-    const analysis::Engine& engine = *p.engine;
-    const std::size_t n = std::max(l.elements.size(), std::size_t(engine.elements()));
+    const analysis::Engine* engine = p.engine.get();
+    const std::size_t n = std::max(l.elements.size(), std::size_t(engine ? engine->elements() : 0));
     std::vector<double> ps = session_.ownPs(), lambdas = session_.ownLambdas();
     ps.resize(n, l.defaults.p);
     lambdas.resize(n, l.defaults.lambda);
-    p.conducts = engine.conducts(working);
+    // Until the engine is there, the structure itself answers whether a state conducts.
+    const auto conducts = [&](const structure::Elements& state) { return engine ? engine->conducts(state) : structure::conducts(st.logic, state); };
+    p.conducts = conducts(working);
     p.Verdict->setText((p.conducts ? kConducts : kBreaks).in(lang_));
     p.Why->clear();
-    if (!p.sets) p.Why->setText(kWorkingOut.in(lang_));
+    if (!engine) p.Why->setText(kWorkingOut.in(lang_));
     else if (!p.setsTooLarge) try {
-            const analysis::SetList why = p.conducts ? p.sets->wholePaths(working, 1) : p.sets->completeCuts(working, 1);
+            const analysis::SetList why = p.conducts ? engine->wholePaths(working, 1) : engine->completeCuts(working, 1);
             p.Why->setText((p.conducts ? kWhyPaths : kWhyCuts).in(lang_).arg(countText(why.count), why.first.empty() ? QString() : setText(why.first.front())));
         } catch (const analysis::TooLarge&) {
             p.setsTooLarge = true;
@@ -407,7 +410,7 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
         const bool works = working.contains(e);
         if (works) changed -= structure::Elements::of({e});
         else changed.insert(e);
-        if (engine.conducts(changed) == p.conducts) continue;
+        if (conducts(changed) == p.conducts) continue;
         p.flips.push_back(e);
         flips << (works ? kFailFlips : kRepairFlips).in(lang_).arg(e);
     }
@@ -419,15 +422,18 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
     // each setting of p (R and the importances), not on every click.
     if (!p.figured) {
         p.figured = true;
-        if (!p.sets) startSets(p, st);
+        if (!engine) startSets(p, st);
         else if (p.setsTooLarge) showSets(p, {});
-        else showSets(p, setsOf(nullptr, engine, kListed));
+        else showSets(p, setsOf(*engine, kListed));
     }
-    if (p.figuredFor != ps) {
+    if (!engine) {
+        p.Reliability->setText(kWorkingOutR.in(lang_));
+        p.importance.clear();
+    } else if (p.figuredFor != ps) {
         p.figuredFor = ps;
-        p.reliability = engine.reliability(ps);
+        p.reliability = engine->reliability(ps);
         p.Reliability->setText(kReliability.in(lang_).arg(QLocale(lang_ == language::Russian ? QLocale::Russian : QLocale::English).toString(p.reliability, 'g', 10)));
-        p.importance = engine.birnbaum(ps);
+        p.importance = engine->birnbaum(ps);
     }
     const std::vector<double>& importance = p.importance;
     std::vector<ElementRow> rows;
@@ -439,7 +445,7 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
         r.working = working.contains(e);
         r.p = ps[std::size_t(e - 1)];
         r.lambda = lambdas[std::size_t(e - 1)];
-        r.importance = std::size_t(e - 1) < importance.size() ? importance[std::size_t(e - 1)] : 0;
+        r.importance = std::size_t(e - 1) < importance.size() ? importance[std::size_t(e - 1)] : std::nan("");
         r.critical = std::find(p.flips.begin(), p.flips.end(), e) != p.flips.end();
         rows.push_back(r);
     }

@@ -97,8 +97,8 @@ public:
     static constexpr std::size_t kListed = 500;
     // Structures of up to this many elements show every state; larger ones the inspector alone.
     static constexpr int kMostTabled = 10;
-    // The minimal sets of a larger structure are worked out on a worker thread: they may take a
-    // second or two, and the window answers clicks meanwhile.
+    // The engine and the minimal sets of a larger structure are worked out on a worker thread:
+    // they may take a second or two, and the window answers clicks meanwhile.
     static constexpr int kMostInline = 24;
 
     explicit LessonAnalysis(session::Session& s, QWidget* parent = nullptr);
@@ -128,12 +128,10 @@ public:
         windows::lesson_view::LinesModel* PathsModel = nullptr;
         windows::lesson_view::LinesModel* CutsModel = nullptr;
         windows::lesson_view::ElementsModel* ElementsModel = nullptr;
+        // The exact engine; for a large structure none until the worker that builds it and
+        // works out its minimal sets hands it over (the verdict and the inspector meanwhile come
+        // from the structure itself).
         std::unique_ptr<analysis::Engine> engine;
-        // What answers the questions on sets (the minimal ones, those of the state): the engine
-        // above, or for a large structure its own engine once the worker hands it over; none
-        // while the worker is still at it.
-        std::unique_ptr<analysis::Engine> setsEngine;
-        const analysis::Engine* sets = nullptr;
         std::vector<int> flips;  // the inspector's elements, by row
         bool conducts = false;
         bool figured = false;  // the sets are there
@@ -153,7 +151,7 @@ private:
     void fill(Page& page, const structure::Structure& st);
     // The minimal sets on the page, from the engine that worked them out.
     struct Sets;
-    static Sets setsOf(std::unique_ptr<analysis::Engine> engine, const analysis::Engine& e, std::size_t cap);
+    static Sets setsOf(const analysis::Engine& e, std::size_t cap);
     void showSets(Page& page, Sets sets);
     void startSets(Page& page, const structure::Structure& st);
 
