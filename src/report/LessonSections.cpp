@@ -93,6 +93,7 @@ constexpr double kTallestPerWidth = 1.1;
 constexpr double kPanelWidth = 800;
 constexpr double kCaptionBand = 30;
 constexpr double kPanelGap = 12;
+constexpr double kPanelPad = 14;  // white space left of the captions
 constexpr int kCaptionPx = 15;
 // Shares of a table's width.
 constexpr double kNumberShare = 0.08, kIdShare = 0.22, kNameShare = 0.30, kStateShare = 0.16, kValueShare = 0.12;
@@ -396,7 +397,7 @@ Figure lessonDrawing(const LessonState& s) {
                       for (const Panel& panel : panels) {
                           p.setFont(f);
                           p.setPen(Qt::black);
-                          p.drawText(QRectF(0, y, kPanelWidth, kCaptionBand), Qt::AlignLeft | Qt::AlignVCenter, panel.caption);
+                          p.drawText(QRectF(kPanelPad, y, kPanelWidth - kPanelPad, kCaptionBand), Qt::AlignLeft | Qt::AlignVCenter, panel.caption);
                           y += kCaptionBand;
                           paintFitted(p, lesson->structures[std::size_t(panel.index)], working, QRectF(0, y, kPanelWidth, panel.height), panel.own);
                           y += panel.height + kPanelGap;
@@ -404,7 +405,7 @@ Figure lessonDrawing(const LessonState& s) {
                       if (!moreText.isEmpty()) {
                           p.setFont(f);
                           p.setPen(Qt::black);
-                          p.drawText(QRectF(0, y, kPanelWidth, kCaptionBand), Qt::AlignLeft | Qt::AlignVCenter, moreText);
+                          p.drawText(QRectF(kPanelPad, y, kPanelWidth - kPanelPad, kCaptionBand), Qt::AlignLeft | Qt::AlignVCenter, moreText);
                       }
                       p.restore();
                   },
