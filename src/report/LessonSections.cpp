@@ -97,7 +97,7 @@ constexpr double kPanelPad = 14;  // white space left of the captions
 constexpr int kCaptionPx = 15;
 // Shares of a table's width.
 constexpr double kNumberShare = 0.08, kIdShare = 0.22, kNameShare = 0.30, kStateShare = 0.16, kValueShare = 0.12;
-constexpr double kSummaryNameShare = 0.46, kSummaryCountShare = 0.12, kSummaryVerdictShare = 0.26, kSummaryRShare = 0.16;
+constexpr double kSummaryNameShare = 0.43, kSummaryCountShare = 0.15, kSummaryVerdictShare = 0.26, kSummaryRShare = 0.16;
 constexpr int kFigureDigits = 10;  // significant digits of R, the importances and the times
 
 QString tx(K key, Language lang) { return Texts::text(key, lang); }
