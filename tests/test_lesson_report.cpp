@@ -263,6 +263,7 @@ TEST_F(LessonReportPages, TheElementTableOfA264ElementGridRunsOverPagesWithItsHe
     EXPECT_TRUE(whole.contains(QStringLiteral("1. GRID")));
     // Far too many sets to work out: the report says so instead of trying.
     EXPECT_TRUE(whole.contains(QStringLiteral("The minimal path and cut sets are not worked out")));
+    EXPECT_TRUE(whole.contains(QStringLiteral("The charts and the logic are not drawn for: GRID")));
     const int last = pages(file);
     int first = 0;
     for (int page = 1; page <= last && first == 0; ++page)
@@ -345,8 +346,16 @@ TEST_F(LessonReportPages, EveryShippedLessonsPdfAndHtmlHoldEveryStructure) {
             EXPECT_TRUE(pdf.contains(heading)) << heading.toStdString();
             EXPECT_TRUE(html.contains(QStringLiteral("<h2>%1</h2>").arg(heading.toHtmlEscaped()))) << heading.toStdString();
         }
-        // One figure per structure, each an SVG of its own.
-        EXPECT_EQ(html.count(QStringLiteral("<figure>")), qsizetype(l.structures.size()));
+        // Each structure's picture, its charts and its logic view, every picture an SVG of its own.
+        for (const structure::Structure& st : l.structures) {
+            const QString name = report::nameOf(st.nameRu, st.nameEn, language::English);
+            const QString shown = name.isEmpty() ? st.id : name;
+            EXPECT_TRUE(html.contains(QStringLiteral("alt=\"Structure %1\"").arg(shown.toHtmlEscaped()))) << shown.toStdString();
+            EXPECT_TRUE(pdf.contains(QStringLiteral("Importance of the elements of \"%1\"").arg(shown))) << shown.toStdString();
+        }
+        EXPECT_TRUE(pdf.contains(QStringLiteral("Reliability charts")));
+        EXPECT_EQ(html.count(QStringLiteral("The fault tree in the report's state")), 2 * qsizetype(l.structures.size()));
+        EXPECT_EQ(html.count(QStringLiteral("<figure>")), 2 * qsizetype(l.structures.size()) + 2 + qsizetype(l.structures.size()));
     }
 }
 

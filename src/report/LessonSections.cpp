@@ -230,7 +230,7 @@ Section overview(const LessonState& s, const std::vector<int>& structures, const
     return sec;
 }
 
-Section structureSection(const LessonState& s, int index, int place, const StructureFigures& f) {
+Section structureSection(const LessonState& s, int index, int place, const StructureFigures& f, const LessonCharts& charts) {
     const Language L = s.request.lang;
     const Lesson& lesson = s.lesson;
     const Asked asked(s.request.figures);
@@ -304,6 +304,7 @@ Section structureSection(const LessonState& s, int index, int place, const Struc
         }
         sec.blocks.push_back(std::move(t));
     }
+    if (asked(FigureKind::Paths) || asked(FigureKind::Cuts)) charts.addLogic(sec, index);
     return sec;
 }
 
@@ -346,9 +347,21 @@ Document lessonDocument(const LessonState& s) {
     const Asked asked(s.request.figures);
     std::vector<StructureFigures> figures;
     for (int index : structures) figures.push_back(structureFigures(s.lesson, index, s.request.failed, asked));
+    // Charted only where the figures are wanted, and then the structures small enough.
+    const bool charted = asked(FigureKind::Reliability) || asked(FigureKind::Importance) || asked(FigureKind::Paths) ||
+                         asked(FigureKind::Cuts);
+    std::vector<int> charting;
+    std::vector<std::size_t> sizes;
+    for (std::size_t i = 0; i < structures.size() && charted; ++i) {
+        charting.push_back(structures[i]);
+        sizes.push_back(figures[i].diagramNodes.value_or(figures[i].walkStates));
+    }
+    const LessonCharts charts(s, charting, sizes);
     // The report's parts in reading order.
     d.sections.push_back(overview(s, structures, figures));
-    for (std::size_t i = 0; i < structures.size(); ++i) d.sections.push_back(structureSection(s, structures[i], int(i + 1), figures[i]));
+    for (std::size_t i = 0; i < structures.size(); ++i)
+        d.sections.push_back(structureSection(s, structures[i], int(i + 1), figures[i], charts));
+    for (Section& chart : charts.sections()) d.sections.push_back(std::move(chart));
     d.sections.push_back(elementSection(s));
     addLessonResults(d, s.exercise, L);
     return d;

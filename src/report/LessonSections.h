@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QPagedPaintDevice>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "exercise/Exercise.h"
 #include "report/Document.h"
@@ -31,6 +33,24 @@ inline constexpr int kWrittenTerms = 24;
 
 // The document refers to the state, which must outlive it.
 Document lessonDocument(const LessonState& s);
+
+// The charts (R(p), R(t), each structure's importance bars) and each structure's logic view (its
+// Boolean forms and its fault tree lit by the state), worked out once for the structures whose
+// size (their diagram's nodes, or the states of the walk they are answered from; sizes[i] for
+// structures[i]) lets them be charted in a moment; the others are named as left out.
+class LessonCharts {
+public:
+    LessonCharts(const LessonState& s, const std::vector<int>& structures, const std::vector<std::size_t>& sizes);
+    // The charts' sections; none when there is nothing to chart or say.
+    std::vector<Section> sections() const;
+    // Adds a structure's logic view, when it is charted.
+    void addLogic(Section& sec, int structure) const;
+
+private:
+    struct Data;
+    std::shared_ptr<Data> data_;  // shared with the document's pictures
+    const LessonState& state_;
+};
 // The structures as drawn in the report's state, one under another, as one figure.
 Figure lessonDrawing(const LessonState& s);
 // The exercise results of the lesson's series, for the document: the place they go once a lesson
