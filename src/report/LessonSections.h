@@ -1,9 +1,10 @@
 #pragma once
 // The report of any lesson as a document: its structures as drawn in the report's state, and per
 // structure the verdict and why, the minimal path and cut sets (exact counts, lists capped), R at
-// the elements' p, the importances, R(p) and the mean time to failure; the lesson's elements in a
-// table that runs over as many pages as it needs. The same figures as the lesson's JSON, from the
-// same engine, laid out by the same paged, HTML and drawing writers as the built-in lesson's.
+// the elements' p, the importances, R(p), the mean time to failure and the logic view; the charts;
+// the lesson's elements in a table that runs over as many pages as it needs. The same figures as
+// the lesson's JSON, from the same engine, laid out by the same paged, HTML and drawing writers as
+// the built-in lesson's.
 #include <QByteArray>
 #include <QPagedPaintDevice>
 #include <QString>
