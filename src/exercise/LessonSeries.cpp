@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <cmath>
 
 #include "structure/LessonFile.h"
@@ -22,7 +23,7 @@ constexpr int kDealAttempts = 8;
 // that matter most with those failed (the greatest Birnbaum importance at p = 1/2), which finds
 // them where only a few are small (a grid's corners).
 constexpr int kRandomCutDraws = 256;
-constexpr int kImportantCutDraws = 24;
+constexpr int kImportantCutDraws = 16;
 constexpr int kImportantChoices = 3;
 constexpr double kEvenOdds = 0.5;
 constexpr double kImportanceScale = 1e9;
@@ -63,13 +64,19 @@ Elements randomMinimalCut(const analysis::Engine& engine, const Elements& all, s
     return minimised(engine, all, failed, g);
 }
 
+// The importances with some elements failed, each computed once: draws share their first steps.
+using Importances = std::map<Elements, std::vector<double>>;
+
 // A cut of elements that matter: each step fails one of the kImportantChoices working elements of
 // greatest importance given those failed already, until the structure breaks.
-Elements importantCut(const analysis::Engine& engine, const Elements& all, const Elements& used, Generator& g) {
+Elements importantCut(const analysis::Engine& engine, const Elements& all, const Elements& used, Generator& g,
+                      Importances& known) {
     std::vector<double> p(std::size_t(all.last()), kEvenOdds);
     Elements failed;
     while (engine.conducts(all - failed) && failed.count() < kMostCutAsked) {
-        const std::vector<double> importance = engine.birnbaum(p);
+        auto it = known.find(failed);
+        if (it == known.end()) it = known.emplace(failed, engine.birnbaum(p)).first;
+        const std::vector<double>& importance = it->second;
         std::vector<int> working = (used - failed).members();
         if (working.empty()) break;
         const std::size_t choices = std::min(working.size(), std::size_t(kImportantChoices));
@@ -138,7 +145,8 @@ LessonExercise::LessonExercise(structure::Lesson lesson) : lesson_(std::move(les
                 if (!cut.empty() && cut.count() <= kMostCutAsked && std::find(small.begin(), small.end(), cut) == small.end())
                     small.push_back(cut);
             };
-            for (int draw = 0; draw < kImportantCutDraws; ++draw) keep(importantCut(engine, all(), uses_.back(), g));
+            Importances known;
+            for (int draw = 0; draw < kImportantCutDraws; ++draw) keep(importantCut(engine, all(), uses_.back(), g, known));
             for (int draw = 0; draw < kRandomCutDraws; ++draw) keep(randomMinimalCut(engine, all(), uses_.back().members(), g));
         }
         smallCuts_.push_back(std::move(small));
