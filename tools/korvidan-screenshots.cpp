@@ -250,7 +250,7 @@ bool lessonExercisePictures(const QString& dir) {
     app::programSession().setShowsOwnLesson(true);
     Form6->Show();
     atDesignSize(Form6);
-    Form6->SeedEdit->setText(QStringLiteral("20240917"));
+    Form6->SeedEdit->setText(QStringLiteral("31337"));  // the first task fails elements 1 and 2
     Form6->LengthSpin->setValue(6);
     Form6->startTyped();
     const exercise::LessonExercise* on = Form6->lessonExercise();
