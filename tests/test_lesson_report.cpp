@@ -24,6 +24,7 @@
 #include "ReportFigures.h"
 #include "ShippedLessons.h"
 #include "analysis/Engine.h"
+#include "exercise/LessonSeries.h"
 #include "app/Forms.h"
 #include "app/ReportState.h"
 #include "report/LessonSections.h"
@@ -365,6 +366,39 @@ qsizetype greenPixels(const QImage& img) {
         for (int x = 0; x < img.width(); ++x)
             if (img.pixelColor(x, y) == tracks::kTrackColour) ++n;
     return n;
+}
+
+// A series on the lesson in its report: the score and every mark counted by hand, a wrong answer
+// explained; and a series dealt on another lesson left out of the lesson's report.
+TEST_F(LessonReportPages, TheSeriesGivenOnTheLessonIsInItsReportAndNoOtherIs) {
+    const Lesson lesson = lessonOf(QStringLiteral("Pairs of two"), 2,
+                                   {structureOf(QStringLiteral("ser"), Block::series({Block::of(1), Block::of(2)})),
+                                    structureOf(QStringLiteral("par"), Block::parallel({Block::of(1), Block::of(2)}))});
+    auto on = std::make_shared<const exercise::LessonExercise>(lesson);
+    exercise::LessonResults r = on->resultsFor({Elements::of({1}), Elements{}, Elements::of({1, 2})}, 42, QDateTime::fromSecsSinceEpoch(1760000000, Qt::UTC));
+    r.learner = QStringLiteral("Anna");
+    // Element 1 failed: the series breaks with the cut {1} (right), the parallel pair still conducts
+    // (said to fail: wrong). The other tasks wait for their answers.
+    r.tasks[0].answer = exercise::LessonTaskAnswer{{false, Elements::of({1})}, {false, Elements::of({1})}};
+    report::LessonState s = stateOf(lesson);
+    s.exercise = exercise::GivenSeries{r, on};
+    const QString html = written(s, QStringLiteral("series.html"));
+    for (const char* part : {"Anna", "42", "SER: 1 of 1 (100", "PAR: 0 of 1 (0", "1 of 2 (50", "✘"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(part))) << part;
+    EXPECT_TRUE(html.contains(on->explain(1, Elements::of({1}), {false, Elements::of({1})}, language::English).toHtmlEscaped()));
+    written(s, QStringLiteral("series.pdf"));
+    EXPECT_TRUE(report_check::pdfText(path(QStringLiteral("series.pdf"))).contains(QStringLiteral("Anna")));
+
+    session::Session session;
+    session.setOwnLesson(lesson);
+    session.setShowsOwnLesson(true);
+    session.setLessonSeries(exercise::GivenSeries{r, on});
+    EXPECT_TRUE(app::lessonReportState(session, s.request.created)->exercise.has_value());
+    Lesson other = lesson;
+    other.structures.pop_back();
+    session.setOwnLesson(other);
+    session.setShowsOwnLesson(true);
+    EXPECT_FALSE(app::lessonReportState(session, s.request.created)->exercise.has_value());
 }
 
 TEST_F(LessonReportPages, TheDrawingAlonePaintsTheStateAndNamesTheStructuresLeftOut) {

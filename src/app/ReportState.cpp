@@ -24,6 +24,9 @@ report::State reportState() { return reportState(programSession(), QDateTime::cu
 std::optional<report::LessonState> lessonReportState(const session::Session& session, const QDateTime& created) {
     if (!session.showsOwnLesson() || !session.ownLesson()) return std::nullopt;
     report::LessonState s{*session.ownLesson(), {}, std::nullopt};
+    // A series dealt on this very lesson, not on one the teacher has changed since.
+    if (const auto& series = session.lessonSeries(); series && series->on && series->on->identity() == exercise::identityOf(s.lesson))
+        s.exercise = series;
     const std::vector<double> ps = session.ownPs(), lambdas = session.ownLambdas();
     for (std::size_t i = 0; i < s.lesson.elements.size(); ++i) {
         if (i < ps.size()) s.lesson.elements[i].p = ps[i];

@@ -133,6 +133,12 @@ private:
     std::vector<std::vector<Elements>> smallCuts_;
 };
 
+// A series given on a lesson, with the lesson's exercise it is marked against.
+struct GivenSeries {
+    LessonResults results;
+    std::shared_ptr<const LessonExercise> on;
+};
+
 // A set of a lesson's elements as the explanations write it: "{3, 17}".
 QString bracedElements(const Elements& s);
 // A list of elements with their names where they have one: "3 (Насос), 17".

@@ -367,9 +367,6 @@ Document lessonDocument(const LessonState& s) {
     return d;
 }
 
-void addLessonResults(Document&, const std::optional<exercise::Results>&, language::Language) {
-    // A lesson's own series has no results yet; when it has, they become a section here.
-}
 
 Figure lessonDrawing(const LessonState& s) {
     const Language L = s.request.lang;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exercise/Exercise.h"
+#include "exercise/LessonSeries.h"
 #include "report/Document.h"
 #include "report/LessonReport.h"
 #include "structure/Lesson.h"
@@ -24,7 +25,7 @@ namespace report {
 struct LessonState {
     structure::Lesson lesson;
     LessonReportRequest request;  // the structures, the state, the language, the date, the figures
-    std::optional<exercise::Results> exercise;  // the lesson's series, once results of a lesson exist
+    std::optional<exercise::GivenSeries> exercise;  // the series given on this lesson, with its answers
 };
 
 // At most this many structures in the drawing alone (PNG, SVG); the pages show every one.
@@ -54,9 +55,9 @@ private:
 };
 // The structures as drawn in the report's state, one under another, as one figure.
 Figure lessonDrawing(const LessonState& s);
-// The exercise results of the lesson's series, for the document: the place they go once a lesson
-// has results of its own. Adds nothing yet.
-void addLessonResults(Document& d, const std::optional<exercise::Results>& results, language::Language lang);
+// The exercise results of a series given on this lesson: the series, the score, every task with
+// the learner's answers and marks, and why each wrong answer is wrong. Nothing without a series.
+void addLessonResults(Document& d, const std::optional<exercise::GivenSeries>& series, language::Language lang);
 
 // The file's contents in each form: PDF, HTML, the drawing as PNG or SVG, and the lesson's JSON.
 QByteArray bytes(const LessonState& s, Format f);

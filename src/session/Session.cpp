@@ -237,4 +237,10 @@ void Session::setExercise(const std::optional<exercise::Results>& results, bool 
     emit seriesOpenChanged(seriesOpen_);
 }
 
+void Session::setLessonSeries(std::optional<exercise::GivenSeries> series) {
+    lessonSeries_ = std::move(series);
+    note(Exercise);
+    emit exerciseChanged();
+}
+
 }  // namespace session

@@ -11,6 +11,7 @@
 #include "language/Bilingual.h"
 #include "analysis/Figures.h"
 #include "exercise/Exercise.h"
+#include "exercise/LessonSeries.h"
 #include "schemes/Schemes.h"
 #include "structure/Lesson.h"
 #include "tracks/Tracks.h"
@@ -122,6 +123,9 @@ public:
     // Some task of the series still waits for its answer: the answers stay hidden meanwhile.
     bool seriesOpen() const { return seriesOpen_; }
     void setExercise(const std::optional<exercise::Results>& results, bool open);
+    // The series given last on the teacher's lesson, with its answers so far: a report shows it.
+    const std::optional<exercise::GivenSeries>& lessonSeries() const { return lessonSeries_; }
+    void setLessonSeries(std::optional<exercise::GivenSeries> series);
 
     // ---- a lesson of the teacher's own ----
     // The lesson the structure editor holds, once every structure of it is finished; none before.
@@ -180,6 +184,7 @@ private:
     language::Language lang_ = language::Russian;
     bool tableLocked_ = true;
     std::optional<exercise::Results> exercise_;
+    std::optional<exercise::GivenSeries> lessonSeries_;
     bool seriesOpen_ = false;
     std::optional<structure::Lesson> ownLesson_;
     structure::Elements ownWorking_;

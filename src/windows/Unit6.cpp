@@ -542,7 +542,7 @@ void TForm6::learnerEdited() {
     groupKept = group;
     unsaved() = true;
     refresh();
-    session().setExercise(state_.results, seriesOpen());
+    tellSession();
     emit resultsChanged();
 }
 
@@ -666,8 +666,15 @@ void TForm6::openClick() {
 // answers hidden meanwhile, the report shows them.
 void TForm6::changed() {
     refresh();
-    session().setExercise(state_.results, seriesOpen());
+    tellSession();
     emit resultsChanged();
+}
+
+void TForm6::tellSession() {
+    session().setExercise(state_.results, seriesOpen());
+    std::optional<exercise::GivenSeries> lesson;
+    if (own_.results && own_.on) lesson = exercise::GivenSeries{*own_.results, own_.on};
+    session().setLessonSeries(std::move(lesson));
 }
 
 bool TForm6::onOwnLesson() const { return session().showsOwnLesson() && session().ownLesson().has_value(); }

@@ -168,6 +168,8 @@ private:
     void enterTask();
     void resetInputs();
     void changed();
+    // The series and whether one is open, to the session.
+    void tellSession();
     void refresh();
     void refreshInputs();
     void refreshBox(SchemeBox& b);
