@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QWheelEvent>
 #include <cmath>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -18,6 +20,9 @@
 #include "analysis/Engine.h"
 #include "analysis/LessonCurves.h"
 #include "plot/LessonChartDrawing.h"
+#include "windows/LessonAnalysis.h"
+#include "windows/LessonCharts.h"
+#include "windows/LessonLogic.h"
 
 namespace {
 
@@ -491,6 +496,146 @@ TEST(LessonCharts, TenCurvesKeepALegendRowEachAndTagsApart) {
                 found = image.pixelColor(x, y).rgb() == draw::lookOfCurve(e.curve, 10).colour.rgb();
         EXPECT_TRUE(found) << e.words.toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The analysis window's own lesson view, shown, with the charts' and logic's tabs at its end.
+class LessonViews : public ::testing::Test {
+protected:
+    void show(const structure::Lesson& lesson) {
+        session.setOwnLesson(lesson);
+        view.resize(1000, 700);
+        view.show();
+        view.refresh();
+        ASSERT_TRUE(view.Charts);
+        ASSERT_TRUE(view.Logic);
+    }
+    void showTab(QWidget* tab) {
+        view.Tabs->setCurrentWidget(tab);
+        view.refresh();
+    }
+    session::Session session;
+    LessonAnalysis view{session};
+};
+
+TEST_F(LessonViews, TheChartsAndLogicAreTheLastTabsInEitherLanguage) {
+    const structure::Lesson lesson = cases::shippedLessons()[1];
+    show(lesson);
+    const int n = int(lesson.structures.size());
+    ASSERT_EQ(view.Tabs->count(), n + 2);
+    EXPECT_EQ(view.Tabs->widget(n), view.Charts);
+    EXPECT_EQ(view.Tabs->tabText(n), QStringLiteral("Графики"));
+    EXPECT_EQ(view.Tabs->tabText(n + 1), QStringLiteral("Логика"));
+    view.retranslate(language::English);
+    EXPECT_EQ(view.Tabs->tabText(n), QStringLiteral("Charts"));
+    EXPECT_EQ(view.Tabs->tabText(n + 1), QStringLiteral("Logic"));
+    EXPECT_EQ(view.Charts->Structure->count(), n);
+}
+
+// Nothing is worked out while hidden; shown, each page its own figures; a click in a state works
+// out nothing again; a changed p works out the importance again, equal to the reference's.
+TEST_F(LessonViews, ChartsFollowTheSessionAndWorkOutOnlyWhatChanged) {
+    const structure::Lesson lesson = cases::shippedLessons()[2];
+    show(lesson);
+    LessonCharts& charts = *view.Charts;
+    EXPECT_EQ(charts.workedOut(), 0) << "a structure's tab is shown";
+    showTab(&charts);
+    EXPECT_EQ(charts.workedOut(), 1);
+    ASSERT_TRUE(charts.againstP());
+    EXPECT_FALSE(charts.overTime());
+    EXPECT_FALSE(charts.Meetings->text().isEmpty());
+    charts.Pages->setCurrentIndex(1);
+    ASSERT_TRUE(charts.overTime());
+    EXPECT_EQ(charts.overTime()->mission, lesson.defaults.mission);
+    charts.Pages->setCurrentIndex(2);
+    ASSERT_TRUE(charts.importance());
+    const int before = charts.workedOut();
+    session.toggleOwn(1);
+    view.refresh();
+    EXPECT_EQ(charts.workedOut(), before) << "the charts do not hang on the state";
+    session.setOwnElementP(1, 0.5);
+    view.refresh();
+    EXPECT_EQ(charts.workedOut(), before + 1);
+    const std::vector<double> ps = session.ownPs();
+    EXPECT_EQ(ps[0], 0.5);
+    for (std::size_t s = 0; s < lesson.structures.size(); ++s) {
+        const Block& logic = lesson.structures[s].logic;
+        for (int e : structure::elementsOf(logic).members()) {
+            std::vector<double> up = ps, down = ps;
+            up[std::size_t(e - 1)] = 1;
+            down[std::size_t(e - 1)] = 0;
+            EXPECT_NEAR(charts.importance()->birnbaum[s][std::size_t(e - 1)], reference(logic, up) - reference(logic, down), 1e-12);
+        }
+    }
+    // Painted, the window's charts look as the drawing layer draws them at that size.
+    const QImage shown = charts.Bars->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage drawn(charts.Bars->size(), QImage::Format_RGB32);
+    QPainter painter(&drawn);
+    draw::paintImportance(painter, QRectF(QPointF(0, 0), QSizeF(charts.Bars->size())), charts.curves(), *charts.importance(), 0, language::Russian);
+    painter.end();
+    EXPECT_EQ(shown, drawn);
+}
+
+// 70 elements in series, element e at p = 0.5 + e / 200: e's importance is the product of the
+// others' p, the greatest for the least p. Bars for the 64 most important, the rest listed.
+TEST_F(LessonViews, SixtyFourBarsAndTheRestListedMostImportantFirst) {
+    structure::Lesson lesson = lessonOf(QStringLiteral("long"), {series(1, 70)}, 70);
+    for (int e = 1; e <= 70; ++e) lesson.elements[std::size_t(e - 1)].p = 0.5 + e / 200.0;
+    show(lesson);
+    showTab(view.Charts);
+    view.Charts->Pages->setCurrentIndex(2);
+    ASSERT_TRUE(view.Charts->importance());
+    const draw::Bars bars = draw::barsOf(view.Charts->curves(), *view.Charts->importance(), 0);
+    std::vector<int> first(64), rest(6);
+    std::iota(first.begin(), first.end(), 1);
+    std::iota(rest.begin(), rest.end(), 65);
+    EXPECT_EQ(bars.shown, first);
+    EXPECT_EQ(bars.listed, rest);
+    ASSERT_EQ(view.Charts->Rest->count(), 6);
+    EXPECT_TRUE(view.Charts->Rest->item(0)->text().startsWith(QStringLiteral("65:")));
+    EXPECT_GE(view.Charts->Bars->minimumHeight(), int(64 * 18)) << "a bar a row, scrolled";
+}
+
+// The tree relights on a click in the state; a click on a folded box unfolds it; fit keeps the
+// whole tree in view whatever the zoom was.
+TEST_F(LessonViews, TheTreeFollowsTheStateUnfoldsAndFits) {
+    const structure::Lesson lesson = lessonOf(QStringLiteral("fold"), {series(1, 30), parallel(1, 10)}, 30);
+    show(lesson);
+    LessonLogic& logic = *view.Logic;
+    showTab(&logic);
+    EXPECT_FALSE(logic.light().top);
+    session.toggleOwn(3);
+    view.refresh();
+    EXPECT_TRUE(logic.light().top);
+    EXPECT_TRUE(logic.light().firing[2]);
+    EXPECT_TRUE(logic.Forms->text().contains(QStringLiteral("(всего 30)")));
+    const QSize room = logic.TreeArea->viewport()->size();
+    const auto inView = [&] { return logic.Tree->width() <= room.width() && logic.Tree->height() <= room.height(); };
+    EXPECT_TRUE(inView()) << "fitted when first shown";
+    const double fitted = logic.Tree->zoom();
+    logic.ZoomIn->click();
+    EXPECT_DOUBLE_EQ(logic.Tree->zoom(), fitted * LessonLogic::kZoomStep);
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(logic.TreeArea->viewport(), &wheel);
+    EXPECT_DOUBLE_EQ(logic.Tree->zoom(), fitted * LessonLogic::kZoomStep * LessonLogic::kZoomStep);
+    logic.Fit->click();
+    EXPECT_TRUE(inView());
+    // A click on the folded rest, at the zoom shown.
+    const auto more = std::find_if(logic.drawing().hits.begin(), logic.drawing().hits.end(),
+                                   [](const draw::TreeDrawing::Hit& h) { return h.kind == draw::TreeDrawing::Hit::MoreCuts; });
+    ASSERT_NE(more, logic.drawing().hits.end());
+    QTest::mouseClick(logic.Tree, Qt::LeftButton, {}, (more->box.center() * logic.Tree->zoom()).toPoint());
+    EXPECT_EQ(lc::drawnCuts(logic.tree(), logic.folding()), lc::kFoldedCuts + lc::kUnfoldStep);
+    logic.FoldBack->click();
+    EXPECT_EQ(logic.folding(), lc::Folding{});
+    // The other structure: one cut of ten, folded into one box.
+    logic.Structure->setCurrentIndex(1);
+    EXPECT_EQ(logic.structure(), 1u);
+    EXPECT_EQ(logic.tree().cuts.size(), 1u);
+    EXPECT_TRUE(inView());
 }
 
 }  // namespace
