@@ -33,7 +33,7 @@ constexpr language::Bilingual kStructure{"Схема:", "Structure:"},
     kRest{"Остальные элементы, по убыванию значимости:", "The other elements, most important first:"};
 // Meetings written beside the chart before "and N more".
 constexpr std::size_t kMeetingLines = 12;
-constexpr int kChartMinHeight = 320;
+constexpr int kChartMinHeight = 240;
 
 }  // namespace
 

@@ -134,6 +134,7 @@ void LessonLogic::showEvent(QShowEvent* e) {
 }
 
 bool LessonLogic::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == TreeArea->viewport() && e->type() == QEvent::Resize && autoFit_) fit();
     if (watched == TreeArea->viewport() && e->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(e);
         if (wheel->modifiers() & Qt::ControlModifier) {
@@ -148,10 +149,6 @@ void LessonLogic::refresh() {
     if (!isVisible() || curves_->structures() == 0) return;
     if (!chosen_) choose(std::size_t(std::max(0, Structure->currentIndex())));
     if (!litFor_ || *litFor_ != session_.ownWorking()) relight();
-    if (!fitted_) {
-        fitted_ = true;
-        fit();
-    }
 }
 
 void LessonLogic::choose(std::size_t s) {
@@ -162,8 +159,8 @@ void LessonLogic::choose(std::size_t s) {
     folding_ = lc::Folding{};
     Forms->setText(forms_.tooLarge ? kTooLarge.in(lang_) : QStringList{forms_.paths, forms_.cuts, forms_.failure}.join(QLatin1Char('\n')));
     TreeArea->setVisible(!tree_.tooLarge);
+    autoFit_ = true;
     relight();
-    if (isVisible()) fit();
 }
 
 void LessonLogic::relight() {
@@ -171,6 +168,7 @@ void LessonLogic::relight() {
     light_ = lc::light(curves_->engine(shown_), tree_, *litFor_, folding_);
     drawing_ = draw::treeDrawing(tree_, folding_, light_, lang_);
     Tree->setDrawing(&drawing_);
+    if (autoFit_) fit();  // an unfolded tree stays in view
 }
 
 void LessonLogic::unfold(QPointF at) {
@@ -180,9 +178,13 @@ void LessonLogic::unfold(QPointF at) {
     relight();
 }
 
-void LessonLogic::zoomBy(double factor) { Tree->setZoom(std::clamp(Tree->zoom() * factor, kMinZoom, kMaxZoom)); }
+void LessonLogic::zoomBy(double factor) {
+    autoFit_ = false;
+    Tree->setZoom(std::clamp(Tree->zoom() * factor, kMinZoom, kMaxZoom));
+}
 
 void LessonLogic::fit() {
+    autoFit_ = true;
     const QSize room = TreeArea->viewport()->size();
     if (drawing_.size.isEmpty() || room.isEmpty()) return;
     const double zoom = std::min(double(room.width()) / drawing_.size.width(), double(room.height()) / drawing_.size.height());

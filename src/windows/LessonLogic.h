@@ -92,7 +92,7 @@ private:
     std::unique_ptr<analysis::lesson_curves::LessonCurves> curves_;
     std::size_t shown_ = 0;
     bool chosen_ = false;  // the forms and cut sets of shown_ are there
-    bool fitted_ = false;  // fitted once shown
+    bool autoFit_ = true;  // fitted to the view as it is resized, until a zoom of the user's
     analysis::lesson_curves::Forms forms_;
     analysis::lesson_curves::Tree tree_;
     analysis::lesson_curves::Folding folding_;
