@@ -24,6 +24,9 @@
 #include "windows/Unit5.h"
 #include "windows/Unit6.h"
 #include "windows/StructureEditor.h"
+#include "windows/LessonAnalysis.h"
+#include "windows/LessonCharts.h"
+#include "windows/LessonLogic.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
 
@@ -274,6 +277,61 @@ bool lessonExercisePictures(const QString& dir) {
     return ok;
 }
 
+constexpr int kChartPicturesHeight = 800;
+
+// Six structures on five elements, so the charts' legend and meetings have something to show:
+// the charts (R(p)) and the logic view (the bridge, elements 1 and 2 failed) in both languages.
+bool lessonChartPictures(const QString& dir) {
+    using structure::Block;
+    structure::Lesson l;
+    l.title = QStringLiteral("Six structures");
+    const char* const names[][2] = {{"Насос", "Pump"}, {"Задвижка", "Valve"}, {"Фильтр", "Filter"}, {"Бак", "Tank"}, {"Перемычка", "Bypass"}};
+    for (int e = 0; e < 5; ++e)
+        l.elements.push_back({QStringLiteral("e%1").arg(e + 1), QString::fromUtf8(names[e][0]), QString::fromUtf8(names[e][1]), std::nullopt, std::nullopt});
+    l.elements[0].lambda = 2e-3;
+    const auto of = [](std::initializer_list<int> es) {
+        std::vector<Block> parts;
+        for (int e : es) parts.push_back(Block::of(e));
+        return parts;
+    };
+    structure::Network bridge;
+    bridge.junctions = 4;
+    bridge.output = 3;
+    bridge.wires = {{0, 1, 1}, {0, 2, 2}, {1, 2, 3}, {1, 3, 4}, {2, 3, 5}};
+    const std::pair<const char*, const char*> titles[] = {{"Последовательная", "Series"}, {"Параллельная", "Parallel"},
+                                                          {"2 из 3", "2 out of 3"},        {"Мост", "Bridge"},
+                                                          {"Две пары", "Two pairs"},       {"Пары параллельно", "Pairs in parallel"}};
+    const Block logics[] = {Block::series(of({1, 2, 3})), Block::parallel(of({1, 2, 3})), Block::vote(2, of({1, 2, 3})), Block::net(bridge),
+                            Block::series({Block::parallel(of({1, 2})), Block::parallel(of({3, 4}))}),
+                            Block::parallel({Block::series(of({1, 2})), Block::series(of({3, 4}))})};
+    for (std::size_t i = 0; i < std::size(logics); ++i)
+        l.structures.push_back({QStringLiteral("s%1").arg(i + 1), QString::fromUtf8(titles[i].first), QString::fromUtf8(titles[i].second),
+                                logics[i], std::nullopt, std::nullopt});
+    session::Session& s = app::programSession();
+    s.setOwnLesson(l);
+    s.setOwnWorking(structure::Elements::of({3, 4, 5}));
+    s.setShowsOwnLesson(true);
+    Form5->Show();
+    // Six structures' pages need more height than the design size gives without scrolling.
+    Form5->resize(Form5->designSize().width(), kChartPicturesHeight);
+    bool ok = true;
+    for (language::Language lang : {language::Russian, language::English}) {
+        s.setLanguage(lang);
+        for (int level = 0; level < 4; ++level) QApplication::processEvents();
+        const QString suffix = lang == language::Russian ? QStringLiteral("ru") : QStringLiteral("en");
+        Form5->Lesson->Tabs->setCurrentWidget(Form5->Lesson->Charts);
+        ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-lesson-charts-%1.png").arg(suffix));
+        Form5->Lesson->Tabs->setCurrentWidget(Form5->Lesson->Logic);
+        Form5->Lesson->Logic->Structure->setCurrentIndex(3);
+        ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-lesson-logic-%1.png").arg(suffix));
+    }
+    s.setLanguage(language::Russian);
+    s.setShowsOwnLesson(false);
+    atDesignSize(Form5);
+    Form5->close();
+    return ok;
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");  // the exercise shows its date in local time: the same in every zone
@@ -333,5 +391,6 @@ int main(int argc, char** argv) {
     ok &= lessonPictures(dir);
     ok &= editorPictures(clock, dir);
     ok &= lessonExercisePictures(dir);
+    ok &= lessonChartPictures(dir);
     return ok ? 0 : 1;
 }

@@ -313,9 +313,10 @@ Forms LessonCurves::forms(std::size_t s, language::Language lang) const {
     Forms f;
     try {
         // Enough of each list to tell whether it is written in full.
-        const SetList paths = engines_[s]->minimalPaths(kFullSets + 1), cuts = engines_[s]->minimalCuts(kFullSets + 1);
-        f.pathCount = paths.count;
+        const SetList paths = engines_[s]->minimalPaths(kFullSets + 1);
+        const SetList cuts = engines_[s]->minimalCuts(kFullSets + 1);
         f.cutCount = cuts.count;
+        f.pathCount = paths.count;
         f.pathsFull = fits(paths);
         f.cutsFull = fits(cuts);
         f.paths = kByPaths.in(lang) + QStringLiteral(": F = ") + sumOfProducts(paths, false, f.pathsFull, lang);

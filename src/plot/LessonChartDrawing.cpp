@@ -166,7 +166,13 @@ void tagMeetings(CurvePlan& plan, const Mapping& map, const std::vector<lc::Meet
     const std::size_t first = markers.size();
     std::vector<tl::Wanted> wanted;
     const QFontMetricsF m(face(kTagPx));
-    for (std::size_t i = 0; i < meetings.size() && i < kMostTags; ++i) {
+    std::vector<std::size_t> tagged;  // meetings with a marker of their own: one per point
+    for (std::size_t i = 0; i < meetings.size() && tagged.size() < kMostTags; ++i) {
+        const bool samePoint = std::any_of(tagged.begin(), tagged.end(), [&](std::size_t j) {
+            return std::abs(meetings[j].p - meetings[i].p) < 1e-9 && std::abs(meetings[j].r - meetings[i].r) < 1e-9;
+        });
+        if (samePoint) continue;
+        tagged.push_back(i);
         markers.push_back({map(meetings[i].p, meetings[i].r), kMeetingPx + 1, analysis::chart_texts::meetingP(meetings[i].p), -1});
         const QString words = QStringLiteral("p = ") + analysis::chart_texts::meetingP(meetings[i].p);
         wanted.push_back({int(markers.size() - 1), QSizeF(m.horizontalAdvance(words) + 6, m.height() + 2)});
@@ -183,7 +189,7 @@ void tagMeetings(CurvePlan& plan, const Mapping& map, const std::vector<lc::Meet
                            });
         if (!clear || placed[i].leader) continue;
         const tl::Marker& mk = markers[first + i];
-        plan.tags.push_back({i, mk.at, box, QStringLiteral("p = ") + mk.value});
+        plan.tags.push_back({tagged[i], mk.at, box, QStringLiteral("p = ") + mk.value});
     }
 }
 

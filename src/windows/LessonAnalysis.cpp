@@ -9,6 +9,8 @@
 
 #include "analysis/Palette.h"
 #include "plot/ReadingFace.h"
+#include "windows/LessonCharts.h"
+#include "windows/LessonLogic.h"
 #include "windows/NumberField.h"
 
 namespace windows::lesson_view {
@@ -163,6 +165,8 @@ constexpr language::Bilingual kPaths{"Минимальные пути (всег�
 
 constexpr language::Bilingual kWorkingOut{"Минимальные пути и сечения вычисляются…", "Working out the minimal path and cut sets…"},
     kWorkingOutR{"Надёжность схемы вычисляется…", "Working out the reliability…"};
+constexpr language::Bilingual kChartsTab{"Графики", "Charts"}, kLogicTab{"Логика", "Logic"};
+
 constexpr language::Bilingual kTooManySets{
     "Минимальных путей и сечений этой схемы слишком много, чтобы перечислить их здесь.",
     "This structure has too many minimal path and cut sets to list them here."};
@@ -285,6 +289,8 @@ void LessonAnalysis::build() {
     }
     pages_.clear();
     ++generation_;
+    Charts = nullptr;
+    Logic = nullptr;
     built_ = session_.ownLesson();
     if (!built_) return;
     for (const structure::Structure& st : built_->structures) {
@@ -378,6 +384,11 @@ void LessonAnalysis::build() {
         Tabs->addTab(p.page, name.isEmpty() ? st.id : name);
         pages_.push_back(std::move(page));
     }
+    if (built_->structures.empty()) return;
+    Charts = new LessonCharts(session_, *built_, lang_);
+    Tabs->addTab(Charts, kChartsTab.in(lang_));
+    Logic = new LessonLogic(session_, *built_, lang_);
+    Tabs->addTab(Logic, kLogicTab.in(lang_));
 }
 
 void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
@@ -480,6 +491,9 @@ void LessonAnalysis::refresh() {
     }
     Title->setText(kLessonTitle.in(lang_).arg(built_->structures.size()).arg(built_->elements.size()));
     for (std::size_t i = 0; i < pages_.size(); ++i) fill(*pages_[i], built_->structures[i]);
+    // Each works out only what is shown and what changed.
+    if (Charts) Charts->refresh();
+    if (Logic) Logic->refresh();
 }
 
 void LessonAnalysis::retranslate(language::Language lang) {

@@ -20,6 +20,9 @@
 #include "language/Bilingual.h"
 #include "session/Session.h"
 
+class LessonCharts;
+class LessonLogic;
+
 namespace windows::lesson_view {
 
 // Lines of text, for lists that may run to thousands of rows.
@@ -142,6 +145,9 @@ public:
     };
     QLabel* Title = nullptr;  // which lesson it is
     QTabWidget* Tabs = nullptr;
+    // The last two tabs: the charts and the logic view of every structure.
+    LessonCharts* Charts = nullptr;
+    LessonLogic* Logic = nullptr;
     const std::vector<std::unique_ptr<Page>>& pages() const { return pages_; }
     // Waits for the worker's sets and shows them: what a test or a report needs before reading.
     void finishFigures();
