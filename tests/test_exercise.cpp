@@ -592,7 +592,7 @@ TEST(ResultsFile, DamagedOrForeignFilesAreRefusedWithOneLineAndNothingElse) {
          "not a KORVIDAN exercise results file"},
         {"foreign marker", seededWith("format", QStringLiteral("korvidan-report")), "not a KORVIDAN exercise"},
         {"marker of the wrong type", seededWith("format", 1), "not a KORVIDAN exercise"},
-        {"unknown version", seededWith("version", 3), "version 3 cannot be read"},
+        {"unknown version", seededWith("version", 4), "version 4 cannot be read"},
         {"version 0", seededWith("version", 0), "version 0 cannot be read"},
         {"a key twice", twice("\"version\":2", ",\"version\":2"), "Key \"version\" is given twice"},
         {"a score given twice, the last one true", twice("\"score\":{", "\"overall\":{\"answered\":9,\"right\":9},"),

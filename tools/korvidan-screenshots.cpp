@@ -242,6 +242,38 @@ bool editorPictures(toolkit::VirtualClock& clock, const QString& dir) {
     return ok;
 }
 
+// The exercise window on a lesson of one's own: the two trains on one supply, the first task of a
+// series answered and checked, the second structure wrongly, in both languages.
+bool lessonExercisePictures(const QString& dir) {
+    StructureEditor* e = app::structureEditor();
+    e->openExample(QStringLiteral("shared-supply.json"));
+    app::programSession().setShowsOwnLesson(true);
+    Form6->Show();
+    atDesignSize(Form6);
+    Form6->SeedEdit->setText(QStringLiteral("20240917"));
+    Form6->LengthSpin->setValue(6);
+    Form6->startTyped();
+    const exercise::LessonExercise* on = Form6->lessonExercise();
+    if (!on || Form6->StructureBoxes.size() != on->structures()) return false;
+    const structure::Elements failed = Form6->lessonResults()->tasks[0].failed;
+    for (TForm6::StructureBox& b : Form6->StructureBoxes) {
+        const bool conducts = on->conducts(b.structure, failed) != (b.structure == 1);
+        (conducts ? b.Conducts : b.Fails)->setChecked(true);
+        const structure::Elements cut = on->smallestCompleteCut(b.structure, failed);
+        for (auto& [element, box] : b.Cut) box->setChecked(!conducts && cut.contains(element));
+    }
+    Form6->check();
+    bool ok = saveLaidOut(Form6, dir, QStringLiteral("exercise-lesson-ru.png"));
+    app::programSession().setLanguage(language::English);
+    ok &= saveLaidOut(Form6, dir, QStringLiteral("exercise-lesson-en.png"));
+    app::programSession().setLanguage(language::Russian);
+    app::programSession().setShowsOwnLesson(false);
+    Form6->close();
+    e->newLesson();
+    e->close();
+    return ok;
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");  // the exercise shows its date in local time: the same in every zone
@@ -300,5 +332,6 @@ int main(int argc, char** argv) {
     ok &= exercisePictures(clock, dir, QStringLiteral("ru"));
     ok &= lessonPictures(dir);
     ok &= editorPictures(clock, dir);
+    ok &= lessonExercisePictures(dir);
     return ok ? 0 : 1;
 }

@@ -156,30 +156,51 @@ Mark mark(Scheme scheme, ElementSet failed, const SchemeAnswer& answer) {
 
 QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, language::Language lang) {
     const analysis::Analysis& a = analysis::analysisOf(scheme);
-    switch (mark(scheme, failed, answer)) {
+    Reasons r;
+    r.mark = mark(scheme, failed, answer);
+    r.saidConducts = answer.conducts;
+    switch (r.mark) {
     case Mark::Right: return {};
     case Mark::WrongVerdict:
-        if (answer.conducts) return kSaysFails.in(lang).arg(analysis::braced(cutWithin(a, failed)));
-        return kSaysConducts.in(lang).arg(analysis::braced(wholePath(a, failed)));
+        if (answer.conducts) r.completeCut = analysis::braced(cutWithin(a, failed));
+        else r.path = analysis::braced(wholePath(a, failed));
+        return explanation(r, lang);
     case Mark::WrongCut: break;
     }
     const ElementSet picked = answer.cut;
-    QString why;
-    switch (cutFault(scheme, failed, picked)) {
-    case CutFault::None: break;
-    case CutFault::NothingPicked: why = kNothingPicked.in(lang); break;
-    case CutFault::NotACut: why = kNotACut.in(lang).arg(analysis::braced(picked), analysis::braced(wholePath(a, picked))); break;
-    case CutFault::NotMinimal:
-        why = kNotMinimal.in(lang).arg(analysis::braced(picked), analysis::braced(cutWithin(a, picked)));
-        break;
+    r.fault = cutFault(scheme, failed, picked);
+    r.picked = analysis::braced(picked);
+    r.completeCut = analysis::braced(cutWithin(a, failed));
+    switch (r.fault) {
+    case CutFault::NotACut: r.path = analysis::braced(wholePath(a, picked)); break;
+    case CutFault::NotMinimal: r.smallerCut = analysis::braced(cutWithin(a, picked)); break;
     case CutFault::NotComplete: {
         const ElementSet working = ElementSet(picked & ~failed);
-        const Text& t = analysis::members(working).size() == 1 ? kOneWorks : kSomeWork;
-        why = t.in(lang).arg(analysis::elementList(working), analysis::braced(picked));
+        r.working = analysis::elementList(working);
+        r.workingCount = int(analysis::members(working).size());
         break;
     }
+    default: break;
     }
-    return why + QLatin1Char(' ') + kCompleteCut.in(lang).arg(analysis::braced(cutWithin(a, failed)));
+    return explanation(r, lang);
+}
+
+QString explanation(const Reasons& r, language::Language lang) {
+    switch (r.mark) {
+    case Mark::Right: return {};
+    case Mark::WrongVerdict:
+        return r.saidConducts ? kSaysFails.in(lang).arg(r.completeCut) : kSaysConducts.in(lang).arg(r.path);
+    case Mark::WrongCut: break;
+    }
+    QString why;
+    switch (r.fault) {
+    case CutFault::None: break;
+    case CutFault::NothingPicked: why = kNothingPicked.in(lang); break;
+    case CutFault::NotACut: why = kNotACut.in(lang).arg(r.picked, r.path); break;
+    case CutFault::NotMinimal: why = kNotMinimal.in(lang).arg(r.picked, r.smallerCut); break;
+    case CutFault::NotComplete: why = (r.workingCount == 1 ? kOneWorks : kSomeWork).in(lang).arg(r.working, r.picked); break;
+    }
+    return why + QLatin1Char(' ') + kCompleteCut.in(lang).arg(r.completeCut);
 }
 
 // ---- Results and score ------------------------------------------------------------------------

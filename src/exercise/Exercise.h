@@ -124,6 +124,22 @@ Mark mark(Scheme scheme, ElementSet failed, const SchemeAnswer& answer);
 // Empty for a right answer.
 QString explain(Scheme scheme, ElementSet failed, const SchemeAnswer& answer, language::Language lang);
 
+// The sets an explanation names, already written as the lesson writes them ("{1, 3}"), so that
+// one wording serves the built-in schemes and any lesson's structures. Only those the mark and
+// the fault need are read.
+struct Reasons {
+    Mark mark = Mark::Right;
+    CutFault fault = CutFault::None;
+    bool saidConducts = false;
+    QString picked;       // the cut picked
+    QString path;         // a whole minimal path: of the task when said to fail, else with only the picked failed
+    QString completeCut;  // a complete minimal cut of the task
+    QString smallerCut;   // a smaller cut within the picked one
+    QString working;      // the picked elements that work, as a list
+    int workingCount = 0;
+};
+QString explanation(const Reasons& r, language::Language lang);
+
 // ---- Results and score ------------------------------------------------------------------------
 
 struct TaskRecord {

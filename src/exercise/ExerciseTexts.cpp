@@ -83,6 +83,23 @@ constexpr language::Entry<X> kTexts[] = {
      "The exercise answers are not saved. Save them?"},
     {X::AbandonQuestion, "Прервать серию? Задания без ответа пропадут.",
      "Abandon the series? The tasks not answered are dropped."},
+    {X::LessonLine, "Урок «%1» · элементов: %2 · схем: %3 · SHA-256 %4…",
+     "Lesson “%1” · elements: %2 · structures: %3 · SHA-256 %4…"},
+    {X::LessonFailed, "Отказали элементы: %1.", "Failed elements: %1."},
+    {X::LessonNoneFailed, "Все элементы урока работают.", "All the lesson's elements work."},
+    {X::LessonStartHint,
+     "Введите номер серии, который дал преподаватель, и нажмите «Начать», или начните случайную серию. "
+     "Каждое задание ставится на схемы урока в режиме работы конструктора схем.",
+     "Type the seed your teacher gave and press \"Start\", or start a random series. Each task is put "
+     "on the lesson's structures in the structure editor's play mode."},
+    {X::LessonAnswerHint,
+     "Комбинация стоит на схемах урока в конструкторе схем. Скажите для каждой схемы, доходит ли сигнал до "
+     "выхода; если нет — отметьте среди отказавших элементы полного минимального разреза. Затем «Проверить».",
+     "The combination is on the lesson's structures in the structure editor. Say for each structure whether the "
+     "signal reaches the output; if not, tick among the failed elements those of a complete minimal cut. Then \"Check\"."},
+    {X::LessonCheckedHint, "Проверено: конструктор схем показывает, куда доходит сигнал.",
+     "Checked: the structure editor shows how far the signal gets."},
+    {X::LessonFileName, "урок", "lesson"},
 };
 using Texts = language::TextTable<kTexts>;
 
@@ -95,6 +112,27 @@ QString text(X key, language::Language lang) { return Texts::text(key, lang); }
 
 QString answerText(const exercise::SchemeAnswer& answer, language::Language lang) {
     return answer.conducts ? text(X::AnswerConducts, lang) : text(X::AnswerFails, lang).arg(analysis::braced(answer.cut));
+}
+
+QString answerText(const exercise::LessonAnswer& answer, language::Language lang) {
+    return answer.conducts ? text(X::AnswerConducts, lang) : text(X::AnswerFails, lang).arg(exercise::bracedElements(answer.cut));
+}
+
+QString elementNumbers(const exercise::Elements& s) {
+    QStringList parts;
+    for (int e : s.members()) parts << QString::number(e);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString structureName(const structure::Structure& s, language::Language lang) {
+    const QString& first = lang == language::English ? s.nameEn : s.nameRu;
+    const QString& other = lang == language::English ? s.nameRu : s.nameEn;
+    return !first.isEmpty() ? first : !other.isEmpty() ? other : s.id;
+}
+
+QString combinationText(const structure::Lesson& lesson, const exercise::Elements& failed, language::Language lang) {
+    if (failed.empty()) return text(X::LessonNoneFailed, lang);
+    return text(X::LessonFailed, lang).arg(exercise::namedElements(lesson, failed, lang));
 }
 
 QString markText(bool right, language::Language lang) { return kMarks[right ? 1 : 0].in(lang); }
@@ -119,8 +157,10 @@ QString combinationText(exercise::ElementSet failed, language::Language lang) {
     return text(X::Failed, lang).arg(analysis::elementList(failed), analysis::elementList(schemes::complement(failed)));
 }
 
-QString learnerText(const exercise::Results& r, language::Language lang) {
-    const QString name = r.learner.trimmed(), group = r.group.trimmed();
+QString learnerText(const exercise::Results& r, language::Language lang) { return learnerText(r.learner, r.group, lang); }
+
+QString learnerText(const QString& learner, const QString& group_, language::Language lang) {
+    const QString name = learner.trimmed(), group = group_.trimmed();
     if (name.isEmpty() && group.isEmpty()) return {};
     if (group.isEmpty()) return text(X::Learner, lang).arg(name);
     const QString groupPart = text(X::Group, lang).arg(group);
@@ -149,14 +189,29 @@ QString fileNamePart(const QString& s) {
 
 }  // namespace
 
-QString suggestedFileName(const exercise::Results& r, language::Language lang) {
+namespace {
+
+QString fileNameOf(const QString& learner, const QString& group, const QDateTime& date, const QString& last,
+                   language::Language lang) {
     QStringList parts;
-    for (const QString& who : {r.learner, r.group})
+    for (const QString& who : {learner, group})
         if (const QString part = fileNamePart(who); !part.isEmpty()) parts << part;
     if (parts.isEmpty()) parts << text(X::FileName, lang);
-    if (r.date.isValid()) parts << r.date.toUTC().toString(QStringLiteral("yyyy-MM-dd"));
-    parts << (r.seed ? exercise::seedText(*r.seed) : text(X::StoredFileName, lang));
+    if (date.isValid()) parts << date.toUTC().toString(QStringLiteral("yyyy-MM-dd"));
+    parts << last;
     return parts.join(QLatin1Char('-')) + QStringLiteral(".json");
+}
+
+}  // namespace
+
+QString suggestedFileName(const exercise::Results& r, language::Language lang) {
+    return fileNameOf(r.learner, r.group, r.date, r.seed ? exercise::seedText(*r.seed) : text(X::StoredFileName, lang), lang);
+}
+
+QString suggestedFileName(const exercise::LessonResults& r, language::Language lang) {
+    const QString title = fileNamePart(r.lesson.title);
+    return fileNameOf(r.learner, r.group, r.date,
+                      (title.isEmpty() ? text(X::LessonFileName, lang) : title) + QLatin1Char('-') + exercise::seedText(r.seed), lang);
 }
 
 QString tallyText(const exercise::Tally& t, language::Language lang) {

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -49,6 +50,16 @@ constexpr Text kCutForConducts{"Поле «%1» должно быть пусты
                                "Field \"%1\" must be empty: the scheme is said to conduct."};
 constexpr Text kScoreDisagrees{"Счёт в файле не сходится с ответами.",
                                "The score in the file does not match the answers."};
+constexpr Text kOfALesson{"Это результаты по уроку «%1», а не по встроенному: откройте их, выбрав этот урок.",
+                          "These are results on the lesson “%1”, not on the built-in one: open them with that lesson chosen."};
+constexpr Text kOfBuiltIn{"Это результаты по встроенному уроку, а не по уроку «%1».",
+                          "These are results on the built-in lesson, not on the lesson “%1”."};
+constexpr Text kOtherLesson{"Результаты даны по уроку «%1» (%2…), а выбран урок «%3» (%4…): по другому уроку их не оценить.",
+                            "The results were given on the lesson “%1” (%2…), but the lesson chosen is “%3” (%4…): they cannot be scored against another lesson."};
+constexpr Text kNoLessonElement{"Поле «%1»: элемента %2 нет, элементы урока — от 1 до %3.",
+                                "Field \"%1\": there is no element %2, the lesson's elements are 1 to %3."};
+constexpr Text kLessonTaskCount{"Число заданий — %1, а в серии по этому уроку их от 1 до %2.",
+                                "The file holds %1 tasks; a series on this lesson has 1 to %2."};
 constexpr Text kCannotOpen{"Не удалось открыть «%1»: %2", "Cannot open \"%1\": %2"};
 constexpr Text kCannotSave{"Не удалось сохранить «%1»: %2", "Cannot save \"%1\": %2"};
 
@@ -62,6 +73,8 @@ constexpr Text kAnObjectOrNull{"объектом или null", "an object or nul
 constexpr Text kASource{"«seed» или «stored»", "\"seed\" or \"stored\""};
 constexpr Text kADate{"датой и временем ISO 8601 в UTC, как 2025-03-01T09:30:00.000Z",
                       "a date and time in ISO 8601 in UTC, such as 2025-03-01T09:30:00.000Z"};
+constexpr Text kAHash{"64 шестнадцатеричными цифрами SHA-256", "64 hex digits of a SHA-256"};
+constexpr Text kASeedSource{"«seed»", "\"seed\""};
 constexpr Text kAText{"текстом без одиночных суррогатов UTF-16", "text without unpaired UTF-16 surrogates"};
 
 const QString kSeedSource = QStringLiteral("seed");
@@ -147,6 +160,17 @@ public:
         }
         return read.set;
     }
+    // A lesson's elements 1..n, each once, in any order.
+    Elements lessonElements(const QJsonObject& o, const QString& path, const char* key, int n) const {
+        Elements set;
+        for (const QJsonValue& v : array(o, path, key)) {
+            const int e = whole(v, path);
+            if (e < 1 || e > n) refuse(kNoLessonElement.in(lang_).arg(path).arg(e).arg(n));
+            if (set.contains(e)) refuse(kTwice.in(lang_).arg(path).arg(e));
+            set.insert(e);
+        }
+        return set;
+    }
     Tally tally(const QJsonObject& o, const QString& path, const char* key) const {
         const QJsonObject t = object(o, path, key);
         return {whole(t, path + QStringLiteral(".right"), "right"),
@@ -195,12 +219,38 @@ QString at(const QString& path, const char* key) {
     return path.isEmpty() ? QString::fromLatin1(key) : path + QLatin1Char('.') + QLatin1String(key);
 }
 
-Results read(const QJsonObject& top, const QByteArray& json, const Reader& r) {
+// The marker, the version and keys given twice: told before any other field is judged.
+int readVersion(const QJsonObject& top, const QByteArray& json, const Reader& r) {
     // The marker first: another program's JSON is told apart before any of its fields is judged.
     if (top.value(QLatin1String("format")) != QJsonValue(QLatin1String(kFormat))) r.refuse(kForeign);
     const int version = r.whole(top, QStringLiteral("version"), "version");
-    if (version < 1 || version > kVersion) r.refuse(r.text(kOtherVersion).arg(version).arg(kVersion));
+    if (version < 1 || version > kLessonResultsVersion)
+        r.refuse(r.text(kOtherVersion).arg(version).arg(kLessonResultsVersion));
     if (const std::optional<QString> key = keyGivenTwice(json)) r.refuse(r.text(kKeyTwice).arg(*key));
+    return version;
+}
+
+Seed readSeed(const QJsonObject& top, const Reader& r) {
+    const Outcome<Seed> seed = parseSeed(r.string(top, QStringLiteral("seed"), "seed"), r.lang());
+    if (!seed) r.refuse(r.text(kBadSeed).arg(seed.error));
+    return *seed.value;
+}
+
+// Only the form the file is written in: any other would be saved as another text, or as
+// none at all where its year leaves 0..9999 in UTC.
+QDateTime readDate(const QJsonObject& top, const Reader& r) {
+    const QString date = r.string(top, QStringLiteral("date"), "date");
+    const QDateTime read = QDateTime::fromString(date, Qt::ISODateWithMs);
+    if (!read.isValid() || dateText(read) != date) r.wrongType(QStringLiteral("date"), kADate);
+    return read;
+}
+
+Results read(const QJsonObject& top, const QByteArray& json, const Reader& r) {
+    const int version = readVersion(top, json, r);
+    if (version == kLessonResultsVersion) {
+        const QJsonObject lesson = r.object(top, QStringLiteral("lesson"), "lesson");
+        r.refuse(r.text(kOfALesson).arg(r.freeText(lesson, QStringLiteral("lesson.title"), "title")));
+    }
 
     Results results;
     // Version 1 had no names.
@@ -210,18 +260,11 @@ Results read(const QJsonObject& top, const QByteArray& json, const Reader& r) {
     }
     const QString source = r.string(top, QStringLiteral("source"), "source");
     if (source == kSeedSource) {
-        const Outcome<Seed> seed = parseSeed(r.string(top, QStringLiteral("seed"), "seed"), r.lang());
-        if (!seed) r.refuse(r.text(kBadSeed).arg(seed.error));
-        results.seed = seed.value;
+        results.seed = readSeed(top, r);
     } else if (source != kStoredSource) {
         r.wrongType(QStringLiteral("source"), kASource);
     }
-
-    // Only the form the file is written in: any other would be saved as another text, or as
-    // none at all where its year leaves 0..9999 in UTC.
-    const QString date = r.string(top, QStringLiteral("date"), "date");
-    results.date = QDateTime::fromString(date, Qt::ISODateWithMs);
-    if (!results.date.isValid() || dateText(results.date) != date) r.wrongType(QStringLiteral("date"), kADate);
+    results.date = readDate(top, r);
 
     const QJsonArray tasks = r.array(top, QStringLiteral("tasks"), "tasks");
     if (tasks.size() < kMinTasks || tasks.size() > kMaxTasks) r.refuse(r.text(kTaskCount).arg(tasks.size()));
@@ -266,6 +309,113 @@ Results read(const QJsonObject& top, const QByteArray& json, const Reader& r) {
     return results;
 }
 
+// A value under a key of the lesson's own (a structure's id), which may be any text.
+QJsonValue keyed(const QJsonObject& o, const QString& path, const QString& key, const Reader& r) {
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined()) r.refuse(r.text(kMissing).arg(path));
+    return v;
+}
+
+QString at(const QString& path, const QString& key) { return path + QLatin1Char('.') + key; }
+
+LessonResults readLesson(const QJsonObject& top, const QByteArray& json, const LessonExercise& on, const Reader& r) {
+    const int version = readVersion(top, json, r);
+    if (version < kLessonResultsVersion) r.refuse(r.text(kOfBuiltIn).arg(on.identity().title));
+
+    LessonResults results;
+    // Which lesson first: results of another are refused before anything else is judged.
+    const QJsonObject lesson = r.object(top, QStringLiteral("lesson"), "lesson");
+    results.lesson.title = r.freeText(lesson, QStringLiteral("lesson.title"), "title");
+    results.lesson.hash = r.string(lesson, QStringLiteral("lesson.sha256"), "sha256");
+    static const QRegularExpression kHex(QStringLiteral("^[0-9a-f]{64}$"));
+    if (!kHex.match(results.lesson.hash).hasMatch()) r.wrongType(QStringLiteral("lesson.sha256"), kAHash);
+    if (results.lesson.hash != on.identity().hash)
+        r.refuse(r.text(kOtherLesson)
+                     .arg(results.lesson.title, shortHash(results.lesson.hash), on.identity().title, shortHash(on.identity().hash)));
+
+    results.learner = r.freeText(top, QStringLiteral("learner"), "learner");
+    results.group = r.freeText(top, QStringLiteral("group"), "group");
+    if (r.string(top, QStringLiteral("source"), "source") != kSeedSource) r.wrongType(QStringLiteral("source"), kASeedSource);
+    results.seed = readSeed(top, r);
+    results.date = readDate(top, r);
+
+    const QJsonArray tasks = r.array(top, QStringLiteral("tasks"), "tasks");
+    if (tasks.size() < 1 || tasks.size() > on.maxTasks()) r.refuse(r.text(kLessonTaskCount).arg(tasks.size()).arg(on.maxTasks()));
+    const int n = on.elements();
+    const std::vector<structure::Structure>& structures = on.lesson().structures;
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        const QString path = QStringLiteral("tasks[%1]").arg(i);
+        const QJsonObject t = r.object(tasks[i], path);
+        LessonTaskRecord record;
+        record.failed = r.lessonElements(t, at(path, "failed"), "failed", n);
+        record.seen = r.boolean(t, at(path, "seen"), "seen");
+        const QString answersPath = at(path, "answers");
+        const QJsonValue answers = r.field(t, answersPath, "answers");
+        if (!answers.isNull()) {
+            if (!answers.isObject()) r.wrongType(answersPath, kAnObjectOrNull);
+            LessonTaskAnswer answer;
+            for (const structure::Structure& st : structures) {
+                const QString structurePath = at(answersPath, st.id);
+                const QJsonObject a = r.object(keyed(answers.toObject(), structurePath, st.id, r), structurePath);
+                LessonAnswer& la = answer.emplace_back();
+                la.conducts = r.boolean(a, at(structurePath, "conducts"), "conducts");
+                la.cut = r.lessonElements(a, at(structurePath, "cut"), "cut", n);
+                if (la.conducts && !la.cut.empty()) r.refuse(r.text(kCutForConducts).arg(at(structurePath, "cut")));
+            }
+            record.answer = answer;
+        }
+        results.tasks.push_back(record);
+    }
+    std::vector<Elements> given;
+    for (const LessonTaskRecord& t : results.tasks) given.push_back(t.failed);
+    if (on.deal(results.seed, int(given.size())) != given) r.refuse(r.text(kNotDealt).arg(seedText(results.seed)));
+
+    const QJsonObject scoreJson = r.object(top, QStringLiteral("score"), "score");
+    const QJsonObject perStructure = r.object(scoreJson, QStringLiteral("score.structures"), "structures");
+    LessonScore claimed;
+    for (const structure::Structure& st : structures) {
+        const QString tallyPath = at(QStringLiteral("score.structures"), st.id);
+        const QJsonObject t = r.object(keyed(perStructure, tallyPath, st.id, r), tallyPath);
+        claimed.structures.push_back({r.whole(t, at(tallyPath, "right"), "right"), r.whole(t, at(tallyPath, "answered"), "answered")});
+    }
+    claimed.overall = r.tally(scoreJson, QStringLiteral("score.overall"), "overall");
+    if (claimed != on.score(results)) r.refuse(kScoreDisagrees);
+    return results;
+}
+
+QJsonArray lessonElementsJson(const Elements& s) {
+    QJsonArray a;
+    for (int e : s.members()) a.append(e);
+    return a;
+}
+
+// Syntax first, then the fields: what fromJson does for either kind of results.
+template <class T, class ReadFields>
+Outcome<T> parsed(const QByteArray& bytes, language::Language lang, ReadFields readFields) {
+    const Reader r(lang);
+    if (bytes.trimmed().isEmpty()) return Outcome<T>::failure(kEmpty.in(lang));
+    if (bytes.size() > kMaxFileBytes) return Outcome<T>::failure(kTooLarge.in(lang));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) return Outcome<T>::failure(kNotJson.in(lang).arg(error.offset));
+    if (!doc.isObject()) return Outcome<T>::failure(kForeign.in(lang));
+    try {
+        return {readFields(doc.object(), r), {}};
+    } catch (const Refusal& refusal) {
+        // Text from the file (a key, a seed) may hold line breaks; the message stays one line.
+        return Outcome<T>::failure(files::shown(refusal.message));
+    }
+}
+
+// The file's bytes, or why there are none, refusing one too large before it is parsed.
+template <class T>
+std::optional<Outcome<T>> unread(const files::Read& file, const QString& path, language::Language lang) {
+    if (!file.bytes) return Outcome<T>::failure(kCannotOpen.in(lang).arg(files::shown(path), file.problem));
+    // One byte past the limit tells a file that is too large.
+    if (file.bytes->size() > kMaxFileBytes) return Outcome<T>::failure(kTooLarge.in(lang));
+    return std::nullopt;
+}
+
 }  // namespace
 
 QByteArray toJson(const Results& results) {
@@ -304,20 +454,7 @@ QByteArray toJson(const Results& results) {
 }
 
 Outcome<Results> fromJson(const QByteArray& bytes, language::Language lang) {
-    const Reader r(lang);
-    if (bytes.trimmed().isEmpty()) return Outcome<Results>::failure(kEmpty.in(lang));
-    if (bytes.size() > kMaxFileBytes) return Outcome<Results>::failure(kTooLarge.in(lang));
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        return Outcome<Results>::failure(kNotJson.in(lang).arg(error.offset));
-    if (!doc.isObject()) return Outcome<Results>::failure(kForeign.in(lang));
-    try {
-        return {read(doc.object(), bytes, r), {}};
-    } catch (const Refusal& refusal) {
-        // Text from the file (a key, a seed) may hold line breaks; the message stays one line.
-        return Outcome<Results>::failure(files::shown(refusal.message));
-    }
+    return parsed<Results>(bytes, lang, [&](const QJsonObject& top, const Reader& r) { return read(top, bytes, r); });
 }
 
 QString saveFile(const Results& results, const QString& path, language::Language lang) {
@@ -327,10 +464,57 @@ QString saveFile(const Results& results, const QString& path, language::Language
 
 Outcome<Results> loadFile(const QString& path, language::Language lang) {
     const files::Read file = files::read(path, kMaxFileBytes, lang);
-    if (!file.bytes) return Outcome<Results>::failure(kCannotOpen.in(lang).arg(files::shown(path), file.problem));
-    // One byte past the limit tells a file that is too large.
-    if (file.bytes->size() > kMaxFileBytes) return Outcome<Results>::failure(kTooLarge.in(lang));
+    if (auto refused = unread<Results>(file, path, lang)) return *refused;
     return fromJson(*file.bytes, lang);
+}
+
+QByteArray toJson(const LessonResults& results, const LessonExercise& on) {
+    Q_ASSERT_X(results.date.isValid(), "exercise::toJson", "results without a date");
+    const std::vector<structure::Structure>& structures = on.lesson().structures;
+    QJsonObject top{{"format", QLatin1String(kFormat)}, {"version", kLessonResultsVersion}};
+    top.insert(QLatin1String("lesson"), QJsonObject{{"title", results.lesson.title}, {"sha256", results.lesson.hash}});
+    top.insert(QLatin1String("learner"), results.learner);
+    top.insert(QLatin1String("group"), results.group);
+    top.insert(QLatin1String("source"), kSeedSource);
+    top.insert(QLatin1String("seed"), seedText(results.seed));
+    top.insert(QLatin1String("date"), dateText(results.date));
+    QJsonArray tasks;
+    for (const LessonTaskRecord& t : results.tasks) {
+        QJsonObject task{{"failed", lessonElementsJson(t.failed)}, {"seen", t.seen}};
+        QJsonValue answers = QJsonValue::Null;
+        if (t.answer) {
+            QJsonObject each;
+            for (std::size_t i = 0; i < structures.size() && i < t.answer->size(); ++i) {
+                const LessonAnswer a = normalised((*t.answer)[i]);
+                each.insert(structures[i].id, QJsonObject{{"conducts", a.conducts}, {"cut", lessonElementsJson(a.cut)}});
+            }
+            answers = each;
+        }
+        task.insert(QLatin1String("answers"), answers);
+        tasks.append(task);
+    }
+    top.insert(QLatin1String("tasks"), tasks);
+    const LessonScore s = on.score(results);
+    QJsonObject perStructure;
+    for (std::size_t i = 0; i < structures.size(); ++i) perStructure.insert(structures[i].id, tallyJson(s.structures[i]));
+    top.insert(QLatin1String("score"), QJsonObject{{"structures", perStructure}, {"overall", tallyJson(s.overall)}});
+    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+Outcome<LessonResults> fromJson(const QByteArray& bytes, const LessonExercise& on, language::Language lang) {
+    return parsed<LessonResults>(bytes, lang,
+                                 [&](const QJsonObject& top, const Reader& r) { return readLesson(top, bytes, on, r); });
+}
+
+QString saveFile(const LessonResults& results, const LessonExercise& on, const QString& path, language::Language lang) {
+    const QString problem = files::write(path, toJson(results, on), lang);
+    return problem.isEmpty() ? problem : kCannotSave.in(lang).arg(files::shown(path), problem);
+}
+
+Outcome<LessonResults> loadFile(const QString& path, const LessonExercise& on, language::Language lang) {
+    const files::Read file = files::read(path, kMaxFileBytes, lang);
+    if (auto refused = unread<LessonResults>(file, path, lang)) return *refused;
+    return fromJson(*file.bytes, on, lang);
 }
 
 }  // namespace exercise

@@ -24,8 +24,26 @@
 // }
 // Version 1 is the same without "learner" and "group"; it still opens, with both empty.
 //
+// Version 3 holds a series on a lesson of the teacher's own (see exercise/LessonSeries.h):
+// {
+//   "format": "korvidan-exercise", "version": 3,
+//   "lesson": {"title": "Насосная станция",   the lesson's title as it was
+//              "sha256": "9f86d0…"},         64 lowercase hex digits: identityOf(lesson)
+//   "learner": "", "group": "", "source": "seed", "seed": "20240917", "date": "…",   as above
+//   "tasks": [                                1 to the lesson's longest series, in order
+//     { "failed": [3, 17],                    the lesson's elements 1..n, ascending
+//       "seen": false,
+//       "answers": null | {                   one per structure, by the structure's id
+//         "pump-line": {"conducts": false, "cut": [3]}, ... } } ],
+//   "score": {"structures": {"pump-line": {"right": 1, "answered": 2}, ...},
+//             "overall": {"right": 1, "answered": 2}}
+// }
+// It is read only against a lesson: one whose hash differs is refused, naming both titles, and
+// so is a hash that is not 64 hex digits. Versions 1 and 2 are the built-in lesson's and are
+// refused against another; version 3 is refused where the built-in lesson's results are read.
+//
 // Loading refuses, with one line saying why and no partial result: an empty, truncated or
-// non-JSON file, another program's JSON, a version other than 1 or 2, a key given twice in one
+// non-JSON file, another program's JSON, a version other than 1, 2 or 3, a key given twice in one
 // object, a missing field or one of the wrong type, a name with a broken (unpaired surrogate)
 // character, a date in any other form than the one written, an element outside 1..5 or listed
 // twice, 0 or more than 32 tasks, tasks that are not the series the seed deals or, from stored
@@ -36,11 +54,13 @@
 #include <QString>
 
 #include "exercise/Exercise.h"
+#include "exercise/LessonSeries.h"
 
 namespace exercise {
 
 inline constexpr char kFormat[] = "korvidan-exercise";
-inline constexpr int kVersion = 2;  // the version written; 1 is read too
+inline constexpr int kVersion = 2;  // the version written for the built-in lesson; 1 is read too
+inline constexpr int kLessonResultsVersion = 3;  // a lesson of the teacher's own
 
 // The results as a file's bytes. The date must be valid (resultsFor is given one).
 QByteArray toJson(const Results& results);
@@ -50,5 +70,11 @@ Outcome<Results> fromJson(const QByteArray& bytes, language::Language lang);
 // without waiting on anything but a regular file. Empty on success, else why it failed.
 QString saveFile(const Results& results, const QString& path, language::Language lang);
 Outcome<Results> loadFile(const QString& path, language::Language lang);
+
+// Results of a series on a lesson, written and read against that lesson.
+QByteArray toJson(const LessonResults& results, const LessonExercise& on);
+Outcome<LessonResults> fromJson(const QByteArray& bytes, const LessonExercise& on, language::Language lang);
+QString saveFile(const LessonResults& results, const LessonExercise& on, const QString& path, language::Language lang);
+Outcome<LessonResults> loadFile(const QString& path, const LessonExercise& on, language::Language lang);
 
 }  // namespace exercise

@@ -2,6 +2,7 @@
 
 #include "windows/AnalysisModels.h"
 #include "analysis/AnalysisTexts.h"
+#include "analysis/Palette.h"
 #include "analysis/Text.h"
 #include "exercise/ExerciseTexts.h"
 
@@ -9,23 +10,6 @@ namespace windows::exercise_view {
 
 using exercise::texts::X;
 using exercise::texts::text;
-
-bool SeriesState::finished() const { return started() && unansweredFrom(0) < 0; }
-
-int SeriesState::unansweredFrom(int from) const {
-    if (!started()) return -1;
-    for (int i = std::max(from, 0); i < int(results->tasks.size()); ++i)
-        if (!results->tasks[std::size_t(i)].answer) return i;
-    return -1;
-}
-
-int SeriesState::listed() const {
-    if (!started()) return 0;
-    int n = current + 1;
-    for (int i = n; i < int(results->tasks.size()); ++i)
-        if (results->tasks[std::size_t(i)].answer) n = i + 1;
-    return n;
-}
 
 TaskListModel::TaskListModel(const SeriesState& s, QObject* parent) : QAbstractTableModel(parent), s_(s) {}
 
@@ -77,6 +61,65 @@ QVariant TaskListModel::headerData(int section, Qt::Orientation o, int role) con
 }
 
 void TaskListModel::changed() {
+    beginResetModel();
+    endResetModel();
+}
+
+LessonTaskListModel::LessonTaskListModel(const LessonSeriesState& s, QObject* parent) : QAbstractTableModel(parent), s_(s) {}
+
+int LessonTaskListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : s_.listed(); }
+int LessonTaskListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : seenColumn() + 1;
+}
+int LessonTaskListModel::seenColumn() const { return FirstStructure + int(structures()); }
+
+QVariant LessonTaskListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || !s_.on) return {};
+    const exercise::LessonTaskRecord& task = s_.results->tasks[std::size_t(index.row())];
+    const auto L = s_.lang;
+    const int column = index.column();
+    if (column >= FirstStructure && column < seenColumn()) {
+        const std::size_t st = std::size_t(column - FirstStructure);
+        if (!task.answer) return role == Qt::DisplayRole ? text(X::Pending, L) : QVariant();
+        const exercise::LessonAnswer& answer = (*task.answer)[st];
+        const bool right = s_.on->mark(st, task.failed, answer) == exercise::Mark::Right;
+        switch (role) {
+        case Qt::DisplayRole:
+            return (right ? analysis::palette::kWorks : analysis::palette::kFails) + QLatin1Char(' ') +
+                   exercise::texts::answerText(answer, L);
+        case Qt::AccessibleTextRole:
+        case Qt::ToolTipRole: {
+            QString full = exercise::texts::markText(right, L) + QStringLiteral(": ") + exercise::texts::answerText(answer, L);
+            if (!right) full += QStringLiteral(". ") + s_.on->explain(st, task.failed, answer, L);
+            return full;
+        }
+        case Qt::BackgroundRole: return right ? windows::analysis_view::kGoodFill : windows::analysis_view::kBadFill;
+        case Qt::ForegroundRole: return right ? windows::analysis_view::kGoodInk : windows::analysis_view::kBadInk;
+        }
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole) return {};
+    if (column == Number) {
+        const QString number = QString::number(index.row() + 1);
+        return index.row() == s_.current ? windows::analysis_view::kCurrentMark + QLatin1Char(' ') + number : number;
+    }
+    if (column == Failed) return task.failed.empty() ? QString::fromUtf16(analysis::kNoElementCell) : exercise::texts::elementNumbers(task.failed);
+    if (column == seenColumn()) return text(task.seen ? X::Yes : X::No, L);
+    return {};
+}
+
+QVariant LessonTaskListModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
+    if (section == Number) return text(X::HeadNumber, s_.lang);
+    if (section == Failed) return text(X::HeadFailed, s_.lang);
+    if (section == seenColumn()) return text(X::HeadSeen, s_.lang);
+    if (s_.on && section >= FirstStructure && section < seenColumn())
+        return exercise::texts::structureName(s_.on->lesson().structures[std::size_t(section - FirstStructure)], s_.lang);
+    return {};
+}
+
+void LessonTaskListModel::changed() {
     beginResetModel();
     endResetModel();
 }

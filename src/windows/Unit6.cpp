@@ -17,6 +17,8 @@
 #include "windows/Look.h"
 #include "windows/ScrollingBody.h"
 
+using windows::exercise_view::LessonSeriesState;
+
 using analysis::Scheme;
 using exercise::texts::text;
 using exercise::texts::X;
@@ -61,8 +63,9 @@ TForm6::TForm6(session::Session* shared)
     state_.lang = session().language();
     // The learner's own Build before the answer shows it; the run Check builds comes after.
     connect(&session(), &session::Session::runBuiltFor, this, [this](session::Reason why) {
-        if (why == session::Reason::Learner) noteSeen();
+        if (why == session::Reason::Learner) noteSeenOf(false);
     });
+    connect(&session(), &session::Session::ownLessonChanged, this, [this] { lessonSwitched(); });
     // Built when first shown, as the analysis window is: start-up does not pay for it.
     retranslate(state_.lang);
 }
@@ -95,6 +98,16 @@ void TForm6::ensureBuilt() {
     const ScrollingBody layout = scrollingBody(this, 8, 6);
     Scroll = layout.scroll;
     QVBoxLayout* root = layout.body;
+    // Both hidden on the built-in lesson, where the window looks as it always has.
+    LessonChoice = new LessonSelector(session(), this);
+    LessonTitle = new QLabel(this);
+    LessonTitle->setObjectName(QStringLiteral("LessonTitle"));
+    LessonTitle->setFont(boldFont(kBodyFontPx));
+    LessonTitle->setWordWrap(true);
+    LessonTitle->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    LessonTitle->hide();
+    root->addWidget(LessonChoice, 0, Qt::AlignLeft);
+    root->addWidget(LessonTitle);
     root->addWidget(SeriesBox);
     root->addWidget(TaskArea);
     root->addWidget(ScoreText);
@@ -116,6 +129,8 @@ void TForm6::ensureBuilt() {
     for (QWidget* w : std::initializer_list<QWidget*>{SeriesBox, TaskArea, ScoreText})
         w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     resetInputs();
+    shownOwn_ = false;
+    showLessonControls(onOwnLesson());
     retranslate(state_.lang);
 }
 
@@ -260,6 +275,13 @@ void TForm6::buildTaskArea() {
         connect(b.Verdict, &QButtonGroup::buttonToggled, this, [this] { refreshInputs(); });
         col->addWidget(b.Box);
     }
+    StructureArea = new QWidget(TaskArea);
+    StructureArea->setObjectName(QStringLiteral("StructureArea"));
+    auto* structures = new QVBoxLayout(StructureArea);
+    structures->setContentsMargins(0, 0, 0, 0);
+    structures->setSpacing(4);
+    StructureArea->hide();
+    col->addWidget(StructureArea);
 }
 
 void TForm6::buildResults() {
@@ -269,6 +291,7 @@ void TForm6::buildResults() {
     ScoreText->setWordWrap(true);
     ScoreText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     model_ = new windows::exercise_view::TaskListModel(state_, this);
+    lessonModel_ = new windows::exercise_view::LessonTaskListModel(own_, this);
     ResultsTable = new QTableView(this);
     ResultsTable->setObjectName(QStringLiteral("ResultsTable"));
     ResultsTable->setModel(model_);
@@ -305,7 +328,9 @@ bool TForm6::startTyped() {
     }
     SeedNote->hide();
     if (LengthSpin->focusIfUnread()) return false;
-    if (!begin(exercise::deal(*seed.value, int(LengthSpin->value())))) return false;
+    if (onOwnLesson() ? !beginOwn(*seed.value, int(LengthSpin->value()))
+                      : !begin(exercise::deal(*seed.value, int(LengthSpin->value()))))
+        return false;
     SeedEdit->setText(exercise::seedText(*seed.value));
     return true;
 }
@@ -315,7 +340,8 @@ void TForm6::startRandom() {
     const exercise::Seed seed = exercise::randomSeed();
     SeedNote->hide();
     if (LengthSpin->focusIfUnread()) return;
-    if (begin(exercise::deal(seed, int(LengthSpin->value())))) SeedEdit->setText(exercise::seedText(seed));
+    const bool begun = onOwnLesson() ? beginOwn(seed, int(LengthSpin->value())) : begin(exercise::deal(seed, int(LengthSpin->value())));
+    if (begun) SeedEdit->setText(exercise::seedText(seed));
 }
 
 void TForm6::startStored() {
@@ -336,8 +362,32 @@ bool TForm6::begin(const std::optional<exercise::Series>& series) {
     return true;
 }
 
+std::shared_ptr<const exercise::LessonExercise> TForm6::currentLessonExercise() {
+    const std::optional<structure::Lesson>& lesson = session().ownLesson();
+    if (!lesson) return nullptr;
+    if (own_.on && own_.on->lesson() == *lesson) return own_.on;
+    return std::make_shared<const exercise::LessonExercise>(*lesson);
+}
+
+bool TForm6::beginOwn(exercise::Seed seed, int length) {
+    const std::shared_ptr<const exercise::LessonExercise> on = currentLessonExercise();
+    if (!on) return false;
+    const std::optional<std::vector<exercise::Elements>> tasks = on->deal(seed, length);
+    if (!tasks || !mayDiscard()) return false;
+    own_.on = on;
+    own_.results = on->resultsFor(*tasks, seed, Now ? Now() : QDateTime::currentDateTimeUtc());
+    if (built_) {
+        own_.results->learner = LearnerEdit->text().trimmed();
+        own_.results->group = GroupEdit->text().trimmed();
+    }
+    own_.current = 0;
+    ownUnsaved_ = false;
+    enterTask();
+    return true;
+}
+
 bool TForm6::mayDiscard() {
-    if (!unsaved_) return true;
+    if (!unsaved()) return true;
     if (ConfirmDiscard) return ConfirmDiscard();
     return QMessageBox::question(this, windowTitle(), text(X::DiscardQuestion, state_.lang)) == QMessageBox::Yes;
 }
@@ -345,9 +395,18 @@ bool TForm6::mayDiscard() {
 // Puts the current task on the main window and opens it for an answer.
 void TForm6::enterTask() {
     resetInputs();
-    session().put(state_.task().failed);
+    if (onOwnLesson()) {
+        session().setOwnWorking(structure::Elements::all(own_.on->elements()) - own_.task().failed);
+        buildStructureBoxes();
+    } else {
+        session().put(state_.task().failed);
+    }
     changed();
     if (!built_) return;
+    if (onOwnLesson()) {
+        if (!StructureBoxes.empty()) StructureBoxes.front().Conducts->setFocus();
+        return;
+    }
     // A box sends Alt+digit back to the control last focused in it, which may be a mark now
     // hidden: each task starts every box at its first answer, and the focus at the first box.
     for (auto b = Boxes.rbegin(); b != Boxes.rend(); ++b) b->Conducts->setFocus();
@@ -367,7 +426,11 @@ void TForm6::resetInputs() {
 }
 
 void TForm6::check() {
-    if (!built_ || !state_.answering() || !CheckButton->isEnabled()) return;
+    if (!built_ || !answering() || !CheckButton->isEnabled()) return;
+    if (onOwnLesson()) {
+        checkOwn();
+        return;
+    }
     exercise::TaskAnswer answer;
     for (std::size_t i = 0; i < Boxes.size(); ++i) {
         exercise::SchemeAnswer& a = answer[i];
@@ -388,42 +451,67 @@ void TForm6::check() {
         SaveButton->setFocus();
 }
 
-void TForm6::next() {
-    if (!state_.started() || state_.answering()) return;
-    int n = state_.unansweredFrom(state_.current + 1);
-    if (n < 0) n = state_.unansweredFrom(0);
-    if (n < 0) return;
-    state_.current = n;
-    enterTask();
+namespace {
+
+// The next task waiting for its answer, after the current one and then from the start.
+template <class S>
+bool goOn(S& s) {
+    if (!s.started() || s.answering()) return false;
+    int n = s.unansweredFrom(s.current + 1);
+    if (n < 0) n = s.unansweredFrom(0);
+    if (n < 0) return false;
+    s.current = n;
+    return true;
 }
 
-bool TForm6::unsavedAnswers() const {
-    if (!unsaved_ || !state_.started()) return false;
-    for (const exercise::TaskRecord& t : state_.results->tasks)
+template <class S>
+bool anyAnswer(const S& s, bool unsaved) {
+    if (!unsaved || !s.started()) return false;
+    for (const auto& t : s.results->tasks)
         if (t.answer) return true;
     return false;
 }
 
+}  // namespace
+
+void TForm6::next() {
+    if (onOwnLesson() ? goOn(own_) : goOn(state_)) enterTask();
+}
+
+bool TForm6::unsavedAnswers() const {
+    return onOwnLesson() ? anyAnswer(own_, ownUnsaved_) : anyAnswer(state_, unsaved_);
+}
+
 bool TForm6::abandon() {
-    if (!seriesOpen()) return false;
+    if (onOwnLesson() ? !own_.open() : !state_.open()) return false;
     if (unsavedAnswers()) {
-        if (!mayEnd()) return false;
+        if (!mayEndOf(onOwnLesson())) return false;
     } else {
         const bool agreed = ConfirmAbandon ? ConfirmAbandon()
                                            : QMessageBox::question(this, windowTitle(), text(X::AbandonQuestion, state_.lang)) ==
                                                  QMessageBox::Yes;
         if (!agreed) return false;
     }
-    state_.results.reset();
-    state_.current = -1;
-    unsaved_ = false;
+    if (onOwnLesson()) {
+        own_.results.reset();
+        own_.current = -1;
+    } else {
+        state_.results.reset();
+        state_.current = -1;
+    }
+    unsaved() = false;
     resetInputs();
     changed();
     return true;
 }
 
 bool TForm6::mayEnd() {
-    if (!unsavedAnswers()) return true;
+    // The current lesson's series is the one the learner sees; abandoning asks about it only.
+    return mayEndOf(onOwnLesson()) && mayEndOf(!onOwnLesson());
+}
+
+bool TForm6::mayEndOf(bool own) {
+    if (!(own ? anyAnswer(own_, ownUnsaved_) : anyAnswer(state_, unsaved_))) return true;
     Keep choice = Keep::GoBack;
     if (ConfirmEnd) {
         choice = ConfirmEnd();
@@ -435,7 +523,7 @@ bool TForm6::mayEnd() {
         choice = answer == QMessageBox::Save ? Keep::Save : answer == QMessageBox::Discard ? Keep::Discard : Keep::GoBack;
     }
     switch (choice) {
-    case Keep::Save: return saveClick();
+    case Keep::Save: return saveClickOf(own);
     case Keep::Discard: return true;
     case Keep::GoBack: return false;
     }
@@ -444,38 +532,80 @@ bool TForm6::mayEnd() {
 
 // The name and group belong to the series given: typing them during a series puts them on it.
 void TForm6::learnerEdited() {
-    if (!state_.started()) return;
+    const bool own = onOwnLesson();
+    if (own ? !own_.started() : !state_.started()) return;
+    QString& learnerKept = own ? own_.results->learner : state_.results->learner;
+    QString& groupKept = own ? own_.results->group : state_.results->group;
     const QString learner = LearnerEdit->text().trimmed(), group = GroupEdit->text().trimmed();
-    if (state_.results->learner == learner && state_.results->group == group) return;
-    state_.results->learner = learner;
-    state_.results->group = group;
-    unsaved_ = true;
+    if (learnerKept == learner && groupKept == group) return;
+    learnerKept = learner;
+    groupKept = group;
+    unsaved() = true;
     refresh();
     session().setExercise(state_.results, seriesOpen());
     emit resultsChanged();
 }
 
-void TForm6::noteSeen() {
-    if (!state_.answering() || state_.task().seen) return;
-    state_.results->tasks[std::size_t(state_.current)].seen = true;
-    unsaved_ = true;
+void TForm6::noteSeen() { noteSeenOf(onOwnLesson()); }
+
+// The main window's Build shows the built-in lesson whichever lesson this window is on.
+void TForm6::noteSeenOf(bool own) {
+    if (own) {
+        if (!own_.answering() || own_.task().seen) return;
+        own_.results->tasks[std::size_t(own_.current)].seen = true;
+        ownUnsaved_ = true;
+    } else {
+        if (!state_.answering() || state_.task().seen) return;
+        state_.results->tasks[std::size_t(state_.current)].seen = true;
+        unsaved_ = true;
+    }
     changed();
 }
 
 // ---- results file ----
 
 bool TForm6::saveResults(const QString& path) {
-    if (!state_.started()) return false;
-    const QString error = exercise::saveFile(*state_.results, path, state_.lang);
+    const bool own = onOwnLesson();
+    if (own ? !own_.started() : !state_.started()) return false;
+    const QString error = own ? exercise::saveFile(*own_.results, *own_.on, path, state_.lang)
+                              : exercise::saveFile(*state_.results, path, state_.lang);
     if (!error.isEmpty()) {
         toolkit::ErrorBox(error);
         return false;
     }
-    unsaved_ = false;
+    unsaved() = false;
     return true;
 }
 
 bool TForm6::openResults(const QString& path) {
+    if (onOwnLesson()) {
+        const std::shared_ptr<const exercise::LessonExercise> on = currentLessonExercise();
+        const exercise::Outcome<exercise::LessonResults> loaded = exercise::loadFile(path, *on, state_.lang);
+        if (!loaded) {
+            toolkit::ErrorBox(text(X::OpenFailed, state_.lang).arg(QFileInfo(path).fileName(), loaded.error));
+            return false;
+        }
+        if (!mayDiscard()) return false;
+        own_.on = on;
+        own_.results = *loaded.value;
+        const int open = own_.unansweredFrom(0);
+        own_.current = open >= 0 ? open : int(own_.results->tasks.size()) - 1;
+        ownUnsaved_ = false;
+        if (built_) {
+            SeedNote->hide();
+            LearnerEdit->setText(own_.results->learner);
+            GroupEdit->setText(own_.results->group);
+            SeedEdit->setText(exercise::seedText(own_.results->seed));
+            LengthSpin->setValue(int(own_.results->tasks.size()));
+        }
+        if (open >= 0) {
+            enterTask();
+        } else {
+            buildStructureBoxes();
+            changed();
+        }
+        return true;
+    }
     const exercise::Outcome<exercise::Results> loaded = exercise::loadFile(path, state_.lang);
     if (!loaded) {
         toolkit::ErrorBox(text(X::OpenFailed, state_.lang).arg(QFileInfo(path).fileName(), loaded.error));
@@ -503,16 +633,25 @@ bool TForm6::openResults(const QString& path) {
     return true;
 }
 
-bool TForm6::saveClick() {
-    if (!state_.started()) return false;
+bool TForm6::saveClickOf(bool own) {
+    if (own ? !own_.started() : !state_.started()) return false;
     const auto L = state_.lang;
-    const QString suggested = exercise::texts::suggestedFileName(*state_.results, L);
+    const QString suggested = own ? exercise::texts::suggestedFileName(*own_.results, L)
+                                  : exercise::texts::suggestedFileName(*state_.results, L);
     QString path = AskSavePath ? AskSavePath(suggested)
                                : QFileDialog::getSaveFileName(isVisible() ? this : nullptr, text(X::SaveTitle, L), suggested,
                                                               text(X::FileFilter, L));
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".json");
-    return saveResults(path);
+    if (own == onOwnLesson()) return saveResults(path);
+    // Asked at the end about the series of the lesson not shown.
+    const QString error = own ? exercise::saveFile(*own_.results, *own_.on, path, L) : exercise::saveFile(*state_.results, path, L);
+    if (!error.isEmpty()) {
+        toolkit::ErrorBox(error);
+        return false;
+    }
+    (own ? ownUnsaved_ : unsaved_) = false;
+    return true;
 }
 
 void TForm6::openClick() {
@@ -531,6 +670,36 @@ void TForm6::changed() {
     emit resultsChanged();
 }
 
+bool TForm6::onOwnLesson() const { return session().showsOwnLesson() && session().ownLesson().has_value(); }
+
+// The current lesson changed, or the teacher's lesson did: the controls follow.
+void TForm6::lessonSwitched() {
+    if (!built_) return;
+    showLessonControls(onOwnLesson());
+    refresh();
+}
+
+void TForm6::showLessonControls(bool own) {
+    if (own) {
+        LengthSpin->setMaximum(exercise::LessonExercise::maxTasksFor(int(session().ownLesson()->elements.size())));
+    }
+    if (own == shownOwn_) return;
+    shownOwn_ = own;
+    for (SchemeBox& b : Boxes) b.Box->setVisible(!own);
+    StructureArea->setVisible(own);
+    LessonTitle->setVisible(own);
+    StoredButton->setVisible(!own);
+    ResultsTable->setModel(own ? static_cast<QAbstractItemModel*>(lessonModel_) : model_);
+    ResultsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (int c = 0; c < ResultsTable->model()->columnCount(); ++c) {
+        const bool answers = own ? c >= windows::exercise_view::LessonTaskListModel::FirstStructure && c < lessonModel_->seenColumn()
+                                 : c >= windows::exercise_view::TaskListModel::Bridge && c <= windows::exercise_view::TaskListModel::Plant;
+        if (answers) ResultsTable->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+    }
+    if (!own) LengthSpin->setMaximum(exercise::kMaxTasks);
+    if (own) buildStructureBoxes();
+}
+
 QString TForm6::dateText(const QDateTime& d) const {
     const QLocale locale(state_.lang == language::Russian ? QLocale::Russian : QLocale::English);
     return locale.toString(d.toLocalTime(), QLocale::ShortFormat);
@@ -538,6 +707,10 @@ QString TForm6::dateText(const QDateTime& d) const {
 
 void TForm6::refresh() {
     if (!built_) return;
+    if (onOwnLesson()) {
+        refreshOwn();
+        return;
+    }
     const auto L = state_.lang;
     const bool started = state_.started();
 
@@ -619,6 +792,20 @@ void TForm6::refreshBox(SchemeBox& b) {
 // What can be pressed: the answer while the task is open, Check once every scheme has a verdict.
 void TForm6::refreshInputs() {
     if (!built_) return;
+    if (onOwnLesson()) {
+        const bool open = own_.answering();
+        bool allSaid = !StructureBoxes.empty();
+        for (StructureBox& b : StructureBoxes) {
+            b.Conducts->setEnabled(open);
+            b.Fails->setEnabled(open);
+            b.CutLabel->setEnabled(open && b.Fails->isChecked());
+            for (auto& [e, c] : b.Cut) c->setEnabled(open && b.Fails->isChecked());
+            allSaid = allSaid && b.Verdict->checkedButton() != nullptr;
+        }
+        CheckButton->setEnabled(open && allSaid);
+        NextButton->setEnabled(own_.started() && !open && own_.unansweredFrom(0) >= 0);
+        return;
+    }
     const bool open = state_.answering();
     bool allSaid = true;
     for (SchemeBox& b : Boxes) {
@@ -635,6 +822,7 @@ void TForm6::refreshInputs() {
 
 void TForm6::retranslate(language::Language lang) {
     state_.lang = lang;
+    own_.lang = lang;
     setWindowTitle(text(X::Title, lang));
     if (!built_) return;
     SeriesBox->setTitle(text(X::SeriesBox, lang));
@@ -661,7 +849,170 @@ void TForm6::retranslate(language::Language lang) {
         windows::field::mark(SeedEdit, seed.error);
     }
     LengthSpin->setLanguage(lang);
+    LessonChoice->retranslate(lang);
+    for (StructureBox& b : StructureBoxes) labelStructureBox(b);
     refresh();
+}
+
+// ---- the teacher's lesson ----
+
+// A box per structure of the lesson for the task in the task area, its cut offered among the
+// task's failed elements that the structure uses.
+void TForm6::buildStructureBoxes() {
+    for (StructureBox& b : StructureBoxes) delete b.Box;
+    StructureBoxes.clear();
+    if (!own_.started() || !own_.on) return;
+    const exercise::LessonExercise& on = *own_.on;
+    const exercise::Elements failed = own_.task().failed;
+    for (std::size_t i = 0; i < on.structures(); ++i) {
+        StructureBox& b = StructureBoxes.emplace_back();
+        b.structure = i;
+        b.Box = new QGroupBox(StructureArea);
+        b.Box->setObjectName(QStringLiteral("StructureBox%1").arg(i + 1));
+        auto* col = new QVBoxLayout(b.Box);
+        col->setContentsMargins(8, 2, 8, 4);
+        col->setSpacing(3);
+        b.Conducts = new QRadioButton(b.Box);
+        b.Fails = new QRadioButton(b.Box);
+        b.Verdict = new QButtonGroup(b.Box);
+        b.Verdict->addButton(b.Conducts);
+        b.Verdict->addButton(b.Fails);
+        b.CutLabel = new QLabel(b.Box);
+        auto* row = new QHBoxLayout();
+        row->setSpacing(4);
+        row->addWidget(b.Conducts);
+        row->addSpacing(8);
+        row->addWidget(b.Fails);
+        row->addSpacing(16);
+        row->addWidget(b.CutLabel);
+        for (int e : (failed & on.uses(i)).members()) {
+            auto* c = new QCheckBox(b.Box);
+            c->setObjectName(QStringLiteral("StructureCut%1_%2").arg(i + 1).arg(e));
+            b.Cut.emplace_back(e, c);
+            row->addWidget(c);
+        }
+        row->addStretch(1);
+        b.Mark = new QLabel(b.Box);
+        b.Mark->setWordWrap(true);
+        b.Mark->setAutoFillBackground(true);
+        b.Mark->setMargin(3);
+        b.Mark->setFocusPolicy(Qt::TabFocus);
+        col->addLayout(row);
+        col->addWidget(b.Mark);
+        connect(b.Verdict, &QButtonGroup::buttonToggled, this, [this] { refreshInputs(); });
+        StructureArea->layout()->addWidget(b.Box);
+        labelStructureBox(b);
+    }
+}
+
+// A structure box's words in the current language; the answer in it stays.
+void TForm6::labelStructureBox(StructureBox& b) {
+    const auto L = state_.lang;
+    const structure::Lesson& lesson = own_.on->lesson();
+    const QString name = exercise::texts::structureName(lesson.structures[b.structure], L);
+    // Alt+1..9 reach the first nine boxes, as they reach the built-in schemes' boxes.
+    constexpr std::size_t kMnemonicBoxes = 9;
+    b.Box->setTitle(b.structure < kMnemonicBoxes ? QStringLiteral("&%1  %2").arg(b.structure + 1).arg(name) : name);
+    b.Conducts->setText(text(X::Conducts, L));
+    b.Fails->setText(text(X::Fails, L));
+    b.CutLabel->setText(text(X::CutLabel, L));
+    for (auto& [e, c] : b.Cut) {
+        c->setText(exercise::namedElements(lesson, exercise::Elements::of({e}), L));
+        c->setAccessibleName(text(X::CutName, L).arg(name).arg(e));
+    }
+}
+
+void TForm6::checkOwn() {
+    exercise::LessonTaskAnswer answer;
+    for (const StructureBox& b : StructureBoxes) {
+        exercise::LessonAnswer& a = answer.emplace_back();
+        a.conducts = b.Conducts->isChecked();
+        for (const auto& [e, c] : b.Cut)
+            if (c->isChecked()) a.cut.insert(e);
+        a = exercise::normalised(a);
+    }
+    own_.results->tasks[std::size_t(own_.current)].answer = answer;
+    ownUnsaved_ = true;
+    // The state again, in case the learner changed it meanwhile: the editor shows the task.
+    session().setOwnWorking(structure::Elements::all(own_.on->elements()) - own_.task().failed);
+    changed();
+    if (NextButton->isEnabled())
+        NextButton->setFocus();
+    else
+        SaveButton->setFocus();
+}
+
+void TForm6::refreshOwn() {
+    const auto L = state_.lang;
+    const bool started = own_.started();
+    const structure::Lesson& lesson = started ? own_.on->lesson() : *session().ownLesson();
+    const exercise::LessonIdentity identity = started ? own_.on->identity() : exercise::identityOf(lesson);
+    LessonTitle->setText(text(X::LessonLine, L)
+                             .arg(identity.title)
+                             .arg(lesson.elements.size())
+                             .arg(lesson.structures.size())
+                             .arg(exercise::shortHash(identity.hash)));
+    if (!started) {
+        SeriesInfo->setText(text(X::NoSeries, L));
+    } else {
+        const exercise::LessonResults& r = *own_.results;
+        QString info = text(X::SeriesSeeded, L).arg(exercise::seedText(r.seed), QString::number(r.tasks.size()), dateText(r.date));
+        if (const QString who = exercise::texts::learnerText(r.learner, r.group, L); !who.isEmpty())
+            info = who + QLatin1Char('\n') + info;
+        SeriesInfo->setText(info);
+    }
+    SaveButton->setEnabled(started);
+    AbandonButton->setEnabled(own_.open());
+
+    const exercise::LessonScore score = started ? own_.on->score(*own_.results) : exercise::LessonScore{};
+    if (!started) {
+        TaskTitle->setText(QString());
+        TaskText->setText(QString());
+        Hint->setText(text(X::LessonStartHint, L));
+    } else {
+        const QString title = text(X::TaskTitle, L).arg(own_.current + 1).arg(own_.results->tasks.size());
+        TaskTitle->setText(own_.finished() ? text(X::Finished, L) + QStringLiteral(" · ") + title : title);
+        TaskText->setText(exercise::texts::combinationText(lesson, own_.task().failed, L));
+        Hint->setText(own_.answering()  ? text(X::LessonAnswerHint, L)
+                      : own_.finished() ? text(X::FinishedHint, L).arg(exercise::texts::tallyText(score.overall, L))
+                                        : text(X::LessonCheckedHint, L));
+    }
+    SeenNote->setText(text(X::Seen, L));
+    SeenNote->setVisible(started && own_.task().seen);
+    TaskTitle->setAccessibleName(TaskTitle->text() + QStringLiteral(". ") + TaskText->text());
+
+    const bool checked = started && !own_.answering();
+    for (StructureBox& b : StructureBoxes) {
+        b.Mark->setVisible(checked);
+        if (!checked || b.structure >= own_.task().answer->size()) continue;
+        const exercise::LessonAnswer& answer = (*own_.task().answer)[b.structure];
+        {
+            const QSignalBlocker quiet(b.Verdict);
+            b.Conducts->setChecked(answer.conducts);
+            b.Fails->setChecked(!answer.conducts);
+        }
+        for (auto& [e, c] : b.Cut) c->setChecked(answer.cut.contains(e));
+        const exercise::Elements& failed = own_.task().failed;
+        const bool right = own_.on->mark(b.structure, failed, answer) == exercise::Mark::Right;
+        b.Mark->setText(right ? text(X::Right, L) : text(X::Wrong, L).arg(own_.on->explain(b.structure, failed, answer, L)));
+        paintMark(b.Mark, right);
+    }
+    refreshInputs();
+
+    if (score.overall.answered == 0) {
+        ScoreText->setText(text(X::NothingAnswered, L));
+    } else {
+        QStringList parts;
+        for (std::size_t i = 0; i < score.structures.size(); ++i)
+            parts << text(X::ScoreScheme, L).arg(exercise::texts::structureName(own_.on->lesson().structures[i], L),
+                                                 exercise::texts::tallyText(score.structures[i], L));
+        ScoreText->setText(parts.join(QStringLiteral("  ·  ")) + QLatin1Char('\n') +
+                           text(X::ScoreOverall, L).arg(exercise::texts::tallyText(score.overall, L)));
+    }
+    lessonModel_->changed();
+    for (int c = lessonModel_->FirstStructure; c < lessonModel_->seenColumn(); ++c)
+        ResultsTable->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+    if (started) ResultsTable->scrollTo(lessonModel_->index(own_.current, 0));
 }
 
 void TForm6::keyPressEvent(QKeyEvent* e) {

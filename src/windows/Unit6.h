@@ -24,6 +24,7 @@
 #include "windows/NumberField.h"
 #include "windows/ExerciseModels.h"
 #include "windows/Captions.h"
+#include "windows/LessonSelector.h"
 
 class TForm6 : public toolkit::Form, public Observing {
     Q_OBJECT
@@ -42,7 +43,24 @@ public:
         QLabel* Mark;  // right, or wrong and why
     };
 
+    // One structure's answer on a lesson of the teacher's own: as a scheme's, the cut offered
+    // among the failed elements the structure uses only, so a large lesson gives a short list.
+    struct StructureBox {
+        std::size_t structure = 0;
+        QGroupBox* Box = nullptr;
+        QButtonGroup* Verdict = nullptr;
+        QRadioButton* Conducts = nullptr;
+        QRadioButton* Fails = nullptr;
+        QLabel* CutLabel = nullptr;
+        std::vector<std::pair<int, QCheckBox*>> Cut;  // element, its box
+        QLabel* Mark = nullptr;
+    };
+
     // ---- controls, built when the window is first shown ----
+    LessonSelector* LessonChoice = nullptr;  // there only while the editor holds a lesson
+    QLabel* LessonTitle = nullptr;           // which lesson a series on the teacher's lesson is on
+    QWidget* StructureArea = nullptr;        // the structure boxes, on the teacher's lesson
+    std::vector<StructureBox> StructureBoxes;
     QScrollArea* Scroll = nullptr;  // all but the buttons, when the window is made small
     QGroupBox* SeriesBox = nullptr;
     QLabel* SeedLabel = nullptr;
@@ -80,12 +98,17 @@ public:
     // The series with the answers so far; none before the first series. A report reads them here
     // and follows resultsChanged().
     const std::optional<exercise::Results>& results() const { return state_.results; }
-    // The task in the task area: an index into results()->tasks, -1 without a series.
-    int currentTask() const { return state_.current; }
+    // A series on the teacher's lesson, kept apart from the built-in one, with its lesson.
+    const std::optional<exercise::LessonResults>& lessonResults() const { return own_.results; }
+    const exercise::LessonExercise* lessonExercise() const { return own_.on.get(); }
+    // The window works on the teacher's lesson: it is the current lesson.
+    bool onOwnLesson() const;
+    // The task in the task area: an index into the current lesson's tasks, -1 without a series.
+    int currentTask() const { return onOwnLesson() ? own_.current : state_.current; }
     // A task is open and waiting for its answer.
-    bool answering() const { return state_.answering(); }
-    // Some task of the series still waits for its answer: the answers stay hidden elsewhere.
-    bool seriesOpen() const { return state_.started() && !state_.finished(); }
+    bool answering() const { return onOwnLesson() ? own_.answering() : state_.answering(); }
+    // Some task of a series still waits for its answer: the answers stay hidden elsewhere.
+    bool seriesOpen() const { return state_.open() || own_.open(); }
     // Answers given since the last save, load or new series.
     bool unsavedAnswers() const;
     language::Language Language() const { return state_.lang; }
@@ -149,7 +172,19 @@ private:
     void refreshInputs();
     void refreshBox(SchemeBox& b);
     void learnerEdited();
-    bool saveClick();
+    bool saveClick() { return saveClickOf(onOwnLesson()); }
+    bool saveClickOf(bool own);
+    bool mayEndOf(bool own);
+    bool& unsaved() { return onOwnLesson() ? ownUnsaved_ : unsaved_; }
+    void lessonSwitched();
+    void showLessonControls(bool own);
+    std::shared_ptr<const exercise::LessonExercise> currentLessonExercise();
+    bool beginOwn(exercise::Seed seed, int length);
+    void buildStructureBoxes();
+    void labelStructureBox(StructureBox& b);
+    void noteSeenOf(bool own);
+    void checkOwn();
+    void refreshOwn();
     QString suggestedFileName() const;
     void openClick();
     QString dateText(const QDateTime& d) const;
@@ -158,4 +193,8 @@ private:
     windows::exercise_view::TaskListModel* model_ = nullptr;
     bool built_ = false;
     bool unsaved_ = false;        // answers or a seen mark since the last save, load or new series
+    windows::exercise_view::LessonSeriesState own_;
+    windows::exercise_view::LessonTaskListModel* lessonModel_ = nullptr;
+    bool ownUnsaved_ = false;
+    bool shownOwn_ = false;       // the controls show the teacher's lesson
 };
