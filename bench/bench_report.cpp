@@ -1,7 +1,9 @@
 // Figures for the report: writing the report of the current state in each form, in process as
-// the menu does, and the command-line form from start to exit. Prints medians; never judges them.
+// the menu does, and the command-line form from start to exit; then a lesson's report, a
+// 264-element grid's, in each form and from the command line. Prints medians; never judges them.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
@@ -11,12 +13,15 @@
 
 #include "app/Forms.h"
 #include "app/ReportState.h"
+#include "report/LessonSections.h"
 #include "report/Report.h"
+#include "structure/LessonFile.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
 #include "windows/Unit1.h"
 #include "windows/Unit3.h"
 
+#include "Families.h"
 #include "Program.h"
 #include "stats.h"
 
@@ -60,6 +65,46 @@ int main(int argc, char** argv) {
     std::printf("summary: PDF of the current state %.1f ms (target under 300 ms); command line to a PDF %.1f ms "
                 "(target under 1000 ms)\n",
                 pdf, cliPdf);
+
+    // A 12 × 12 grid corner to corner: 264 elements, laid out by the program (no drawing given).
+    constexpr int kSide = 12;
+    structure::Lesson grid;
+    grid.title = QStringLiteral("Grid");
+    const structure::Network net = families::grid(kSide);
+    for (std::size_t e = 1; e <= net.wires.size(); ++e) grid.elements.push_back({QStringLiteral("e%1").arg(e), {}, {}, {}, {}});
+    grid.structures.push_back({QStringLiteral("grid"), {}, QStringLiteral("Grid"), structure::Block::net(net), {}, {}});
+    report::LessonState lesson{grid, {}, std::nullopt};
+    lesson.request.failed = structure::Elements::of({1, 100});
+    lesson.request.created = QDateTime::fromSecsSinceEpoch(1760000000, Qt::UTC);
+    std::printf("a lesson's report: a %d x %d grid, %zu elements, in process:\n", kSide, kSide, grid.elements.size());
+    double lessonPdf = 0;
+    for (const char* suffix : {"pdf", "html", "png", "svg", "json"}) {
+        const QString path = dir.filePath(QStringLiteral("grid.%1").arg(QLatin1String(suffix)));
+        const double m = measure(qPrintable(QStringLiteral("write .%1").arg(QLatin1String(suffix))), 5, [&] {
+            if (!report::writeFile(lesson, path, language::English).isEmpty()) std::printf("  write failed\n");
+        }, Unit::Milli, 1);
+        if (QLatin1String(suffix) == QLatin1String("pdf")) lessonPdf = m;
+    }
+    const QString gridFile = dir.filePath(QStringLiteral("grid-lesson.json"));
+    {
+        QFile f(gridFile);
+        if (!f.open(QIODevice::WriteOnly) || f.write(structure::saveLesson(grid)) < 0) std::printf("  lesson not written\n");
+    }
+    std::vector<double> cli;
+    for (int i = 0; i < 5; ++i) {
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        p.start(QStringLiteral(KORVIDAN_PROGRAM), {QStringLiteral("--lesson"), gridFile, QStringLiteral("--report"),
+                                                   dir.filePath(QStringLiteral("grid-cli.pdf")), QStringLiteral("--failed"), QStringLiteral("1,100")});
+        p.waitForFinished(60'000);
+        cli.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (p.exitCode() != 0) std::printf("  exit code %d\n", p.exitCode());
+    }
+    std::printf("  %-56s median %7.1f ms   p95 %7.1f ms   (n=5)\n", "--lesson grid --report grid-cli.pdf", median(cli), percentile(cli, 0.95));
+    std::printf("summary: PDF of the 264-element grid lesson %.1f ms in process, %.1f ms from the command line "
+                "(target under 2000 ms)\n",
+                lessonPdf, median(cli));
     app::destroyForms();
     return 0;
 }

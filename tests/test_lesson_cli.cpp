@@ -3,6 +3,7 @@
 // too large to enumerate, the fault tree written and read back, and bad input refused in one line.
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,7 @@
 #include "Cases.h"
 #include "ClosedForms.h"
 #include "ProgramRun.h"
+#include "ReportFigures.h"
 
 namespace {
 
@@ -154,8 +156,7 @@ TEST_F(LessonCommandLine, BadInputIsRefusedInOneLineNamingWhatIsWrong) {
         {{"--structure", "", "--report", "r.json"}, {"--structure needs"}},
         {{"--structure", "a\nb", "--report", "r.json"}, {"'a\\nb'"}},
         // The report and the fault tree.
-        {{"--structure", "bridge", "--report", "r.pdf"}, {"written as .json", "'r.pdf'"}},
-        {{"--lesson", "hand.json", "--report", "r.html"}, {"written as .json"}},
+        {{"--lesson", "hand.json", "--report", "r.doc"}, {"'r.doc' does not end in .pdf, .html, .png, .svg or .json"}},
         {{"--export-fault-tree", "t.xml"}, {"3 structures", "--structure (bridge, shuttle, plant)"}},
         {{"--lesson", "hand.json", "--export-fault-tree", "t.xml", "--report", "r.json"}, {"3 structures", "vote, sp, one"}},
         {{"--structure", "bridge", "--export-fault-tree", "t.txt"}, {"'t.txt' does not end in .xml"}},
@@ -197,6 +198,8 @@ TEST_F(LessonCommandLine, AnUnwritableTargetExitsWithOneAndLeavesNoPartialFile) 
         const char* names;
     } cases[] = {
         {{"--structure", "bridge", "--report", "missing/r.json"}, "The report was not written to missing/r.json"},
+        {{"--lesson", "hand.json", "--report", "missing/r.pdf"}, "The report was not written to missing/r.pdf"},
+        {{"--structure", "bridge", "--report", "missing/r.png"}, "The report was not written to missing/r.png"},
         {{"--structure", "bridge", "--export-fault-tree", "missing/t.xml"}, "The fault tree was not written to missing/t.xml"},
         {{"--lesson", "hand.json", "--structure", "sp", "--export-fault-tree", "/proc/korvidan-tree.xml"}, "/proc/korvidan-tree.xml"},
     };
@@ -215,6 +218,40 @@ TEST_F(LessonCommandLine, HelpNamesTheLessonOptions) {
     EXPECT_EQ(help.code, 0);
     for (const char* option : {"--lesson", "--structure", "--export-fault-tree", "Open-PSA"})
         EXPECT_TRUE(help.out.contains(QString::fromLatin1(option))) << option;
+}
+
+TEST_F(LessonCommandLine, EveryFormOfALessonsReportIsWrittenAndTheSameOnEveryRun) {
+    put(QStringLiteral("hand.json"), kHand);
+    const QStringList lesson{QStringLiteral("--lesson"), QStringLiteral("hand.json"), QStringLiteral("--failed"), QStringLiteral("a"),
+                             QStringLiteral("--language"), QStringLiteral("en")};
+    const auto write = [&](const QString& name, const QStringList& more = {}) {
+        const Outcome o = run(QStringList{QStringLiteral("--report"), name} + lesson + more);
+        EXPECT_EQ(o.code, 0) << o.err.toStdString();
+        EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        return f.readAll();
+    };
+    const QByteArray pdf = write(QStringLiteral("r.pdf"));
+    EXPECT_EQ(write(QStringLiteral("again.pdf")), pdf);
+    const QString text = report_check::pdfText(path(QStringLiteral("r.pdf")));
+    for (const char* said : {"Report of the lesson \"By hand\"", "1. Two of three", "2. sp", "3. one", "Failed elements: 1.",
+                             // a failed, so 2 of 3 is b and c together: 0.8 · 0.7; R at every p: 0.9·0.8 + 0.9·0.7 + 0.8·0.7 − 2·0.9·0.8·0.7
+                             "The signal reaches the output.", "Whole minimal paths: 1, for instance {2, 3}.", "Reliability R = 0.902 "})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(said))) << said;
+    const QString html = QString::fromUtf8(write(QStringLiteral("r.html")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<h2>2. sp</h2>")));
+    QImage png;
+    EXPECT_TRUE(png.loadFromData(write(QStringLiteral("r.png")), "PNG"));
+    EXPECT_FALSE(png.isNull());
+    const QByteArray svg = write(QStringLiteral("r.svg"));
+    EXPECT_TRUE(svg.contains("<svg"));
+    EXPECT_TRUE(svg.contains("3. one"));
+    // One structure asked: its pages alone.
+    write(QStringLiteral("sp.pdf"), {QStringLiteral("--structure"), QStringLiteral("sp")});
+    const QString sp = report_check::pdfText(path(QStringLiteral("sp.pdf")));
+    EXPECT_TRUE(sp.contains(QStringLiteral("1. sp")));
+    EXPECT_FALSE(sp.contains(QStringLiteral("Two of three")));
 }
 
 // ---- figures worked out by hand ----

@@ -382,6 +382,13 @@ public:
         return reachable_.size();
     }
 
+    std::size_t walkStates() const override {
+        std::size_t states = 0;
+        if (walk_)
+            for (const auto& level : walk_->levels) states += level.size();
+        return states;
+    }
+
 private:
     const Nodes& f() const { return logic_.b; }
     // The diagram's root, the diagram put together first where it was left for later.

@@ -57,6 +57,10 @@ public:
     virtual IntegerPolynomial polynomial() const = 0;
     // Nodes of the structure's diagram (0 without one): what the size cost.
     virtual std::size_t diagramNodes() const { return 0; }
+    // States of the frontier walk a network alone is answered from before its diagram is put
+    // together (0 where there is none): what each R costs, and a bound on the diagram's nodes,
+    // known without putting the diagram together.
+    virtual std::size_t walkStates() const { return 0; }
     // The minimal and state sets may stop with TooLarge once their diagrams have made this many
     // more nodes: a window asks for them without knowing whether a structure's sets fit in memory
     // and time. Nothing else is limited, and the engine goes on answering everything else.

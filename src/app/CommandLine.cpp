@@ -18,6 +18,7 @@
 #include "files/RegularFile.h"
 #include "files/Shown.h"
 #include "report/LessonReport.h"
+#include "report/LessonSections.h"
 #include "session/Playback.h"
 #include "structure/LessonFile.h"
 #include "structure/OpenPsa.h"
@@ -50,7 +51,7 @@ struct Request {
     QString structureId;
     QString failedList, combination;
     QString faultTreePath;
-    std::optional<std::vector<report::Figure>> figures;  // --figures: only these in a lesson's report
+    std::optional<std::vector<report::FigureKind>> figures;  // --figures: only these in a lesson's report
     QString editorFile;  // korvidan FILE: the lesson the windows open in the structure editor
 };
 
@@ -217,8 +218,6 @@ QString check(const QCommandLineParser& parser, const QStringList& qtOptions, Re
         const std::optional<report::Format> format = report::formatOf(r.path);
         if (!format)
             return QStringLiteral("The report's name '%1' does not end in .pdf, .html, .png, .svg or .json.").arg(r.path);
-        if (r.ofLesson && *format != report::Format::Json)
-            return QStringLiteral("The report of a lesson is written as .json, not as '%1'.").arg(r.path);
     }
     if (parser.isSet(kFigures)) {
         if (!r.ofLesson) return QStringLiteral("The option --figures needs a lesson's report: --lesson FILE or --structure ID.");
@@ -228,7 +227,7 @@ QString check(const QCommandLineParser& parser, const QStringList& qtOptions, Re
         r.figures = report::figuresNamed(list, unknown);
         if (!r.figures) {
             QStringList names;
-            for (report::Figure f : report::kEveryFigure) names << report::figureName(f);
+            for (report::FigureKind f : report::kEveryFigure) names << report::figureName(f);
             return unknown.isEmpty() ? QStringLiteral("The list of figures '%1' has an empty item.").arg(list)
                                      : QStringLiteral("The figure '%1' is not one of %2.").arg(unknown, names.join(QStringLiteral(", ")));
         }
@@ -280,18 +279,30 @@ int print(const QByteArray& text, const char* what) {
     return kNotWritten;
 }
 
+// Qt without a display, for a report's text and pictures.
+class Offscreen {
+public:
+    Offscreen() : seeded_(seed()), application_(argc_, argv_) {}
+
+private:
+    // Qt writes a PDF's fonts in the order of a hash; a fixed seed makes a report of the same
+    // state the same file from one run to the next (the input is the command line alone).
+    static bool seed() {
+        QHashSeed::setDeterministicGlobalSeed();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    static inline char name_[] = "korvidan";
+    bool seeded_;
+    int argc_ = 1;
+    char* argv_[2] = {name_, nullptr};
+    QApplication application_;
+};
+
 // The program as a learner would leave it: the elements set, Build (or the combination's apply
 // button) pressed, and the run drawn to its end, on a session of its own without a window.
 int writeReport(const Request& r) {
-    // Qt writes a PDF's fonts in the order of a hash; a fixed seed makes a report of the same
-    // state the same file from one run to the next (the input is the command line alone).
-    QHashSeed::setDeterministicGlobalSeed();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static char name[] = "korvidan";
-    char* qtArgv[] = {name, nullptr};
-    int qtArgc = 1;
-    QApplication application(qtArgc, qtArgv);
-
+    const Offscreen qt;
     toolkit::VirtualClock clock;
     toolkit::Clock::setCurrent(&clock);
     // The report's text and pictures in the program's own fonts and style.
@@ -496,22 +507,29 @@ int writeLessonFiles(const Request& r) {
         if (!r.ofLesson) {
             if (const int code = writeReport(r)) return code;
         } else {
-            report::LessonReportRequest asked;
+            report::LessonState state{std::move(w.lesson), {}, std::nullopt};
+            report::LessonReportRequest& asked = state.request;
             if (w.structure) asked.structures = {*w.structure};
             asked.failed = w.failed;
             asked.combination = w.combination;
             asked.lang = r.lang;
             asked.created = r.created;
             if (r.figures) asked.figures = *r.figures;
-            QByteArray figures;
-            try {
-                figures = report::lessonJson(w.lesson, asked);
-            } catch (const std::bad_alloc&) {
-                say(QStringLiteral("The report was not written to %1: its figures need more memory than there is.").arg(r.path));
-                return kNotWritten;
+            // Only the pages and pictures need Qt's painting; the figures alone come without it.
+            std::optional<Offscreen> qt;
+            if (report::formatOf(r.path) != report::Format::Json) {
+                qt.emplace();
+                installLook();
             }
-            if (const QString problem = files::write(r.path, figures, language::English); !problem.isEmpty()) {
-                say(QStringLiteral("The report was not written to %1: %2").arg(r.path, problem));
+            QString problem;
+            try {
+                problem = report::writeFile(state, r.path, language::English);
+            } catch (const std::bad_alloc&) {
+                problem = QStringLiteral("The report was not written to %1: its figures need more memory than there is.").arg(r.path);
+            }
+            w.lesson = std::move(state.lesson);
+            if (!problem.isEmpty()) {
+                say(problem);
                 return kNotWritten;
             }
         }
@@ -577,7 +595,7 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
         "KORVIDAN: which failed elements cut every path of a bridge, a shuttle and a plant scheme.\n"
         "Without options it opens its windows; with a lesson FILE, that lesson in its structure editor;\n"
         "with --report it writes a report without one.\n"
-        "With --lesson or --structure the report is a lesson's (.json): every exact figure of its structures."));
+        "With --lesson or --structure the report is a lesson's: its structures as drawn and every exact figure of them."));
     // Qt's --help-all would offer options this form does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
                                   QStringLiteral("Displays this help."));
@@ -585,8 +603,9 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({
         {kReport,
-         QStringLiteral("Write a report of the finished run to FILE. Its suffix chooses the form: .pdf (A4 pages), "
-                        ".html, .png or .svg (the scheme drawing alone), .json (every figure)."),
+         QStringLiteral("Write a report to FILE: of the finished run, or with --lesson or --structure of the lesson's "
+                        "structures. Its suffix chooses the form: .pdf (A4 pages), .html, .png or .svg (the drawing alone), "
+                        ".json (every figure)."),
          QStringLiteral("FILE")},
         {kLesson,
          QStringLiteral("Read the lesson from FILE: a lesson file (JSON) or an Open-PSA fault-tree model (XML), given once "

@@ -1,8 +1,8 @@
 #pragma once
 // The program without a window, for teachers' handouts and scripts:
 //   korvidan --report FILE [--failed 1,3,5 | --combination B3] [-p 0.85] [--language en|ru]
-//   korvidan [--lesson FILE] [--structure ID] [--report FILE.json] [--export-fault-tree FILE.xml]
-//            [--failed ID,… | --combination Bk] [-p 0.85] [--language en|ru]
+//   korvidan [--lesson FILE] [--structure ID] [--report FILE] [--export-fault-tree FILE.xml]
+//            [--failed ID,… | --combination Bk] [-p 0.85] [--figures LIST] [--language en|ru]
 //   korvidan --help | --version
 // and the windows in a language of choice, a lesson file opened in the structure editor:
 //   korvidan [--language en] [FILE]

@@ -86,13 +86,16 @@ void connectForms() {
                                      Form1->screen()->availableGeometry());
     };
 
-    // The report of what both windows show, saved or printed from either. It shows the verdicts,
-    // so a report made while a task waits for its answer counts as seeing the answer.
+    // The report of the current lesson, saved or printed from either window: the built-in one as
+    // both windows show it, or the teacher's own while the analysis window explains that. It shows
+    // the verdicts, so a report made while a task waits for its answer counts as seeing the answer.
     auto save = [](QWidget* from) {
-        if (report::saveWithDialog(from, reportState())) Form6->noteSeen();
+        const std::optional<report::LessonState> own = lessonReportState();
+        if (own ? report::saveWithDialog(from, *own) : report::saveWithDialog(from, reportState())) Form6->noteSeen();
     };
     auto print = [](QWidget* from) {
-        if (report::printWithDialog(from, reportState())) Form6->noteSeen();
+        const std::optional<report::LessonState> own = lessonReportState();
+        if (own ? report::printWithDialog(from, *own) : report::printWithDialog(from, reportState())) Form6->noteSeen();
     };
     QObject::connect(Form1, &TForm1::reportRequested, Form1, [save] { save(Form1); });
     QObject::connect(Form1, &TForm1::printRequested, Form1, [print] { print(Form1); });

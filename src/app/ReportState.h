@@ -1,5 +1,8 @@
 #pragma once
 // The report of what the program shows now: its session, at this moment.
+#include <optional>
+
+#include "report/LessonSections.h"
 #include "report/Report.h"
 #include "session/Session.h"
 
@@ -10,5 +13,10 @@ namespace app {
 report::State reportState(const session::Session& s, const QDateTime& created);
 // The same of the program's own session, now.
 report::State reportState();
+
+// The teacher's own lesson as the analysis window explains it (its state, each element's p and λ
+// as set there), while it is the current lesson; none while the built-in lesson is.
+std::optional<report::LessonState> lessonReportState(const session::Session& s, const QDateTime& created);
+std::optional<report::LessonState> lessonReportState();
 
 }  // namespace app

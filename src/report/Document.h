@@ -77,7 +77,13 @@ QString appliedText(const State& s);
 // Writers.
 bool paintPages(const Document& d, QPagedPaintDevice& device);
 QByteArray html(const Document& d);
-// A figure alone as SVG.
+// A figure alone as SVG, and as PNG at twice its size.
 QByteArray svg(const Figure& f);
+QByteArray png(const Figure& f);
+// The pages as PDF, dated `created` in UTC whatever the time zone: the same document, the same bytes.
+QByteArray pdf(const Document& d, const QDateTime& created);
+// The contents in the form the path's suffix asks for, written whole or not at all; empty on
+// success, else one line in `messages` (see writeFile).
+QString writeReport(const QString& path, language::Language messages, const std::function<QByteArray(Format)>& contents);
 
 }  // namespace report

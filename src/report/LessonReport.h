@@ -41,7 +41,8 @@
 //                               "hours": 816.67 | null},  at the lesson's lambda (null when 0)
 //         "ownRates": null | {"hours": 790.1 | null, "method": "…"} },   each element's own lambda
 //                                            both null where the structure never fails
-//       "diagramNodes": 12 } ],              nodes of its decision diagram: what the size cost
+//       "diagramNodes": 12 | null } ],       nodes of its decision diagram: what the size cost; null where
+//                                            it was not put together (see kMostWalkStates)
 //   "crossings": [                           each pair of the structures above   [polynomial]
 //     {"structures": ["bridge", "shuttle"], "identical": false,
 //      "points": [{"p": 0.5, "r": 0.5}]} ],  where their R(p) curves meet inside (0, 1), ascending;
@@ -53,7 +54,8 @@
 // beyond 2^53, where a JSON number stops being exact, is a decimal string.
 // The method of "ownRates" is "exact" when every element the structure uses has the same rate
 // (and the polynomial is there), else "adaptive Gauss-Legendre quadrature of R(t), relative error below 1e-9"; "hours" is null
-// with a method saying why when some element never fails (a rate of 0).
+// with a method saying why when some element never fails (a rate of 0), or when the structure is
+// too large to integrate (see kMostWalkStates).
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -82,16 +84,22 @@ inline constexpr std::size_t kMostNodesForSets = 30000;
 // the exact "equalRates" and the curves' crossings are null, "polynomialNote" says why, and the
 // mean time to failure is integrated.
 inline constexpr std::size_t kMostPolynomialTerms = 25000000;
+// A network is answered from its frontier walk, each R one pass over the walk's states (a 10 x 10
+// grid: 1.9 million; 12 x 12: 30 million, about a second a pass). Beyond this many its diagram
+// is not put together (a 12 x 12 grid's would take tens of seconds and most of a GiB), so
+// "diagramNodes" is null and the sets and R(p) are left out with their notes saying why, and the
+// mean time to failure, hundreds of passes, is not integrated. R and the importances are always there.
+inline constexpr std::size_t kMostWalkStates = 4000000;
 
 // The figures a report can hold, each worked out only when asked: a large model's probability
 // and cut sets alone come far sooner than everything.
-enum class Figure { State, Paths, Cuts, Reliability, Importance, Polynomial, Mttf };
-inline constexpr Figure kEveryFigure[] = {Figure::State,      Figure::Paths,      Figure::Cuts, Figure::Reliability,
-                                          Figure::Importance, Figure::Polynomial, Figure::Mttf};
+enum class FigureKind { State, Paths, Cuts, Reliability, Importance, Polynomial, Mttf };
+inline constexpr FigureKind kEveryFigure[] = {FigureKind::State,      FigureKind::Paths,      FigureKind::Cuts, FigureKind::Reliability,
+                                          FigureKind::Importance, FigureKind::Polynomial, FigureKind::Mttf};
 // The name of a figure in "figures" and on the command line.
-QString figureName(Figure f);
+QString figureName(FigureKind f);
 // Figures named in a comma-separated list, or the one name that is none of them (in `unknown`).
-std::optional<std::vector<Figure>> figuresNamed(const QString& list, QString& unknown);
+std::optional<std::vector<FigureKind>> figuresNamed(const QString& list, QString& unknown);
 
 // What the report is of.
 struct LessonReportRequest {
@@ -100,7 +108,7 @@ struct LessonReportRequest {
     std::optional<int> combination;        // the stored combination that failed them, if one did
     language::Language lang = language::Russian;
     QDateTime created;
-    std::vector<Figure> figures{std::begin(kEveryFigure), std::end(kEveryFigure)};
+    std::vector<FigureKind> figures{std::begin(kEveryFigure), std::end(kEveryFigure)};
 };
 
 // Element e's reliability and failure rate as the lesson gives them: its own, else the common one.

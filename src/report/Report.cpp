@@ -17,6 +17,8 @@ namespace {
 
 const QMarginsF kMarginsMm(18, 14, 18, 14);  // left, top, right, bottom
 
+constexpr double kFigurePngScale = 2;  // PNG pixels per unit of a figure: crisp on paper and screens
+
 constexpr language::Bilingual kNotDrawn{"его не удалось построить.", "it could not be drawn."};
 
 // Moves the objects Qt wrote after `at` by `delta` bytes in the cross-reference table at the
@@ -60,8 +62,18 @@ void stampDate(QByteArray& pdf, const QDateTime& created) {
     pdf.replace(from, end - from, stamp);
 }
 
-QByteArray pdf(const State& s) {
-    const Document d = document(s);
+QByteArray pdf(const State& s) { return report::pdf(document(s), s.created); }
+
+QByteArray png(const State& s) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    drawingImage(s).save(&buffer, "PNG");
+    return buffer.data();
+}
+
+}  // namespace
+
+QByteArray pdf(const Document& d, const QDateTime& created) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -72,18 +84,22 @@ QByteArray pdf(const State& s) {
         if (!paintPages(d, writer)) return {};
     }
     QByteArray bytes = buffer.data();
-    stampDate(bytes, s.created);
+    stampDate(bytes, created);
     return bytes;
 }
 
-QByteArray png(const State& s) {
+QByteArray png(const Figure& f) {
+    QImage img((f.size * kFigurePngScale).toSize(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.scale(kFigurePngScale, kFigurePngScale);
+    f.paint(p, f.size);
+    p.end();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    drawingImage(s).save(&buffer, "PNG");
+    img.save(&buffer, "PNG");
     return buffer.data();
 }
-
-}  // namespace
 
 std::optional<Format> formatOf(const QString& path) {
     static const std::pair<const char*, Format> suffixes[] = {
@@ -111,10 +127,14 @@ QByteArray bytes(const State& s, Format f) {
 QString writeFile(const State& s, const QString& path) { return writeFile(s, path, s.lang); }
 
 QString writeFile(const State& s, const QString& path, language::Language messages) {
+    return writeReport(path, messages, [&s](Format f) { return bytes(s, f); });
+}
+
+QString writeReport(const QString& path, language::Language messages, const std::function<QByteArray(Format)>& contents) {
     const std::optional<Format> f = formatOf(path);
     if (!f) return text(W::UnknownSuffix, messages).arg(files::shown(QFileInfo(path).fileName()));
-    const QByteArray contents = bytes(s, *f);
-    const QString problem = contents.isEmpty() ? kNotDrawn.in(messages) : files::write(path, contents, messages);
+    const QByteArray written = contents(*f);
+    const QString problem = written.isEmpty() ? kNotDrawn.in(messages) : files::write(path, written, messages);
     return problem.isEmpty() ? problem : text(W::WriteFailed, messages).arg(files::shown(path), problem);
 }
 
