@@ -24,6 +24,7 @@
 #include "plot/Picture.h"
 #include "plot/StructureDrawing.h"
 #include "structure/LessonFile.h"
+#include "tracks/Tracks.h"
 
 namespace {
 
@@ -139,6 +140,14 @@ std::vector<Elements> subsetsOf(const Elements& pool) {
     return out;
 }
 
+int countColour(const QImage& image, const QColor& colour) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) n += argb.pixel(x, y) == colour.rgba();
+    return n;
+}
+
 struct Kinds {
     int verdicts = 0, ticks = 0, choices = 0, numericals = 0;
 };
@@ -154,6 +163,7 @@ Kinds checkQuiz(const structure::Lesson& lesson, const std::vector<Elements>& ta
     EXPECT_EQ(qs[0].type, QStringLiteral("category"));
     EXPECT_TRUE(qs[0].category.startsWith(QStringLiteral("$course$/top/")));
     std::size_t at = 1;
+    std::map<QString, std::set<int>> signalPixels;  // per structure, in each task's picture
     for (std::size_t t = 0; t < tasks.size(); ++t) {
         for (const structure::Structure& st : lesson.structures) {
             const Elements& failed = tasks[t];
@@ -176,11 +186,12 @@ Kinds checkQuiz(const structure::Lesson& lesson, const std::vector<Elements>& ta
                     if (!q.files.count(name)) continue;
                     QImage decoded;
                     EXPECT_TRUE(decoded.loadFromData(QByteArray::fromBase64(q.files.at(name)), "PNG"));
-                    const QImage direct = plot::image(plot::structurePicture(st, working, lang));
+                    const QImage direct = plot::image(plot::structurePicture(st, working, lang, 0.0));
                     EXPECT_TRUE(decoded.convertToFormat(QImage::Format_ARGB32) == direct.convertToFormat(QImage::Format_ARGB32))
                         << "the picture is not the structure in the task's state";
+                    signalPixels[st.id].insert(countColour(decoded, tracks::kTrackColour));
                     if (failed.intersects(structure::elementsOf(st.logic))) {
-                        const QImage allWork = plot::image(plot::structurePicture(st, Elements::all(n), lang));
+                        const QImage allWork = plot::image(plot::structurePicture(st, Elements::all(n), lang, 0.0));
                         EXPECT_FALSE(decoded.convertToFormat(QImage::Format_ARGB32) == allWork.convertToFormat(QImage::Format_ARGB32));
                     }
                 }
@@ -245,6 +256,11 @@ Kinds checkQuiz(const structure::Lesson& lesson, const std::vector<Elements>& ta
             }
         }
     }
+    // The signal is not drawn, its path would tell whether it reaches the output: only the input's
+    // terminal has its colour, the same in every task but for less than a dot as wide as the signal
+    // where a wire leaves it (a line's length of it would be thousands of pixels).
+    const double dot = plot::kSignalWidth * plot::kPngScale;
+    for (const auto& [id, counts] : signalPixels) EXPECT_LT(*counts.rbegin() - *counts.begin(), dot * dot) << id.toStdString();
     for (; at < qs.size(); ++at) {
         EXPECT_EQ(qs[at].type, QStringLiteral("numerical"));
         ++kinds.numericals;

@@ -155,7 +155,7 @@ private:
         const Elements& failed = r_.tasks[std::size_t(t)];
         const structure::Structure& st = ex_.lesson().structures[s];
         const Elements working = Elements::all(ex_.elements()) - failed;
-        const plot::Picture drawn = plot::structurePicture(st, working, r_.lang);
+        const plot::Picture drawn = taskPicture(st, working, r_.lang);
         const Picture picture{QStringLiteral("task%1-structure%2.png").arg(t + 1, 2, 10, QLatin1Char('0')).arg(s + 1),
                               plot::png(drawn)};
         const Elements shownFailed = failed & ex_.uses(s);
@@ -277,6 +277,11 @@ private:
 };
 
 }  // namespace
+
+plot::Picture taskPicture(const structure::Structure& s, const structure::Elements& working, language::Language lang) {
+    // At the start of the run: the signal has not left the input yet.
+    return plot::structurePicture(s, working, lang, 0.0);
+}
 
 std::vector<structure::Elements> tasksOf(const exercise::Series& series) {
     std::vector<structure::Elements> tasks;

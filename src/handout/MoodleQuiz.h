@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "exercise/LessonSeries.h"
+#include "plot/Picture.h"
 
 namespace handout {
 
@@ -43,6 +44,10 @@ struct QuizRequest {
     language::Language lang = language::Russian;
     std::optional<double> p;  // asks R of each structure at this p of every element
 };
+
+// A structure as a task shows it: its elements in their states, without the signal, whose path
+// would give the answer away.
+plot::Picture taskPicture(const structure::Structure& s, const structure::Elements& working, language::Language lang);
 
 // The built-in series as sets of the built-in lesson's elements.
 std::vector<structure::Elements> tasksOf(const exercise::Series& series);

@@ -6,8 +6,8 @@
 
 #include "exercise/ExerciseTexts.h"
 #include "files/RegularFile.h"
+#include "handout/MoodleQuiz.h"
 #include "plot/ReadingFace.h"
-#include "plot/StructureDrawing.h"
 #include "report/Document.h"
 
 namespace handout {
@@ -91,7 +91,7 @@ public:
         std::vector<Cell> cells;
         for (std::size_t s = 0; s < ex_.structures(); ++s) {
             const structure::Structure& st = ex_.lesson().structures[s];
-            plot::Picture picture = plot::structurePicture(st, working, r_.lang);
+            plot::Picture picture = taskPicture(st, working, r_.lang);
             const double scale = std::min((cellWidth - 2 * kCellPad) / picture.size.width(), kMostPictureHeight / picture.size.height());
             cells.push_back({&st, picture, picture.size * std::min(scale, 1.0), (failed & ex_.uses(s)).members()});
         }
