@@ -27,6 +27,7 @@ const std::map<QString, int> kRank = {
     {QStringLiteral("files"), 4},    {QStringLiteral("exercise"), 5}, {QStringLiteral("session"), 6},
     {QStringLiteral("editor"), 6},
     {QStringLiteral("plot"), 7},     {QStringLiteral("report"), 8},   {QStringLiteral("windows"), 9},
+    {QStringLiteral("handout"), 9},  // handouts for the course platform and for paper: beside the windows
     {QStringLiteral("app"), 10},     {QStringLiteral("."), 11},  // the entry
 };
 

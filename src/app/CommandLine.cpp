@@ -17,6 +17,8 @@
 #include "app/ReportState.h"
 #include "files/RegularFile.h"
 #include "files/Shown.h"
+#include "handout/MoodleQuiz.h"
+#include "handout/Worksheets.h"
 #include "report/LessonReport.h"
 #include "report/LessonSections.h"
 #include "session/Playback.h"
@@ -93,7 +95,14 @@ const QString kLesson = QStringLiteral("lesson");
 const QString kStructure = QStringLiteral("structure");
 const QString kFaultTree = QStringLiteral("export-fault-tree");
 const QString kFigures = QStringLiteral("figures");
-const QStringList kValued{kReport, kFailed, kCombination, kP, kLanguage, kLesson, kStructure, kFaultTree, kFigures};
+const QString kQuiz = QStringLiteral("quiz");
+const QString kSeed = QStringLiteral("seed");
+const QString kLength = QStringLiteral("length");
+const QString kQuizP = QStringLiteral("quiz-p");
+const QString kWorksheets = QStringLiteral("worksheets");
+const QString kLearners = QStringLiteral("learners");
+const QStringList kValued{kReport, kFailed, kCombination, kP, kLanguage, kLesson, kStructure, kFaultTree, kFigures,
+                          kQuiz, kSeed, kLength, kQuizP, kWorksheets, kLearners};
 const QString kShortOptions = QStringLiteral("h?vp");
 
 // An option as the help lists it: -p, --report.
@@ -544,6 +553,81 @@ int writeLessonFiles(const Request& r) {
     return 0;
 }
 
+// ---- handouts: a series as a Moodle quiz, worksheets on paper -----------------------------------
+
+// --quiz FILE.xml | --worksheets FILE.pdf [--learners N], with [--lesson FILE] --seed N [--length K]
+// [--language en|ru] [--quiz-p P]: the series the exercise window deals from the seed (the
+// built-in one without --lesson); a worksheet per learner, of seeds N, N+1, ...
+int writeHandout(const QCommandLineParser& parser, const QStringList& qtOptions) {
+    const auto refuse = [](const QString& problem) {
+        say(problem);
+        return kBadInput;
+    };
+    for (const QString& name : kValued)
+        if (name != kLesson && parser.values(name).size() > 1)
+            return refuse(QStringLiteral("The option %1 is given more than once.").arg(shownName(name)));
+    const bool quiz = parser.isSet(kQuiz), sheets = parser.isSet(kWorksheets);
+    if (quiz && sheets) return refuse(QStringLiteral("The options --quiz and --worksheets are given one at a time."));
+    for (const QString& name : {kSeed, kLength})
+        if (!quiz && !sheets && parser.isSet(name))
+            return refuse(QStringLiteral("The option %1 needs --quiz FILE.xml or --worksheets FILE.pdf.").arg(shownName(name)));
+    if (!quiz && parser.isSet(kQuizP)) return refuse(QStringLiteral("The option --quiz-p needs --quiz FILE.xml."));
+    if (!sheets && parser.isSet(kLearners)) return refuse(QStringLiteral("The option --learners needs --worksheets FILE.pdf."));
+    const QString what = quiz ? QStringLiteral("--quiz") : QStringLiteral("--worksheets");
+    for (const QString& name : {kReport, kFaultTree, kStructure, kFailed, kCombination, kP, kFigures})
+        if (parser.isSet(name)) return refuse(QStringLiteral("The option %1 cannot be used with %2.").arg(shownName(name), what));
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("Unexpected argument '%1': a handout's lesson is given with --lesson.").arg(parser.positionalArguments().constFirst()));
+    if (!qtOptions.isEmpty()) return refuse(QStringLiteral("The option %1 is Qt's, for the windows, not for a handout.").arg(qtOptions.constFirst()));
+    const QString path = parser.value(quiz ? kQuiz : kWorksheets), suffix = quiz ? QStringLiteral(".xml") : QStringLiteral(".pdf");
+    if (path.isEmpty()) return refuse(QStringLiteral("The option %1 needs a file name.").arg(what));
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        return refuse(QStringLiteral("The name '%1' of %2 does not end in %3.").arg(path, what, suffix));
+    language::Language lang = language::Russian;
+    const QString language = parser.value(kLanguage);
+    if (language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0) lang = language::English;
+    else if (parser.isSet(kLanguage) && language.compare(QLatin1String("ru"), Qt::CaseInsensitive) != 0)
+        return refuse(QStringLiteral("The language '%1' is not ru or en.").arg(language));
+    if (!parser.isSet(kSeed)) return refuse(QStringLiteral("The option %1 needs --seed N, the series' number.").arg(what));
+    const exercise::Outcome<exercise::Seed> seed = exercise::parseSeed(parser.value(kSeed), language::English);
+    if (!seed) return refuse(QStringLiteral("The seed '%1': %2").arg(parser.value(kSeed), seed.error));
+    static const QRegularExpression number(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,6}")));
+    const auto count = [](const QString& text) { return number.match(text.trimmed()).hasMatch() ? text.trimmed().toInt() : 0; };
+    const int learners = parser.isSet(kLearners) ? count(parser.value(kLearners)) : 1;
+    if (learners < 1 || learners > handout::kMostLearners)
+        return refuse(QStringLiteral("The number '%1' of --learners is not from 1 to %2.").arg(parser.value(kLearners), QString::number(handout::kMostLearners)));
+    std::optional<double> p;
+    if (parser.isSet(kQuizP) && !(p = reliability(parser.value(kQuizP))))
+        return refuse(QStringLiteral("The reliability '%1' of --quiz-p is not a decimal number from 0 to 1.").arg(parser.value(kQuizP)));
+    const std::optional<QDateTime> created = reportDate();
+    if (!created) return refuse(QStringLiteral("SOURCE_DATE_EPOCH is not a whole number of seconds from 1970 to the end of 9999."));
+    if (parser.isSet(kLesson) && parser.values(kLesson).contains(QString())) return refuse(QStringLiteral("The option --lesson needs a file name."));
+    LessonLoad load = parser.isSet(kLesson) ? loadLessonFiles(parser.values(kLesson)) : LessonLoad{structure::builtInLesson(), {}};
+    if (!load.lesson) return refuse(load.problem);
+    if (load.lesson->draft) return refuse(QStringLiteral("The lesson is a draft: a structure is unfinished, so no handout is made of it."));
+    const exercise::LessonExercise lesson(std::move(*load.lesson));
+    const bool builtIn = !parser.isSet(kLesson);
+    const int most = builtIn ? exercise::kMaxTasks : lesson.maxTasks();
+    const QString lengthText = parser.value(kLength);
+    const int length = parser.isSet(kLength) ? count(lengthText) : quiz ? exercise::kDefaultTasks : handout::kSheetTasks;
+    if (length < 1 || length > most)
+        return refuse(QStringLiteral("The length '%1' of --length is not a number of tasks from 1 to %2.").arg(lengthText, QString::number(most)));
+    // Without a lesson, the built-in series itself, as the exercise window deals it.
+    const auto deal = [&lesson, builtIn, length](exercise::Seed s) {
+        return builtIn ? handout::tasksOf(*exercise::deal(s, length)) : *lesson.deal(s, length);
+    };
+    const Offscreen qt;
+    installLook();
+    QString problem;
+    if (quiz) problem = handout::writeMoodleQuiz(lesson, {*seed.value, deal(*seed.value), lang, p}, path, language::English);
+    else problem = handout::writeWorksheets(lesson, {*seed.value, learners, length, lang, *created, deal}, path, language::English);
+    if (!problem.isEmpty()) {
+        say(QStringLiteral("The %1 was not written to %2: %3").arg(quiz ? QStringLiteral("quiz") : QStringLiteral("worksheets"), path, problem));
+        return kNotWritten;
+    }
+    return 0;
+}
+
 // An argument the system's encoding cannot hold as text (bytes that are not UTF-8) would be
 // read as other characters: a file would be written under another name. Shown byte by byte.
 std::optional<QString> unreadable(int argc, char** argv) {
@@ -632,8 +716,22 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
                         "analysis window's)."),
          QStringLiteral("P")},
         {kLanguage,
-         QStringLiteral("Language of the report, or without --report of the windows: ru (the default) or en."),
+         QStringLiteral("Language of the report or the quiz, or without either of the windows: ru (the default) or en."),
          QStringLiteral("LANG")},
+        {kQuiz,
+         QStringLiteral("Write the series of --seed as a Moodle quiz (question XML) to FILE.xml: per task and structure "
+                        "whether the signal reaches the output, and for a failing one its complete minimal cut."),
+         QStringLiteral("FILE.xml")},
+        {kWorksheets,
+         QStringLiteral("Write worksheets to FILE.pdf: a sheet per learner with its own seed, the structures drawn in "
+                        "each task's state with boxes to tick, and an answer key at the end."),
+         QStringLiteral("FILE.pdf")},
+        {kSeed, QStringLiteral("The series number of the quiz or of the first worksheet, as the exercise window deals it."),
+         QStringLiteral("N")},
+        {kLength, QStringLiteral("The number of tasks: 10 in a quiz, 3 on a worksheet unless given."), QStringLiteral("K")},
+        {kLearners, QStringLiteral("The number of worksheets, of seeds N, N+1, ... (1 unless given)."), QStringLiteral("N")},
+        {kQuizP, QStringLiteral("Also ask each structure's reliability R when every element works with probability P."),
+         QStringLiteral("P")},
     });
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A lesson file to open in the structure editor."),
                                  QStringLiteral("[FILE]"));
@@ -648,6 +746,8 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
     }
     if (parser.isSet(version)) return {print(QByteArrayLiteral("korvidan " KORVIDAN_VERSION "\n"), "version")};
 
+    for (const QString& name : {kQuiz, kWorksheets, kSeed, kLength, kQuizP, kLearners})
+        if (parser.isSet(name)) return {writeHandout(parser, qtOptions)};
     Request request;
     if (const QString problem = check(parser, qtOptions, request); !problem.isEmpty()) return refuse(problem);
     if (!parser.isSet(kReport) && !parser.isSet(kFaultTree)) {

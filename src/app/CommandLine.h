@@ -3,6 +3,8 @@
 //   korvidan --report FILE [--failed 1,3,5 | --combination B3] [-p 0.85] [--language en|ru]
 //   korvidan [--lesson FILE] [--structure ID] [--report FILE] [--export-fault-tree FILE.xml]
 //            [--failed ID,… | --combination Bk] [-p 0.85] [--figures LIST] [--language en|ru]
+//   korvidan --quiz FILE.xml [--lesson FILE] --seed N [--length K] [--language en|ru] [--quiz-p P]
+//   korvidan --worksheets FILE.pdf [--lesson FILE] --seed N [--learners N] [--length K] [--language en|ru]
 //   korvidan --help | --version
 // and the windows in a language of choice, a lesson file opened in the structure editor:
 //   korvidan [--language en] [FILE]
