@@ -1,5 +1,8 @@
 #include "windows/Unit6.h"
 
+#include <functional>
+#include <tuple>
+
 #include <QBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -52,6 +55,51 @@ QPushButton* button(QWidget* parent, const char* name) {
     auto* b = new QPushButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(true);  // Enter presses the button that has the focus
+    return b;
+}
+
+}  // namespace
+
+namespace {
+
+// The parts of every answer box: the verdict's two buttons, the cut's label and row (its check
+// boxes added by the caller), and the mark under them.
+struct AnswerBox {
+    QGroupBox* Box;
+    QRadioButton *Conducts, *Fails;
+    QButtonGroup* Verdict;
+    QLabel *CutLabel, *Mark;
+};
+
+AnswerBox answerBox(QWidget* parent, const QString& name, const std::function<void(QHBoxLayout*, QGroupBox*)>& addCut) {
+    AnswerBox b;
+    b.Box = new QGroupBox(parent);
+    b.Box->setObjectName(name);
+    auto* col = new QVBoxLayout(b.Box);
+    col->setContentsMargins(8, 2, 8, 4);
+    col->setSpacing(3);
+    b.Conducts = new QRadioButton(b.Box);
+    b.Fails = new QRadioButton(b.Box);
+    b.Verdict = new QButtonGroup(b.Box);
+    b.Verdict->addButton(b.Conducts);
+    b.Verdict->addButton(b.Fails);
+    b.CutLabel = new QLabel(b.Box);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(4);
+    row->addWidget(b.Conducts);
+    row->addSpacing(8);
+    row->addWidget(b.Fails);
+    row->addSpacing(16);
+    row->addWidget(b.CutLabel);
+    addCut(row, b.Box);
+    row->addStretch(1);
+    b.Mark = new QLabel(b.Box);
+    b.Mark->setWordWrap(true);
+    b.Mark->setAutoFillBackground(true);
+    b.Mark->setMargin(3);
+    b.Mark->setFocusPolicy(Qt::TabFocus);
+    col->addLayout(row);
+    col->addWidget(b.Mark);
     return b;
 }
 
@@ -240,38 +288,15 @@ void TForm6::buildTaskArea() {
     for (std::size_t i = 0; i < Boxes.size(); ++i) {
         SchemeBox& b = Boxes[i];
         b.scheme = analysis::kSchemes[i];
-        b.Box = new QGroupBox(TaskArea);
-        b.Box->setObjectName(QStringLiteral("Box%1").arg(i + 1));
-        auto* col2 = new QVBoxLayout(b.Box);
-        col2->setContentsMargins(8, 2, 8, 4);
-        col2->setSpacing(3);
-        b.Conducts = new QRadioButton(b.Box);
-        b.Fails = new QRadioButton(b.Box);
-        b.Verdict = new QButtonGroup(b.Box);
-        b.Verdict->addButton(b.Conducts);
-        b.Verdict->addButton(b.Fails);
-        b.CutLabel = new QLabel(b.Box);
-        auto* row = new QHBoxLayout();
-        row->setSpacing(4);
-        row->addWidget(b.Conducts);
-        row->addSpacing(8);
-        row->addWidget(b.Fails);
-        row->addSpacing(16);
-        row->addWidget(b.CutLabel);
-        for (int e = 1; e <= analysis::kElements; ++e) {
-            QCheckBox* c = new QCheckBox(QString::number(e), b.Box);
-            c->setObjectName(QStringLiteral("Cut%1_%2").arg(i + 1).arg(e));
-            b.Cut[std::size_t(e - 1)] = c;
-            row->addWidget(c);
-        }
-        row->addStretch(1);
-        b.Mark = new QLabel(b.Box);
-        b.Mark->setWordWrap(true);
-        b.Mark->setAutoFillBackground(true);
-        b.Mark->setMargin(3);
-        b.Mark->setFocusPolicy(Qt::TabFocus);
-        col2->addLayout(row);
-        col2->addWidget(b.Mark);
+        const AnswerBox a = answerBox(TaskArea, QStringLiteral("Box%1").arg(i + 1), [&](QHBoxLayout* row, QGroupBox* box) {
+            for (int e = 1; e <= analysis::kElements; ++e) {
+                QCheckBox* c = new QCheckBox(QString::number(e), box);
+                c->setObjectName(QStringLiteral("Cut%1_%2").arg(i + 1).arg(e));
+                b.Cut[std::size_t(e - 1)] = c;
+                row->addWidget(c);
+            }
+        });
+        std::tie(b.Box, b.Conducts, b.Fails, b.Verdict, b.CutLabel, b.Mark) = std::tie(a.Box, a.Conducts, a.Fails, a.Verdict, a.CutLabel, a.Mark);
         connect(b.Verdict, &QButtonGroup::buttonToggled, this, [this] { refreshInputs(); });
         col->addWidget(b.Box);
     }
@@ -874,38 +899,15 @@ void TForm6::buildStructureBoxes() {
     for (std::size_t i = 0; i < on.structures(); ++i) {
         StructureBox& b = StructureBoxes.emplace_back();
         b.structure = i;
-        b.Box = new QGroupBox(StructureArea);
-        b.Box->setObjectName(QStringLiteral("StructureBox%1").arg(i + 1));
-        auto* col = new QVBoxLayout(b.Box);
-        col->setContentsMargins(8, 2, 8, 4);
-        col->setSpacing(3);
-        b.Conducts = new QRadioButton(b.Box);
-        b.Fails = new QRadioButton(b.Box);
-        b.Verdict = new QButtonGroup(b.Box);
-        b.Verdict->addButton(b.Conducts);
-        b.Verdict->addButton(b.Fails);
-        b.CutLabel = new QLabel(b.Box);
-        auto* row = new QHBoxLayout();
-        row->setSpacing(4);
-        row->addWidget(b.Conducts);
-        row->addSpacing(8);
-        row->addWidget(b.Fails);
-        row->addSpacing(16);
-        row->addWidget(b.CutLabel);
-        for (int e : (failed & on.uses(i)).members()) {
-            auto* c = new QCheckBox(b.Box);
-            c->setObjectName(QStringLiteral("StructureCut%1_%2").arg(i + 1).arg(e));
-            b.Cut.emplace_back(e, c);
-            row->addWidget(c);
-        }
-        row->addStretch(1);
-        b.Mark = new QLabel(b.Box);
-        b.Mark->setWordWrap(true);
-        b.Mark->setAutoFillBackground(true);
-        b.Mark->setMargin(3);
-        b.Mark->setFocusPolicy(Qt::TabFocus);
-        col->addLayout(row);
-        col->addWidget(b.Mark);
+        const AnswerBox a = answerBox(StructureArea, QStringLiteral("StructureBox%1").arg(i + 1), [&](QHBoxLayout* row, QGroupBox* box) {
+            for (int e : (failed & on.uses(i)).members()) {
+                auto* c = new QCheckBox(box);
+                c->setObjectName(QStringLiteral("StructureCut%1_%2").arg(i + 1).arg(e));
+                b.Cut.emplace_back(e, c);
+                row->addWidget(c);
+            }
+        });
+        std::tie(b.Box, b.Conducts, b.Fails, b.Verdict, b.CutLabel, b.Mark) = std::tie(a.Box, a.Conducts, a.Fails, a.Verdict, a.CutLabel, a.Mark);
         connect(b.Verdict, &QButtonGroup::buttonToggled, this, [this] { refreshInputs(); });
         StructureArea->layout()->addWidget(b.Box);
         labelStructureBox(b);
