@@ -314,7 +314,9 @@ TEST_F(ExerciseWindow, TheAnalysisWindowHidesTheAnswersWhileTheSeriesIsOpen) {
         // Concealed, none of the answer is there. Shown, it is, as the first look proves (later
         // looks would need the accessibility of a real desktop to refresh the list items).
         for (const QString& answer : answerTexts())
-            if (expected || firstLook) EXPECT_EQ(all.contains(answer), !expected) << answer.toStdString();
+            if (expected || firstLook) {
+                EXPECT_EQ(all.contains(answer), !expected) << answer.toStdString();
+            }
         firstLook = false;
     };
     allHidden(false);

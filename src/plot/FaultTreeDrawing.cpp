@@ -81,6 +81,26 @@ QPointF orInput(const QRectF& body, double t) {
     return {body.left() + t * body.width(), body.bottom() - 2 * t * (1 - t) * kOrDip * body.height()};
 }
 
+void setLook(QPainter& painter, bool lit, bool filled) {
+    painter.setPen(QPen(lit ? analysis::palette::kBadInk : (filled ? analysis::palette::kGoodInk : kQuietInk),
+                        lit ? kLitPenPx : kQuietPenPx));
+    painter.setBrush(lit ? analysis::palette::kBadFill : (filled ? analysis::palette::kGoodFill : QColor(Qt::white)));
+}
+
+// The two lines of a box's words, centred in it.
+void writeEvent(QPainter& painter, const FaultTreeDrawing::Event& e, double px) {
+    const double line = px * kLineSpacing;
+    const QRectF block(e.text.left(), e.text.center().y() - line, e.text.width(), 2 * line);
+    painter.setFont(face(px));
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(block.left(), block.top(), block.width(), line), Qt::AlignCenter, e.name);
+    painter.setFont(face(px, true));
+    painter.setPen(e.lit ? analysis::palette::kBadInk : analysis::palette::kGoodInk);
+    painter.drawText(QRectF(block.left(), block.top() + line, block.width(), line), Qt::AlignCenter, e.state);
+}
+
+}  // namespace
+
 QPainterPath orShape(const QRectF& r) {
     QPainterPath p;
     const double cx = r.center().x();
@@ -102,26 +122,6 @@ QPainterPath andShape(const QRectF& r) {
     p.closeSubpath();
     return p;
 }
-
-void setLook(QPainter& painter, bool lit, bool filled) {
-    painter.setPen(QPen(lit ? analysis::palette::kBadInk : (filled ? analysis::palette::kGoodInk : kQuietInk),
-                        lit ? kLitPenPx : kQuietPenPx));
-    painter.setBrush(lit ? analysis::palette::kBadFill : (filled ? analysis::palette::kGoodFill : QColor(Qt::white)));
-}
-
-// The two lines of a box's words, centred in it.
-void writeEvent(QPainter& painter, const FaultTreeDrawing::Event& e, double px) {
-    const double line = px * kLineSpacing;
-    const QRectF block(e.text.left(), e.text.center().y() - line, e.text.width(), 2 * line);
-    painter.setFont(face(px));
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(block.left(), block.top(), block.width(), line), Qt::AlignCenter, e.name);
-    painter.setFont(face(px, true));
-    painter.setPen(e.lit ? analysis::palette::kBadInk : analysis::palette::kGoodInk);
-    painter.drawText(QRectF(block.left(), block.top() + line, block.width(), line), Qt::AlignCenter, e.state);
-}
-
-}  // namespace
 
 namespace {
 

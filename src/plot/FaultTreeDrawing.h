@@ -6,6 +6,7 @@
 // combination: what occurs, fires or failed is marked by a word and a sign, a heavier line and
 // colour, so it reads without colour too.
 #include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <array>
@@ -55,6 +56,9 @@ struct FaultTreeDrawing {
 FaultTreeDrawing drawingOf(const analysis::FaultTree& tree, const analysis::FaultState& state, language::Language lang,
                            QSizeF size);
 void paint(QPainter& painter, const FaultTreeDrawing& d);
+// The gates' outlines in a box: OR with its concave base and pointed top, AND with a half-round top.
+QPainterPath orShape(const QRectF& r);
+QPainterPath andShape(const QRectF& r);
 // Draws the tree into a rectangle of any size.
 void paint(QPainter& painter, const QRectF& target, const analysis::FaultTree& tree,
            const analysis::FaultState& state, language::Language lang);

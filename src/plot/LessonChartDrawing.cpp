@@ -1,6 +1,8 @@
 // The lesson's charts and fault tree: each decided as a plan of boxes first, then painted.
 #include "plot/LessonChartDrawing.h"
 
+#include "plot/FaultTreeDrawing.h"
+
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QStringList>
@@ -491,27 +493,6 @@ double boxWidth(const QString& name, const QString& state) {
     return w + 2 * kBoxPadPx;
 }
 double boxHeight() { return 2 * kTreeFontPx * kLineSpacing + 2 * kBoxPadPx; }
-
-QPainterPath orShape(const QRectF& r) {
-    QPainterPath p;
-    const double cx = r.center().x();
-    p.moveTo(r.bottomLeft());
-    p.quadTo(QPointF(cx, r.bottom() - 0.3 * r.height()), r.bottomRight());
-    p.quadTo(QPointF(r.right(), r.top() + 0.45 * r.height()), QPointF(cx, r.top()));
-    p.quadTo(QPointF(r.left(), r.top() + 0.45 * r.height()), r.bottomLeft());
-    return p;
-}
-
-QPainterPath andShape(const QRectF& r) {
-    QPainterPath p;
-    const double radius = r.width() / 2;
-    p.moveTo(r.bottomLeft());
-    p.lineTo(r.left(), r.top() + radius);
-    p.arcTo(QRectF(r.left(), r.top(), r.width(), 2 * radius), 180, -180);
-    p.lineTo(r.bottomRight());
-    p.closeSubpath();
-    return p;
-}
 
 void look(QPainter& painter, bool lit) {
     painter.setPen(QPen(lit ? analysis::palette::kBadInk : kQuietInk, lit ? kLitPenPx : kQuietPenPx));
