@@ -478,6 +478,8 @@ const QJsonValue kRemoved = QJsonValue(QJsonValue::Undefined);
 
 TEST(ResultsFile, RoundTripIsExact) {
     Results longest = resultsFor(*deal(18446744073709551615u, kMaxTasks), QDateTime::currentDateTime());
+    Results exam = storedResults();
+    exam.exam = true;
     for (std::size_t i = 0; i < longest.tasks.size(); i += 3) {
         longest.tasks[i].answer = TaskAnswer{conducts(), fails({1}), fails({3, 4})};
         longest.tasks[i].seen = i % 2 == 0;
@@ -485,7 +487,10 @@ TEST(ResultsFile, RoundTripIsExact) {
     const struct {
         const char* name;
         Results results;
-    } cases[] = {{"seeded", seededResults()}, {"stored", storedResults()}, {"largest seed, 32 tasks", longest}};
+    } cases[] = {{"seeded", seededResults()},
+                 {"stored", storedResults()},
+                 {"largest seed, 32 tasks", longest},
+                 {"taken in exam mode", exam}};
     for (const auto& c : cases) {
         const QByteArray bytes = toJson(c.results);
         const Outcome<Results> back = fromJson(bytes, language::English);
@@ -505,6 +510,10 @@ TEST(ResultsFile, HoldsTheStatedFields) {
     EXPECT_EQ(o["source"], QStringLiteral("seed"));
     EXPECT_EQ(o["seed"], QStringLiteral("20240917"));
     EXPECT_EQ(o["date"], QStringLiteral("2025-03-01T06:30:15.250Z"));
+    EXPECT_FALSE(o.contains(QStringLiteral("exam"))) << "written only for a series taken in exam mode";
+    Results exam = seededResults();
+    exam.exam = true;
+    EXPECT_EQ(jsonOf(exam)["exam"], true);
 
     const QJsonArray tasks = o["tasks"].toArray();
     ASSERT_EQ(tasks.size(), 4);
@@ -594,6 +603,7 @@ TEST(ResultsFile, DamagedOrForeignFilesAreRefusedWithOneLineAndNothingElse) {
         {"marker of the wrong type", seededWith("format", 1), "not a KORVIDAN exercise"},
         {"unknown version", seededWith("version", 4), "version 4 cannot be read"},
         {"version 0", seededWith("version", 0), "version 0 cannot be read"},
+        {"exam mode not true or false", seededWith("exam", QStringLiteral("yes")), "Field \"exam\" must be true or false"},
         {"a key twice", twice("\"version\":2", ",\"version\":2"), "Key \"version\" is given twice"},
         {"a score given twice, the last one true", twice("\"score\":{", "\"overall\":{\"answered\":9,\"right\":9},"),
          "Key \"overall\" is given twice"},

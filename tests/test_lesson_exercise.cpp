@@ -293,13 +293,17 @@ protected:
 };
 
 TEST_F(LessonResultsFile, SaveLoadSaveGivesTheSameResultsAndBytes) {
-    const exercise::LessonResults r = answered();
-    const QByteArray saved = exercise::toJson(r, on);
-    const auto loaded = exercise::fromJson(saved, on, language::English);
-    ASSERT_TRUE(loaded) << loaded.error.toStdString();
-    EXPECT_EQ(*loaded.value, r);
-    EXPECT_EQ(exercise::toJson(*loaded.value, on), saved);
-    const QJsonObject o = objectOf(saved);
+    exercise::LessonResults exam = answered();
+    exam.exam = true;
+    for (const exercise::LessonResults& r : {answered(), exam}) {
+        const QByteArray saved = exercise::toJson(r, on);
+        const auto loaded = exercise::fromJson(saved, on, language::English);
+        ASSERT_TRUE(loaded) << loaded.error.toStdString();
+        EXPECT_EQ(*loaded.value, r);
+        EXPECT_EQ(exercise::toJson(*loaded.value, on), saved);
+        EXPECT_EQ(objectOf(saved).contains(QStringLiteral("exam")), r.exam);
+    }
+    const QJsonObject o = objectOf(exercise::toJson(answered(), on));
     EXPECT_EQ(o["version"], 3);
     EXPECT_EQ(o["lesson"]["title"], lesson.title);
     EXPECT_EQ(o["lesson"]["sha256"].toString().size(), 64);

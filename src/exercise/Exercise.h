@@ -156,6 +156,7 @@ struct Results {
     QString learner;           // the learner's name and group as typed, both optional
     QString group;
     std::vector<TaskRecord> tasks;
+    bool exam = false;  // taken with the analysis window locked throughout
 
     bool operator==(const Results&) const = default;
 };

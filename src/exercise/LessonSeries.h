@@ -61,6 +61,7 @@ struct LessonResults {
     QDateTime date;
     QString learner, group;
     std::vector<LessonTaskRecord> tasks;
+    bool exam = false;  // taken with the analysis window locked throughout
     bool operator==(const LessonResults&) const = default;
 };
 

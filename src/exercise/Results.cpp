@@ -245,6 +245,12 @@ QDateTime readDate(const QJsonObject& top, const Reader& r) {
     return read;
 }
 
+// Written only when true, so that a file of a series taken without it reads as it always did.
+bool readExam(const QJsonObject& top, const Reader& r) {
+    if (!top.contains(QLatin1String("exam"))) return false;
+    return r.boolean(top, QStringLiteral("exam"), "exam");
+}
+
 Results read(const QJsonObject& top, const QByteArray& json, const Reader& r) {
     const int version = readVersion(top, json, r);
     if (version == kLessonResultsVersion) {
@@ -258,6 +264,7 @@ Results read(const QJsonObject& top, const QByteArray& json, const Reader& r) {
         results.learner = r.freeText(top, QStringLiteral("learner"), "learner");
         results.group = r.freeText(top, QStringLiteral("group"), "group");
     }
+    results.exam = readExam(top, r);
     const QString source = r.string(top, QStringLiteral("source"), "source");
     if (source == kSeedSource) {
         results.seed = readSeed(top, r);
@@ -335,6 +342,7 @@ LessonResults readLesson(const QJsonObject& top, const QByteArray& json, const L
 
     results.learner = r.freeText(top, QStringLiteral("learner"), "learner");
     results.group = r.freeText(top, QStringLiteral("group"), "group");
+    results.exam = readExam(top, r);
     if (r.string(top, QStringLiteral("source"), "source") != kSeedSource) r.wrongType(QStringLiteral("source"), kASeedSource);
     results.seed = readSeed(top, r);
     results.date = readDate(top, r);
@@ -423,6 +431,7 @@ QByteArray toJson(const Results& results) {
     QJsonObject top{{"format", QLatin1String(kFormat)}, {"version", kVersion}};
     top.insert(QLatin1String("learner"), results.learner);
     top.insert(QLatin1String("group"), results.group);
+    if (results.exam) top.insert(QLatin1String("exam"), true);
     top.insert(QLatin1String("source"), results.seed ? kSeedSource : kStoredSource);
     if (results.seed) top.insert(QLatin1String("seed"), seedText(*results.seed));
     top.insert(QLatin1String("date"), dateText(results.date));
@@ -475,6 +484,7 @@ QByteArray toJson(const LessonResults& results, const LessonExercise& on) {
     top.insert(QLatin1String("lesson"), QJsonObject{{"title", results.lesson.title}, {"sha256", results.lesson.hash}});
     top.insert(QLatin1String("learner"), results.learner);
     top.insert(QLatin1String("group"), results.group);
+    if (results.exam) top.insert(QLatin1String("exam"), true);
     top.insert(QLatin1String("source"), kSeedSource);
     top.insert(QLatin1String("seed"), seedText(results.seed));
     top.insert(QLatin1String("date"), dateText(results.date));

@@ -7,6 +7,8 @@
 //   "version": 2,
 //   "learner": "Иванова Анна",             the learner's name and group as typed, any script;
 //   "group": "ИУ5-21",                     "" when not given
+//   "exam": true,                          only when the series was taken in exam mode (the
+//                                          analysis window locked throughout); absent is false
 //   "source": "seed" | "stored",           dealt from a seed, or the table's stored combinations
 //   "seed": "20240917",                    source "seed" only; decimal digits in a string, since a
 //                                          JSON number loses integers above 2^53
