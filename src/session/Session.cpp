@@ -237,6 +237,13 @@ void Session::setExercise(const std::optional<exercise::Results>& results, bool 
     emit seriesOpenChanged(seriesOpen_);
 }
 
+void Session::setExamLocked(bool locked) {
+    if (locked == examLocked_) return;
+    examLocked_ = locked;
+    note(Exercise);
+    emit examLockChanged(locked);
+}
+
 void Session::setLessonSeries(std::optional<exercise::GivenSeries> series) {
     lessonSeries_ = std::move(series);
     note(Exercise);

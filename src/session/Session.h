@@ -123,6 +123,10 @@ public:
     // Some task of the series still waits for its answer: the answers stay hidden meanwhile.
     bool seriesOpen() const { return seriesOpen_; }
     void setExercise(const std::optional<exercise::Results>& results, bool open);
+    // A series taken in exam mode is open: the analysis window shows nothing of any lesson until
+    // its last answer is given or it is given up.
+    bool examLocked() const { return examLocked_; }
+    void setExamLocked(bool locked);
     // The series given last on the teacher's lesson, with its answers so far: a report shows it.
     const std::optional<exercise::GivenSeries>& lessonSeries() const { return lessonSeries_; }
     void setLessonSeries(std::optional<exercise::GivenSeries> series);
@@ -162,6 +166,7 @@ signals:
     void tableLockChanged(bool locked);
     void exerciseChanged();
     void seriesOpenChanged(bool open);
+    void examLockChanged(bool locked);
     void ownLessonChanged();
     // Everything that changed since the last notification, once per event-loop turn.
     void changed(session::Session::Changes what);
@@ -186,6 +191,7 @@ private:
     std::optional<exercise::Results> exercise_;
     std::optional<exercise::GivenSeries> lessonSeries_;
     bool seriesOpen_ = false;
+    bool examLocked_ = false;
     std::optional<structure::Lesson> ownLesson_;
     structure::Elements ownWorking_;
     bool showsOwn_ = false;
