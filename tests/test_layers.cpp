@@ -26,9 +26,9 @@ const std::map<QString, int> kRank = {
     {QStringLiteral("tracks"), 3},   {QStringLiteral("analysis"), 3}, {QStringLiteral("pages"), 3},
     {QStringLiteral("files"), 4},    {QStringLiteral("exercise"), 5}, {QStringLiteral("session"), 6},
     {QStringLiteral("editor"), 6},
-    {QStringLiteral("plot"), 7},     {QStringLiteral("report"), 8},   {QStringLiteral("windows"), 9},
-    {QStringLiteral("handout"), 9},  // handouts for the course platform and for paper: beside the windows
-    {QStringLiteral("app"), 10},     {QStringLiteral("."), 11},  // the entry
+    {QStringLiteral("plot"), 7},     {QStringLiteral("report"), 8},
+    {QStringLiteral("handout"), 9},  // widget-free hand-outs for the course platform and paper, and grading
+    {QStringLiteral("windows"), 10}, {QStringLiteral("app"), 11},     {QStringLiteral("."), 12},  // the entry
 };
 
 QString folderOf(const QString& relative) {

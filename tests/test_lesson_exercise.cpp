@@ -550,3 +550,44 @@ TEST_F(LessonExerciseWindow, ASeriesLeftOpenKeepsTheAnswersHiddenAndBuildDoesNot
 }
 
 }  // namespace
+
+namespace {
+
+// A large lesson is made ready on a worker: Start waits for it without holding the window, and
+// the series then starts with the seed typed, on the lesson as it is by then.
+TEST_F(LessonExerciseWindow, ALargeLessonIsMadeReadyOnAWorkerAndTheSeriesAskedForStartsThen) {
+    const structure::Lesson large = lesson64();
+    session.setOwnLesson(large);
+    window->SeedEdit->setText(QStringLiteral("4242"));
+    window->LengthSpin->setValue(4);
+    EXPECT_FALSE(window->startTyped()) << "the lesson is not ready yet";
+    EXPECT_TRUE(window->preparing());
+    EXPECT_FALSE(window->lessonResults());
+    EXPECT_TRUE(window->SeriesInfo->text().contains(exercise::texts::text(exercise::texts::X::Preparing, language::Russian)));
+    window->finishPreparation();
+    EXPECT_FALSE(window->preparing());
+    ASSERT_TRUE(window->lessonResults());
+    EXPECT_EQ(window->lessonResults()->lesson, exercise::identityOf(large));
+    EXPECT_EQ(window->lessonResults()->seed, 4242u);
+    std::vector<Elements> given;
+    for (const auto& t : window->lessonResults()->tasks) given.push_back(t.failed);
+    EXPECT_EQ(given, *LessonExercise(large).deal(4242, 4));
+    EXPECT_TRUE(window->answering());
+
+    // Edited while it is made ready: the series waits for the lesson as edited.
+    structure::Lesson edited = large;
+    edited.title = QStringLiteral("generated 64, edited");
+    edited.structures.pop_back();
+    structure::Lesson first = large;
+    first.title = QStringLiteral("generated 64, first");
+    session.setOwnLesson(first);
+    window->SeedEdit->setText(QStringLiteral("9"));
+    EXPECT_FALSE(window->startTyped());
+    session.setOwnLesson(edited);
+    window->finishPreparation();
+    ASSERT_TRUE(window->lessonResults());
+    EXPECT_EQ(window->lessonResults()->lesson, exercise::identityOf(edited));
+    EXPECT_EQ(window->StructureBoxes.size(), edited.structures.size());
+}
+
+}  // namespace

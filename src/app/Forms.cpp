@@ -89,11 +89,14 @@ void connectForms() {
     // The report of the current lesson, saved or printed from either window: the built-in one as
     // both windows show it, or the teacher's own while the analysis window explains that. It shows
     // the verdicts, so a report made while a task waits for its answer counts as seeing the answer.
+    // An exam keeps the report shut with the analysis window: it holds the same answers.
     auto save = [](QWidget* from) {
+        if (g_session->examLocked()) return;
         const std::optional<report::LessonState> own = lessonReportState();
         if (own ? report::saveWithDialog(from, *own) : report::saveWithDialog(from, reportState())) Form6->noteSeen();
     };
     auto print = [](QWidget* from) {
+        if (g_session->examLocked()) return;
         const std::optional<report::LessonState> own = lessonReportState();
         if (own ? report::printWithDialog(from, *own) : report::printWithDialog(from, reportState())) Form6->noteSeen();
     };
@@ -102,6 +105,10 @@ void connectForms() {
     QObject::connect(Form5, &TForm5::reportRequested, Form5, [save] { save(Form5); });
     QObject::connect(Form5, &TForm5::printRequested, Form5, [print] { print(Form5); });
 
+    QObject::connect(g_session, &session::Session::examLockChanged, Form1, [](bool locked) {
+        Form1->Report1->setEnabled(!locked);
+        Form1->Print1->setEnabled(!locked);
+    });
     QObject::connect(g_session, &session::Session::languageChanged, Form1, &retranslateAll);
 }
 
@@ -170,6 +177,7 @@ StructureEditor* structureEditor() {
         QObject::connect(g_editor, &StructureEditor::workingChanged, g_editor,
                          [](const structure::Elements& w) { g_session->setOwnWorking(w); });
         QObject::connect(g_session, &session::Session::ownLessonChanged, g_editor, [] { g_editor->showWorking(g_session->ownWorking()); });
+        QObject::connect(g_editor, &StructureEditor::signalBuilt, Form6, [] { Form6->noteOwnSeen(); });
         QObject::connect(g_editor, &StructureEditor::analysisRequested, g_editor, [] {
             g_session->setShowsOwnLesson(true);
             Form5->Show();

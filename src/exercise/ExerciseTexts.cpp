@@ -100,6 +100,24 @@ constexpr language::Entry<X> kTexts[] = {
     {X::LessonCheckedHint, "Проверено: конструктор схем показывает, куда доходит сигнал.",
      "Checked: the structure editor shows how far the signal gets."},
     {X::LessonFileName, "урок", "lesson"},
+    {X::ExamMode, "Режим &экзамена", "&Exam mode"},
+    {X::ExamTip, "Следующая серия идёт как экзамен: окно анализа закрыто, пока не дан последний ответ, "
+                 "а в файле результатов это отмечено.",
+     "The next series is taken as an exam: the analysis window stays locked until the last answer is given, "
+     "and the results file says so."},
+    {X::ExamInfo, "Экзамен: окно анализа закрыто до конца серии.", "Exam: the analysis window is locked until the series ends."},
+    {X::Teacher, "&Учителю", "&Teacher"},
+    {X::QuizAction, "Тест для Moodle (XML)…", "Moodle quiz (XML)…"},
+    {X::SheetsAction, "Листы заданий (PDF)…", "Worksheets (PDF)…"},
+    {X::GradeAction, "Оценить класс…", "Grade a class…"},
+    {X::QuizTitle, "Сохранить серию как тест для Moodle", "Save the series as a Moodle quiz"},
+    {X::QuizFilter, "Вопросы Moodle XML (*.xml)", "Moodle XML questions (*.xml)"},
+    {X::SheetsTitle, "Сохранить листы заданий", "Save worksheets"},
+    {X::SheetsFilter, "Документ PDF (*.pdf)", "PDF document (*.pdf)"},
+    {X::LearnersLabel, "Сколько учеников? Ученик по порядку получает серию %1, %1 + 1, …",
+     "How many learners? Learner by learner they get the series %1, %1 + 1, …"},
+    {X::HandoutWritten, "Записано: %1", "Written: %1"},
+    {X::Preparing, "Урок готовится к упражнениям…", "Preparing the lesson for exercises…"},
 };
 using Texts = language::TextTable<kTexts>;
 

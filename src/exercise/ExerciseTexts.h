@@ -17,7 +17,8 @@ enum class X {
     AnswerConducts, AnswerFails, Pending, Yes, No, Close, DiscardQuestion, FileFilter, SaveTitle,
     OpenTitle, OpenFailed, FileName, StoredFileName, LearnerLabel, GroupLabel, Abandon, Learner, Group,
     EndQuestion, AbandonQuestion, LessonLine, LessonFailed, LessonNoneFailed, LessonStartHint, LessonAnswerHint,
-    LessonCheckedHint, LessonFileName,
+    LessonCheckedHint, LessonFileName, ExamMode, ExamTip, ExamInfo, Teacher, QuizAction, SheetsAction,
+    GradeAction, QuizTitle, QuizFilter, SheetsTitle, SheetsFilter, LearnersLabel, HandoutWritten, Preparing,
     Count
 };
 

@@ -490,7 +490,9 @@ StructureEditor::StructureEditor() : toolkit::Form(QString::fromUtf8(kTitle.russ
 
     connect(PlayButton, &QPushButton::toggled, this, [this](bool on) { setPlaying(on); });
     connect(BuildButton, &QPushButton::clicked, this, [this] {
-        if (run_) run_->build();
+        if (!run_) return;
+        run_->build();
+        emit signalBuilt();
     });
     connect(PauseButton, &QPushButton::clicked, this, [this] {
         if (run_) run_->setPaused(!run_->paused());

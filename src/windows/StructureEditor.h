@@ -91,6 +91,8 @@ signals:
     void workingChanged(const structure::Elements& working);
     // The finished lesson asked for in the analysis window.
     void analysisRequested();
+    // The learner ran the signal with Build: before an exercise's answer, that shows it.
+    void signalBuilt();
 
 public:
 

@@ -4,11 +4,15 @@
 #include <tuple>
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -17,6 +21,9 @@
 #include "windows/AnalysisModels.h"
 #include "analysis/AnalysisTexts.h"
 #include "exercise/ExerciseTexts.h"
+#include "handout/MoodleQuiz.h"
+#include "handout/Worksheets.h"
+#include "structure/LessonFile.h"
 #include "windows/Look.h"
 #include "windows/ScrollingBody.h"
 
@@ -36,6 +43,10 @@ constexpr int kSeedEditPx = 170;  // twenty digits, the largest seed
 constexpr int kTableRowsShown = 3;  // at the least; more when the answers leave room
 constexpr int kGroupEditPx = 140;
 constexpr int kLearnerChars = 100;
+// A lesson of more elements than this is made ready for exercises on a worker: its engines take
+// seconds to build on the largest lessons.
+constexpr std::size_t kPreparedInline = 24;
+constexpr int kDefaultLearners = 30;
 
 QFont boldFont(int px) {
     QFont f = readingFont(px);
@@ -118,9 +129,16 @@ TForm6::TForm6(session::Session* shared)
     retranslate(state_.lang);
 }
 
+TForm6::~TForm6() {
+    // What is queued is dropped; what runs is waited for, its answer then going nowhere.
+    preparation_->store(-1);
+    preparer_.waitForDone();
+}
+
 void TForm6::setVisible(bool visible) {
     if (visible) ensureBuilt();
     toolkit::Form::setVisible(visible);
+    if (visible && onOwnLesson()) currentLessonExercise();  // made ready before it is asked for
 }
 
 void TForm6::ensureBuilt() {
@@ -138,6 +156,15 @@ void TForm6::ensureBuilt() {
     buildResults();
     SaveButton = button(this, "SaveButton");
     OpenButton = button(this, "OpenButton");
+    TeacherButton = button(this, "TeacherButton");
+    auto* teacher = new QMenu(TeacherButton);
+    QuizAction = teacher->addAction(QString(), this, [this] { handoutClick(true); });
+    SheetsAction = teacher->addAction(QString(), this, [this] { handoutClick(false); });
+    teacher->addSeparator();
+    GradeAction = teacher->addAction(QString(), this, [this] {
+        if (OpenGrading) OpenGrading();
+    });
+    TeacherButton->setMenu(teacher);
     CloseButton = button(this, "CloseButton");
     connect(SaveButton, &QPushButton::clicked, this, [this] { saveClick(); });
     connect(OpenButton, &QPushButton::clicked, this, [this] { openClick(); });
@@ -172,6 +199,9 @@ void TForm6::ensureBuilt() {
     bottom->addStretch(1);
     bottom->addWidget(SaveButton);
     bottom->addWidget(OpenButton);
+    bottom->addSpacing(8);
+    bottom->addWidget(TeacherButton);
+    bottom->addSpacing(8);
     bottom->addWidget(CloseButton);
     layout.outer->addLayout(bottom);
     for (QWidget* w : std::initializer_list<QWidget*>{SeriesBox, TaskArea, ScoreText})
@@ -218,6 +248,8 @@ void TForm6::buildSeriesBox() {
     RandomButton = button(SeriesBox, "RandomButton");
     StoredButton = button(SeriesBox, "StoredButton");
     AbandonButton = button(SeriesBox, "AbandonButton");
+    ExamCheck = new QCheckBox(SeriesBox);
+    ExamCheck->setObjectName(QStringLiteral("ExamCheck"));
     SeedNote = new QLabel(SeriesBox);
     SeedNote->setWordWrap(true);
     SeedNote->setAutoFillBackground(true);
@@ -246,6 +278,8 @@ void TForm6::buildSeriesBox() {
     first->addStretch(1);
     auto* second = new QHBoxLayout();
     second->addWidget(SeriesInfo, 1);
+    second->addWidget(ExamCheck);
+    second->addSpacing(8);
     second->addWidget(StoredButton);
     second->addWidget(AbandonButton);
     col->addLayout(who);
@@ -340,8 +374,9 @@ void TForm6::buildResults() {
 
 // ---- series ----
 
-bool TForm6::startTyped() {
+std::optional<exercise::Seed> TForm6::typedSeed(bool randomWhenEmpty) {
     ensureBuilt();
+    if (randomWhenEmpty && SeedEdit->text().trimmed().isEmpty()) SeedEdit->setText(exercise::seedText(exercise::randomSeed()));
     const exercise::Outcome<exercise::Seed> seed = exercise::parseSeed(SeedEdit->text(), state_.lang);
     windows::field::mark(SeedEdit, seed.error);
     if (!seed) {
@@ -349,14 +384,18 @@ bool TForm6::startTyped() {
         SeedNote->show();
         SeedEdit->setFocus();
         SeedEdit->selectAll();
-        return false;
+        return std::nullopt;
     }
     SeedNote->hide();
-    if (LengthSpin->focusIfUnread()) return false;
-    if (onOwnLesson() ? !beginOwn(*seed.value, int(LengthSpin->value()))
-                      : !begin(exercise::deal(*seed.value, int(LengthSpin->value()))))
+    return *seed.value;
+}
+
+bool TForm6::startTyped() {
+    const std::optional<exercise::Seed> seed = typedSeed(false);
+    if (!seed || LengthSpin->focusIfUnread()) return false;
+    if (onOwnLesson() ? !beginOwn(*seed, int(LengthSpin->value())) : !begin(exercise::deal(*seed, int(LengthSpin->value()))))
         return false;
-    SeedEdit->setText(exercise::seedText(*seed.value));
+    SeedEdit->setText(exercise::seedText(*seed));
     return true;
 }
 
@@ -380,6 +419,7 @@ bool TForm6::begin(const std::optional<exercise::Series>& series) {
     if (built_) {
         state_.results->learner = LearnerEdit->text().trimmed();
         state_.results->group = GroupEdit->text().trimmed();
+        state_.results->exam = ExamCheck->isChecked();
     }
     state_.current = 0;
     unsaved_ = false;
@@ -387,23 +427,74 @@ bool TForm6::begin(const std::optional<exercise::Series>& series) {
     return true;
 }
 
+// The teacher's lesson ready for exercises: at once for a small one, else none while it is made
+// ready on the worker (which this starts).
 std::shared_ptr<const exercise::LessonExercise> TForm6::currentLessonExercise() {
     const std::optional<structure::Lesson>& lesson = session().ownLesson();
     if (!lesson) return nullptr;
     if (own_.on && own_.on->lesson() == *lesson) return own_.on;
-    return std::make_shared<const exercise::LessonExercise>(*lesson);
+    if (prepared_ && prepared_->lesson() == *lesson) return prepared_;
+    if (lesson->elements.size() <= kPreparedInline) return prepared_ = std::make_shared<const exercise::LessonExercise>(*lesson);
+    startPreparing();
+    return nullptr;
+}
+
+void TForm6::startPreparing() {
+    const std::optional<structure::Lesson>& lesson = session().ownLesson();
+    if (!lesson || (preparingFor_ && *preparingFor_ == *lesson)) return;
+    preparingFor_ = *lesson;
+    const int generation = ++*preparation_;
+    preparer_.setMaxThreadCount(1);
+    // An edit in the structure editor makes another lesson: one made ready for an older one is
+    // skipped before it starts.
+    preparer_.start([this, generation, current = preparation_, lesson = *lesson]() mutable {
+        if (current->load() != generation) return;
+        auto made = std::make_shared<const exercise::LessonExercise>(std::move(lesson));
+        QMetaObject::invokeMethod(this, [this, generation, made] { prepared(generation, made); }, Qt::QueuedConnection);
+    });
+    refresh();
+}
+
+void TForm6::prepared(int generation, std::shared_ptr<const exercise::LessonExercise> made) {
+    if (generation != preparation_->load()) return;
+    preparingFor_.reset();
+    prepared_ = std::move(made);
+    const std::optional<structure::Lesson>& lesson = session().ownLesson();
+    if (lesson && !(prepared_->lesson() == *lesson) && onOwnLesson()) {
+        startPreparing();  // the lesson changed meanwhile: what waits, waits for the new one
+        return;
+    }
+    if (std::function<void()> then = std::exchange(whenPrepared_, {}); then && onOwnLesson()) then();
+    refresh();
+}
+
+void TForm6::finishPreparation() {
+    while (preparing()) {
+        preparer_.waitForDone();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
 }
 
 bool TForm6::beginOwn(exercise::Seed seed, int length) {
     const std::shared_ptr<const exercise::LessonExercise> on = currentLessonExercise();
-    if (!on) return false;
+    if (!on) {
+        // Asked now, while the learner is there; the series starts once the lesson is ready.
+        if (!preparing() || !mayDiscard()) return false;
+        ownUnsaved_ = false;
+        whenPrepared_ = [this, seed, length] {
+            if (beginOwn(seed, length) && built_) SeedEdit->setText(exercise::seedText(seed));
+        };
+        return false;
+    }
     const std::optional<std::vector<exercise::Elements>> tasks = on->deal(seed, length);
     if (!tasks || !mayDiscard()) return false;
+    whenPrepared_ = {};
     own_.on = on;
     own_.results = on->resultsFor(*tasks, seed, Now ? Now() : QDateTime::currentDateTimeUtc());
     if (built_) {
         own_.results->learner = LearnerEdit->text().trimmed();
         own_.results->group = GroupEdit->text().trimmed();
+        own_.results->exam = ExamCheck->isChecked();
     }
     own_.current = 0;
     ownUnsaved_ = false;
@@ -605,6 +696,11 @@ bool TForm6::saveResults(const QString& path) {
 bool TForm6::openResults(const QString& path) {
     if (onOwnLesson()) {
         const std::shared_ptr<const exercise::LessonExercise> on = currentLessonExercise();
+        if (!on) {
+            if (preparing()) whenPrepared_ = [this, path] { openResults(path); };
+            return false;
+        }
+        whenPrepared_ = {};
         const exercise::Outcome<exercise::LessonResults> loaded = exercise::loadFile(path, *on, state_.lang);
         if (!loaded) {
             toolkit::ErrorBox(text(X::OpenFailed, state_.lang).arg(QFileInfo(path).fileName(), loaded.error));
@@ -620,6 +716,7 @@ bool TForm6::openResults(const QString& path) {
             SeedNote->hide();
             LearnerEdit->setText(own_.results->learner);
             GroupEdit->setText(own_.results->group);
+            ExamCheck->setChecked(own_.results->exam);
             SeedEdit->setText(exercise::seedText(own_.results->seed));
             LengthSpin->setValue(int(own_.results->tasks.size()));
         }
@@ -645,6 +742,7 @@ bool TForm6::openResults(const QString& path) {
         SeedNote->hide();
         LearnerEdit->setText(state_.results->learner);
         GroupEdit->setText(state_.results->group);
+        ExamCheck->setChecked(state_.results->exam);
         if (state_.results->seed) {
             SeedEdit->setText(exercise::seedText(*state_.results->seed));
             LengthSpin->setValue(int(state_.results->tasks.size()));
@@ -685,6 +783,87 @@ void TForm6::openClick() {
     if (!path.isEmpty()) openResults(path);
 }
 
+// ---- hand-outs ----
+
+// While a series is open the hand-outs are not made: a quiz's marking and a worksheet's key hold
+// the answers of a series a learner could deal with the same seed. The exam mark is the open
+// series' and is kept until it ends.
+void TForm6::refreshTeacherTools() {
+    const bool open = seriesOpen();
+    QuizAction->setEnabled(!open);
+    SheetsAction->setEnabled(!open);
+    GradeAction->setEnabled(bool(OpenGrading));
+    ExamCheck->setEnabled(!open);
+}
+
+void TForm6::handoutClick(bool quiz) {
+    const auto L = state_.lang;
+    const std::optional<exercise::Seed> seed = typedSeed(true);
+    if (!seed || LengthSpin->focusIfUnread()) return;
+    std::optional<int> learners = 1;
+    if (!quiz) {
+        if (AskLearners) {
+            learners = AskLearners(*seed);
+        } else {
+            bool ok = false;
+            const int n = QInputDialog::getInt(this, text(X::SheetsTitle, L), text(X::LearnersLabel, L).arg(exercise::seedText(*seed)),
+                                               kDefaultLearners, 1, handout::kMostLearners, 1, &ok);
+            learners = ok ? std::optional<int>(n) : std::nullopt;
+        }
+        if (!learners) return;
+    }
+    const QString lesson = onOwnLesson() ? session().ownLesson()->title : text(X::Title, L);
+    const QString suggested = QStringLiteral("%1 %2.%3").arg(lesson, exercise::seedText(*seed), quiz ? QStringLiteral("xml") : QStringLiteral("pdf"))
+                                  .replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("_"));
+    QString path = AskSavePath ? AskSavePath(suggested)
+                               : QFileDialog::getSaveFileName(this, text(quiz ? X::QuizTitle : X::SheetsTitle, L), suggested,
+                                                              text(quiz ? X::QuizFilter : X::SheetsFilter, L));
+    if (path.isEmpty()) return;
+    const QString suffix = quiz ? QStringLiteral(".xml") : QStringLiteral(".pdf");
+    if (!path.endsWith(suffix, Qt::CaseInsensitive)) path += suffix;
+    if (quiz ? writeQuiz(path) : writeWorksheets(path, *learners))
+        SeriesInfo->setText(text(X::HandoutWritten, L).arg(QDir::toNativeSeparators(path)));
+}
+
+bool TForm6::writeQuiz(const QString& path) {
+    return writeHandout(path, 1, true);
+}
+
+bool TForm6::writeWorksheets(const QString& path, int learners) {
+    return writeHandout(path, learners, false);
+}
+
+bool TForm6::writeHandout(const QString& path, int learners, bool quiz) {
+    ensureBuilt();
+    if (seriesOpen()) return false;
+    const std::optional<exercise::Seed> seed = typedSeed(true);
+    if (!seed) return false;
+    const int length = int(LengthSpin->value());
+    std::shared_ptr<const exercise::LessonExercise> on;
+    std::function<std::vector<structure::Elements>(exercise::Seed)> deal;
+    if (onOwnLesson()) {
+        on = currentLessonExercise();
+        if (!on) {
+            finishPreparation();  // a hand-out is written at once: the teacher waits for it
+            on = currentLessonExercise();
+        }
+        if (!on) return false;
+        deal = [on, length](exercise::Seed s) { return on->deal(s, length).value_or(std::vector<structure::Elements>{}); };
+    } else {
+        static const auto builtIn = std::make_shared<const exercise::LessonExercise>(structure::builtInLesson());
+        on = builtIn;
+        deal = [length](exercise::Seed s) { return handout::tasksOf(*exercise::deal(s, length)); };
+    }
+    const auto L = state_.lang;
+    const QString problem = quiz ? handout::writeMoodleQuiz(*on, {*seed, deal(*seed), L, std::nullopt}, path, L)
+                                 : handout::writeWorksheets(*on, {*seed, learners, length, L, QDateTime::currentDateTimeUtc(), deal}, path, L);
+    if (!problem.isEmpty()) {
+        toolkit::ErrorBox(problem);
+        return false;
+    }
+    return true;
+}
+
 // ---- showing ----
 
 // The series with its answers and whether it is open go to the session: the analysis keeps the
@@ -695,8 +874,13 @@ void TForm6::changed() {
     emit resultsChanged();
 }
 
+bool TForm6::examOpen() const {
+    return (state_.open() && state_.results->exam) || (own_.open() && own_.results->exam);
+}
+
 void TForm6::tellSession() {
     session().setExercise(state_.results, seriesOpen());
+    session().setExamLocked(examOpen());
     std::optional<exercise::GivenSeries> lesson;
     if (own_.results && own_.on) lesson = exercise::GivenSeries{*own_.results, own_.on};
     session().setLessonSeries(std::move(lesson));
@@ -754,10 +938,12 @@ void TForm6::refresh() {
         QString info = r.seed ? text(X::SeriesSeeded, L).arg(exercise::seedText(*r.seed), count, dateText(r.date))
                               : text(X::SeriesStored, L).arg(count, dateText(r.date));
         if (const QString who = exercise::texts::learnerText(r, L); !who.isEmpty()) info = who + QLatin1Char('\n') + info;
+        if (r.exam) info += QLatin1Char('\n') + text(X::ExamInfo, L);
         SeriesInfo->setText(info);
     }
     SaveButton->setEnabled(started);
     AbandonButton->setEnabled(seriesOpen());
+    refreshTeacherTools();
 
     const exercise::Score score = started ? exercise::score(*state_.results) : exercise::Score{};
     if (!started) {
@@ -874,6 +1060,12 @@ void TForm6::retranslate(language::Language lang) {
     ResultsTable->setAccessibleName(analysis::texts::withoutMnemonic(text(X::ResultsTitle, lang)));
     ResultsNote->setText(text(X::ResultsNote, lang));
     CloseButton->setText(text(X::Close, lang));
+    ExamCheck->setText(text(X::ExamMode, lang));
+    ExamCheck->setToolTip(text(X::ExamTip, lang));
+    TeacherButton->setText(text(X::Teacher, lang));
+    QuizAction->setText(text(X::QuizAction, lang));
+    SheetsAction->setText(text(X::SheetsAction, lang));
+    GradeAction->setText(text(X::GradeAction, lang));
     // A refused seed is told again in the new language.
     if (SeedNote->isVisibleTo(this) || windows::field::isMarked(SeedEdit)) {
         const auto seed = exercise::parseSeed(SeedEdit->text(), lang);
@@ -968,10 +1160,13 @@ void TForm6::refreshOwn() {
         QString info = text(X::SeriesSeeded, L).arg(exercise::seedText(r.seed), QString::number(r.tasks.size()), dateText(r.date));
         if (const QString who = exercise::texts::learnerText(r.learner, r.group, L); !who.isEmpty())
             info = who + QLatin1Char('\n') + info;
+        if (r.exam) info += QLatin1Char('\n') + text(X::ExamInfo, L);
         SeriesInfo->setText(info);
     }
+    if (preparing()) SeriesInfo->setText(SeriesInfo->text() + QLatin1Char('\n') + text(X::Preparing, L));
     SaveButton->setEnabled(started);
     AbandonButton->setEnabled(own_.open());
+    refreshTeacherTools();
 
     const exercise::LessonScore score = started ? own_.on->score(*own_.results) : exercise::LessonScore{};
     if (!started) {

@@ -13,7 +13,9 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QThreadPool>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -30,6 +32,7 @@ class TForm6 : public toolkit::Form, public Observing {
     Q_OBJECT
 public:
     explicit TForm6(session::Session* shared = nullptr);
+    ~TForm6() override;
 
     // One scheme's answer: the verdict, the cut picked, and once checked its mark.
     struct SchemeBox {
@@ -74,6 +77,7 @@ public:
     QPushButton* StartButton = nullptr;
     QPushButton* RandomButton = nullptr;
     QPushButton* StoredButton = nullptr;
+    QCheckBox* ExamCheck = nullptr;  // the next series is taken as an exam
     QPushButton* SaveButton = nullptr;
     QPushButton* OpenButton = nullptr;
     QLabel* SeriesInfo = nullptr;  // the series given: seed, length, date
@@ -92,6 +96,10 @@ public:
     QTableView* ResultsTable = nullptr;
     QLabel* ResultsNote = nullptr;
     QPushButton* CloseButton = nullptr;
+    QPushButton* TeacherButton = nullptr;  // hand-outs and grading, in its menu
+    QAction* QuizAction = nullptr;
+    QAction* SheetsAction = nullptr;
+    QAction* GradeAction = nullptr;
 
     SchemeBox& box(analysis::Scheme s) { return Boxes[std::size_t(schemes::indexOf(s))]; }
 
@@ -133,6 +141,15 @@ public:
     // False after an error box, or when the learner keeps answers not yet saved.
     bool saveResults(const QString& path);
     bool openResults(const QString& path);
+    // Hand-outs of the series the seed and length fields describe, on the current lesson: a quiz
+    // for the course platform, and worksheets for this many learners. None while a series is
+    // open, since both hold the answers.
+    bool writeQuiz(const QString& path);
+    bool writeWorksheets(const QString& path, int learners);
+    // A large lesson is made ready for exercises on a worker, the window answering meanwhile; a
+    // series or a file asked for then starts or opens once it is ready.
+    bool preparing() const { return preparingFor_.has_value(); }
+    void finishPreparation();
 
     // Asked before answers not yet saved give way to others; by default in a message box.
     std::function<bool()> ConfirmDiscard;
@@ -146,11 +163,18 @@ public:
     std::function<QString(const QString& suggested)> AskSavePath;
     // When a series is given; the system clock by default.
     std::function<QDateTime()> Now;
+    // How many learners worksheets are for, the first one's seed given; none gives up. A dialog
+    // by default.
+    std::function<std::optional<int>(exercise::Seed first)> AskLearners;
+    // Opens the window that grades a class's results files; the program sets it.
+    std::function<void()> OpenGrading;
 
     // ---- slots ----
     // Build ran on the main window, or a report showed the verdicts: before an answer, the task
     // counts as seen.
     void noteSeen();
+    // The structure editor's Build: the teacher's lesson, whichever lesson this window shows.
+    void noteOwnSeen() { noteSeenOf(true); }
     void retranslate(language::Language lang);
 
 signals:
@@ -190,6 +214,16 @@ private:
     QString suggestedFileName() const;
     void openClick();
     QString dateText(const QDateTime& d) const;
+    // The seed typed, or a random one put in the field when it is empty; none, explained under
+    // the field, when the text is not a seed.
+    std::optional<exercise::Seed> typedSeed(bool randomWhenEmpty);
+    void startPreparing();
+    void prepared(int generation, std::shared_ptr<const exercise::LessonExercise> made);
+    void handoutClick(bool quiz);
+    bool writeHandout(const QString& path, int learners, bool quiz);
+    void refreshTeacherTools();
+    // A series taken in exam mode is open.
+    bool examOpen() const;
 
     windows::exercise_view::SeriesState state_;
     windows::exercise_view::TaskListModel* model_ = nullptr;
@@ -199,4 +233,11 @@ private:
     windows::exercise_view::LessonTaskListModel* lessonModel_ = nullptr;
     bool ownUnsaved_ = false;
     bool shownOwn_ = false;       // the controls show the teacher's lesson
+
+    // The teacher's lesson made ready for exercises, the one being made, and what waits for it.
+    std::shared_ptr<const exercise::LessonExercise> prepared_;
+    std::optional<structure::Lesson> preparingFor_;
+    std::function<void()> whenPrepared_;
+    std::shared_ptr<std::atomic<int>> preparation_ = std::make_shared<std::atomic<int>>(0);
+    QThreadPool preparer_;
 };
