@@ -106,7 +106,7 @@ constexpr language::Entry<X> kTexts[] = {
      "The next series is taken as an exam: the analysis window stays locked until the last answer is given, "
      "and the results file says so."},
     {X::ExamInfo, "Экзамен: окно анализа закрыто до конца серии.", "Exam: the analysis window is locked until the series ends."},
-    {X::Teacher, "&Учителю", "&Teacher"},
+    {X::Teacher, "Учи&телю", "Teac&her"},
     {X::QuizAction, "Тест для Moodle (XML)…", "Moodle quiz (XML)…"},
     {X::SheetsAction, "Листы заданий (PDF)…", "Worksheets (PDF)…"},
     {X::GradeAction, "Оценить класс…", "Grade a class…"},

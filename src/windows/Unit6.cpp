@@ -156,15 +156,6 @@ void TForm6::ensureBuilt() {
     buildResults();
     SaveButton = button(this, "SaveButton");
     OpenButton = button(this, "OpenButton");
-    TeacherButton = button(this, "TeacherButton");
-    auto* teacher = new QMenu(TeacherButton);
-    QuizAction = teacher->addAction(QString(), this, [this] { handoutClick(true); });
-    SheetsAction = teacher->addAction(QString(), this, [this] { handoutClick(false); });
-    teacher->addSeparator();
-    GradeAction = teacher->addAction(QString(), this, [this] {
-        if (OpenGrading) OpenGrading();
-    });
-    TeacherButton->setMenu(teacher);
     CloseButton = button(this, "CloseButton");
     connect(SaveButton, &QPushButton::clicked, this, [this] { saveClick(); });
     connect(OpenButton, &QPushButton::clicked, this, [this] { openClick(); });
@@ -199,9 +190,6 @@ void TForm6::ensureBuilt() {
     bottom->addStretch(1);
     bottom->addWidget(SaveButton);
     bottom->addWidget(OpenButton);
-    bottom->addSpacing(8);
-    bottom->addWidget(TeacherButton);
-    bottom->addSpacing(8);
     bottom->addWidget(CloseButton);
     layout.outer->addLayout(bottom);
     for (QWidget* w : std::initializer_list<QWidget*>{SeriesBox, TaskArea, ScoreText})
@@ -246,6 +234,15 @@ void TForm6::buildSeriesBox() {
     LengthLabel->setBuddy(LengthSpin);
     StartButton = button(SeriesBox, "StartButton");
     RandomButton = button(SeriesBox, "RandomButton");
+    TeacherButton = button(SeriesBox, "TeacherButton");
+    auto* teacher = new QMenu(TeacherButton);
+    QuizAction = teacher->addAction(QString(), this, [this] { handoutClick(true); });
+    SheetsAction = teacher->addAction(QString(), this, [this] { handoutClick(false); });
+    teacher->addSeparator();
+    GradeAction = teacher->addAction(QString(), this, [this] {
+        if (OpenGrading) OpenGrading();
+    });
+    TeacherButton->setMenu(teacher);
     StoredButton = button(SeriesBox, "StoredButton");
     AbandonButton = button(SeriesBox, "AbandonButton");
     ExamCheck = new QCheckBox(SeriesBox);
@@ -266,6 +263,8 @@ void TForm6::buildSeriesBox() {
     who->addSpacing(8);
     who->addWidget(GroupLabel);
     who->addWidget(GroupEdit);
+    who->addSpacing(8);
+    who->addWidget(ExamCheck);
     auto* first = new QHBoxLayout();
     first->addWidget(SeedLabel);
     first->addWidget(SeedEdit);
@@ -275,11 +274,11 @@ void TForm6::buildSeriesBox() {
     first->addSpacing(8);
     first->addWidget(StartButton);
     first->addWidget(RandomButton);
+    first->addSpacing(8);
+    first->addWidget(TeacherButton);  // its hand-outs are of the seed and length beside it
     first->addStretch(1);
     auto* second = new QHBoxLayout();
     second->addWidget(SeriesInfo, 1);
-    second->addWidget(ExamCheck);
-    second->addSpacing(8);
     second->addWidget(StoredButton);
     second->addWidget(AbandonButton);
     col->addLayout(who);
