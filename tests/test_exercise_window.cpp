@@ -771,7 +771,7 @@ TEST_F(ExerciseWindow, TabReachesEveryControlInTheOrderOfWork) {
     TForm6::SchemeBox& bridge = Form6->box(Scheme::Bridge);
     const std::pair<const char*, std::ptrdiff_t> order[] = {
         {"seed", at(Form6->SeedEdit)},        {"start", at(Form6->StartButton)},   {"random", at(Form6->RandomButton)},
-        {"stored", at(Form6->StoredButton)},  {"task", at(Form6->TaskTitle)},      {"bridge", verdict(Scheme::Bridge)},
+        {"teacher", at(Form6->TeacherButton)}, {"stored", at(Form6->StoredButton)},  {"task", at(Form6->TaskTitle)},      {"bridge", verdict(Scheme::Bridge)},
         {"bridge 1", at(bridge.Cut[0])},      {"bridge 5", at(bridge.Cut[4])},     {"shuttle", verdict(Scheme::Shuttle)},
         {"plant", verdict(Scheme::Plant)},    {"results", at(Form6->ResultsTable)}, {"save", at(Form6->SaveButton)},
         {"open", at(Form6->OpenButton)},      {"close", at(Form6->CloseButton)},

@@ -591,3 +591,29 @@ TEST_F(LessonExerciseWindow, ALargeLessonIsMadeReadyOnAWorkerAndTheSeriesAskedFo
 }
 
 }  // namespace
+
+namespace {
+
+// On the teacher's lesson the lesson's choice is the first stop of Tab, before the series.
+TEST_F(LessonExerciseWindow, TheLessonsChoiceComesFirstInTabOrder) {
+    std::vector<QWidget*> chain;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window.get() && chain.size() < 500; w = w->nextInFocusChain())
+        chain.push_back(w);
+    auto at = [&](const QWidget* w) {
+        // A compound widget takes the focus through its proxy; either counts.
+        for (std::size_t i = 0; i < chain.size(); ++i)
+            if (chain[i] == w || (w->focusProxy() && chain[i] == w->focusProxy()) || w->isAncestorOf(chain[i])) return std::ptrdiff_t(i);
+        return std::ptrdiff_t(chain.size());
+    };
+    const std::pair<const char*, QWidget*> order[] = {{"lesson", window->LessonChoice}, {"learner", window->LearnerEdit},
+                                                      {"seed", window->SeedEdit},       {"start", window->StartButton},
+                                                      {"results", window->ResultsTable}, {"save", window->SaveButton},
+                                                      {"close", window->CloseButton}};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        SCOPED_TRACE(order[i].first);
+        EXPECT_LT(at(order[i].second), std::ptrdiff_t(chain.size()));
+        EXPECT_GT(at(order[i].second), at(order[i - 1].second)) << "after " << order[i - 1].first;
+    }
+}
+
+}  // namespace

@@ -145,8 +145,16 @@ void TForm6::ensureBuilt() {
     if (built_) return;
     built_ = true;
     setFont(readingFont(kBodyFontPx));
-    // Created in the order Tab walks them: the series, the answers, Check and Next, the results,
-    // the file buttons.
+    // Created in the order Tab walks them: the lesson, the series, the answers, Check and Next, the
+    // results, the file buttons.
+    // Both hidden on the built-in lesson, where the window looks as it always has.
+    LessonChoice = new LessonSelector(session(), this);
+    LessonTitle = new QLabel(this);
+    LessonTitle->setObjectName(QStringLiteral("LessonTitle"));
+    LessonTitle->setFont(boldFont(kBodyFontPx));
+    LessonTitle->setWordWrap(true);
+    LessonTitle->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    LessonTitle->hide();
     buildSeriesBox();
     buildTaskArea();
     CheckButton = button(this, "CheckButton");
@@ -164,14 +172,6 @@ void TForm6::ensureBuilt() {
     const ScrollingBody layout = scrollingBody(this, 8, 6);
     Scroll = layout.scroll;
     QVBoxLayout* root = layout.body;
-    // Both hidden on the built-in lesson, where the window looks as it always has.
-    LessonChoice = new LessonSelector(session(), this);
-    LessonTitle = new QLabel(this);
-    LessonTitle->setObjectName(QStringLiteral("LessonTitle"));
-    LessonTitle->setFont(boldFont(kBodyFontPx));
-    LessonTitle->setWordWrap(true);
-    LessonTitle->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    LessonTitle->hide();
     root->addWidget(LessonChoice, 0, Qt::AlignLeft);
     root->addWidget(LessonTitle);
     root->addWidget(SeriesBox);
@@ -215,6 +215,8 @@ void TForm6::buildSeriesBox() {
     GroupEdit->setObjectName(QStringLiteral("GroupEdit"));
     GroupEdit->setMaximumWidth(kGroupEditPx);
     GroupLabel->setBuddy(GroupEdit);
+    ExamCheck = new QCheckBox(SeriesBox);
+    ExamCheck->setObjectName(QStringLiteral("ExamCheck"));
     for (QLineEdit* e : {LearnerEdit, GroupEdit}) {
         e->setMaxLength(kLearnerChars);
         connect(e, &QLineEdit::textEdited, this, [this] { learnerEdited(); });
@@ -245,8 +247,6 @@ void TForm6::buildSeriesBox() {
     TeacherButton->setMenu(teacher);
     StoredButton = button(SeriesBox, "StoredButton");
     AbandonButton = button(SeriesBox, "AbandonButton");
-    ExamCheck = new QCheckBox(SeriesBox);
-    ExamCheck->setObjectName(QStringLiteral("ExamCheck"));
     SeedNote = new QLabel(SeriesBox);
     SeedNote->setWordWrap(true);
     SeedNote->setAutoFillBackground(true);
