@@ -6,12 +6,16 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QGraphicsItem>
 #include <cstdio>
 
 #include "app/Forms.h"
 #include "files/RegularFile.h"
+#include "handout/MoodleQuiz.h"
+#include "handout/Worksheets.h"
 #include "plot/StructureDrawing.h"
 #include "structure/Flow.h"
 #include "structure/Layout.h"
@@ -332,6 +336,42 @@ bool lessonChartPictures(const QString& dir) {
     return ok;
 }
 
+// A worksheet's first page as the printer gets it: the PDF drawn by poppler's pdftoppm.
+bool worksheetPicture(const exercise::LessonExercise& lesson, const handout::WorksheetRequest& request, const QString& dir,
+                      const QString& name) {
+    QTemporaryDir work;
+    const QString pdf = work.filePath(QStringLiteral("sheets.pdf"));
+    if (!handout::writeWorksheets(lesson, request, pdf, language::English).isEmpty()) return false;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty()) {
+        std::fprintf(stderr, "pdftoppm is needed for %s\n", qPrintable(name));
+        return false;
+    }
+    const QString base = QDir(dir).filePath(QFileInfo(name).completeBaseName());
+    QProcess p;
+    p.start(tool, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"), QStringLiteral("1"),
+                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base});
+    return p.waitForFinished(60'000) && p.exitCode() == 0 && QFile::exists(base + QStringLiteral(".png"));
+}
+
+bool handoutPictures(const QString& dir) {
+    const QDateTime created(QDate(2025, 3, 3), QTime(9, 30), Qt::UTC);
+    const exercise::LessonExercise builtIn(structure::builtInLesson());
+    const int length = handout::kSheetTasks;
+    handout::WorksheetRequest request{20240917, 1, length, language::Russian, created,
+                                      [length](exercise::Seed s) { return handout::tasksOf(*exercise::deal(s, length)); }};
+    bool ok = worksheetPicture(builtIn, request, dir, QStringLiteral("worksheet-ru.png"));
+    QFile file(QStringLiteral(":/assets/lessons/examples/grid-network.json"));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const std::optional<structure::Lesson> example = structure::loadLesson(file.readAll()).lesson;
+    if (!example) return false;
+    const auto on = std::make_shared<const exercise::LessonExercise>(*example);
+    request = {31337, 1, 4, language::English, created, [on](exercise::Seed s) { return *on->deal(s, 4); }};
+    ok &= worksheetPicture(*on, request, dir, QStringLiteral("worksheet-lesson-en.png"));
+    return ok;
+}
+
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");  // the exercise shows its date in local time: the same in every zone
@@ -392,5 +432,6 @@ int main(int argc, char** argv) {
     ok &= editorPictures(clock, dir);
     ok &= lessonExercisePictures(dir);
     ok &= lessonChartPictures(dir);
+    ok &= handoutPictures(dir);
     return ok ? 0 : 1;
 }

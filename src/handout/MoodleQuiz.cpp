@@ -1,5 +1,7 @@
 #include "handout/MoodleQuiz.h"
 
+#include "structure/LessonFile.h"
+
 #include <QBuffer>
 #include <QLocale>
 #include <QXmlStreamWriter>
@@ -92,11 +94,11 @@ private:
         xml_.writeStartElement(QStringLiteral("question"));
         xml_.writeAttribute(QStringLiteral("type"), QStringLiteral("category"));
         // A slash in a category's name is written twice, else it would start a subcategory.
-        QString title = ex_.lesson().title;
+        QString title = lessonTitle(ex_, r_.lang);
         title.replace(QLatin1Char('/'), QStringLiteral("//"));
         text(QStringLiteral("category"), QStringLiteral("$course$/top/") + tr(kCategory).arg(title, seed()), false);
         text(QStringLiteral("info"),
-             html(tr(kCategoryInfo).arg(seed(), ex_.lesson().title, QString::number(r_.tasks.size()))));
+             html(tr(kCategoryInfo).arg(seed(), lessonTitle(ex_, r_.lang), QString::number(r_.tasks.size()))));
         xml_.writeEndElement();
     }
 
@@ -281,6 +283,11 @@ private:
 plot::Picture taskPicture(const structure::Structure& s, const structure::Elements& working, language::Language lang) {
     // At the start of the run: the signal has not left the input yet.
     return plot::structurePicture(s, working, lang, 0.0);
+}
+
+QString lessonTitle(const exercise::LessonExercise& lesson, language::Language lang) {
+    static constexpr language::Bilingual kBuiltIn{"Три схемы из пяти элементов", "Three schemes of five elements"};
+    return lesson.lesson() == structure::builtInLesson() ? kBuiltIn.in(lang) : lesson.lesson().title;
 }
 
 std::vector<structure::Elements> tasksOf(const exercise::Series& series) {

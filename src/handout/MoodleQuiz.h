@@ -52,6 +52,10 @@ plot::Picture taskPicture(const structure::Structure& s, const structure::Elemen
 // The built-in series as sets of the built-in lesson's elements.
 std::vector<structure::Elements> tasksOf(const exercise::Series& series);
 
+// The lesson's title as a hand-out prints it: the built-in lesson's in the hand-out's language, a
+// lesson of the teacher's own as the teacher wrote it.
+QString lessonTitle(const exercise::LessonExercise& lesson, language::Language lang);
+
 // The quiz as XML bytes, the same for the same inputs (the pictures too).
 QByteArray moodleQuiz(const exercise::LessonExercise& lesson, const QuizRequest& request);
 // Written whole or not at all; empty on success, else one line in `messages`.

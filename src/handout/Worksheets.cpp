@@ -104,17 +104,21 @@ public:
             if (i % std::size_t(columns) == 0) rows.push_back(0);
             rows.back() = std::max(rows.back(), cellHeight(cells[i]));
         }
-        double height = kLine;
-        for (double h : rows) height += h;
         const QString head = exercise::texts::text(X::TaskTitle, r_.lang).arg(task).arg(tasks) + QStringLiteral(". ") +
                              exercise::texts::combinationText(ex_.lesson(), failed, r_.lang);
+        // A large lesson's failed elements, named, run over several lines.
+        const double headHeight = std::max(kLine, QFontMetricsF(plot::readingFont(kTextPx))
+                                                      .boundingRect(QRectF(0, 0, kSheetWidth, 1e6), Qt::TextWordWrap, head)
+                                                      .height());
+        double height = headHeight;
+        for (double h : rows) height += h;
         // Painted when the pages are laid out, after this has gone: everything it needs is copied.
-        const auto paint = [lang, cells, rows, columns, cellWidth, head](QPainter& p, QSizeF) {
+        const auto paint = [lang, cells, rows, columns, cellWidth, head, headHeight](QPainter& p, QSizeF) {
             p.save();
             p.setFont(plot::readingFont(kTextPx));
             p.setPen(Qt::black);
-            p.drawText(QRectF(0, 0, kSheetWidth, kLine), Qt::AlignLeft | Qt::AlignVCenter, head);
-            double top = kLine;
+            p.drawText(QRectF(0, 0, kSheetWidth, headHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, head);
+            double top = headHeight;
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 const Cell& c = cells[i];
                 const double left = double(i % std::size_t(columns)) * cellWidth + kCellPad;
@@ -157,7 +161,7 @@ public:
 
     report::Document document(const std::vector<KeyLine>& key) const {
         report::Document d;
-        d.title = tr(kSheetTitle).arg(ex_.lesson().title);
+        d.title = tr(kSheetTitle).arg(lessonTitle(ex_, r_.lang));
         d.runningHead = d.title;
         d.date = report::dateText(r_.created);
         d.lang = r_.lang;
@@ -166,7 +170,7 @@ public:
             const std::vector<Elements> tasks = r_.deal(seed);
             report::Section sheet;
             sheet.newPage = i > 0;
-            sheet.blocks.push_back(report::Heading{tr(kSheetTitle).arg(ex_.lesson().title), 1});
+            sheet.blocks.push_back(report::Heading{tr(kSheetTitle).arg(lessonTitle(ex_, r_.lang)), 1});
             sheet.blocks.push_back(report::Heading{tr(kSheetSeed).arg(exercise::seedText(seed)), 2});
             sheet.blocks.push_back(report::Paragraph{tr(kNameLine)});
             sheet.blocks.push_back(report::Paragraph{tr(kSheetHint), report::Tone::Plain, true});
