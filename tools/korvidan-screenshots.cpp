@@ -270,6 +270,9 @@ bool lessonExercisePictures(const QString& dir) {
     app::programSession().setLanguage(language::English);
     ok &= saveLaidOut(Form6, dir, QStringLiteral("exercise-lesson-en.png"));
     app::programSession().setLanguage(language::Russian);
+    // Given up, so the series no longer conceals the answers of the lesson pictured after.
+    Form6->ConfirmEnd = [] { return TForm6::Keep::Discard; };
+    ok &= Form6->abandon();
     app::programSession().setShowsOwnLesson(false);
     Form6->close();
     e->newLesson();
@@ -328,6 +331,23 @@ bool lessonChartPictures(const QString& dir) {
     s.setLanguage(language::Russian);
     s.setShowsOwnLesson(false);
     atDesignSize(Form5);
+    Form5->close();
+    return ok;
+}
+
+// The analysis window while a series taken as an exam is open, in both languages.
+bool lockedPictures(const QString& dir) {
+    session::Session& s = app::programSession();
+    s.setExamLocked(true);
+    Form5->Show();
+    atDesignSize(Form5);
+    bool ok = true;
+    for (language::Language lang : {language::Russian, language::English}) {
+        s.setLanguage(lang);
+        ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-locked-%1.png").arg(lang == language::Russian ? QStringLiteral("ru") : QStringLiteral("en")));
+    }
+    s.setLanguage(language::Russian);
+    s.setExamLocked(false);
     Form5->close();
     return ok;
 }
@@ -392,5 +412,6 @@ int main(int argc, char** argv) {
     ok &= editorPictures(clock, dir);
     ok &= lessonExercisePictures(dir);
     ok &= lessonChartPictures(dir);
+    ok &= lockedPictures(dir);
     return ok ? 0 : 1;
 }

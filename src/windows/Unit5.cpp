@@ -43,6 +43,8 @@ constexpr int kTableRowPx = 24;
 constexpr int kTableColumnPx = 46;
 constexpr int kListRowsShown = 4;
 constexpr int kLockMarginPx = 40;
+constexpr int kLockTextPx = 680;  // the lock's lines, short enough to read at a glance
+constexpr int kLockGapPx = 12;
 
 
 QFont bodyFont() { return readingFont(kBodyFontPx); }
@@ -112,14 +114,24 @@ void TForm5::ensureBuilt() {
     LockedTitle = new QLabel(LockPage);
     LockedTitle->setFont(boldFont(kBannerFontPx));
     LockedNote = new QLabel(LockPage);
+    // A column no wider than kLockTextPx, centred: its lines wrap at its width.
+    auto* column = new QWidget(LockPage);
+    column->setMaximumWidth(kLockTextPx);
+    auto* lines = new QVBoxLayout(column);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(kLockGapPx);
     for (QLabel* l : {LockedTitle, LockedNote}) {
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignCenter);
         l->setFocusPolicy(Qt::TabFocus);  // a screen reader user reaches the reason
+        lines->addWidget(l);
     }
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(column, kLockTextPx);
+    row->addStretch(1);
     lock->addStretch(1);
-    lock->addWidget(LockedTitle);
-    lock->addWidget(LockedNote);
+    lock->addLayout(row);
     lock->addStretch(2);
     LockPage->hide();
     layout.outer->addWidget(LockPage, 1);
