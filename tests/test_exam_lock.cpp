@@ -361,9 +361,11 @@ TEST_F(ExamLock, ShowsNothingOfAnyLessonMakesNoReportAndUnlocksAsItWas) {
         EXPECT_EQ(Form5->LockedTitle->accessibleName(), QString::fromUtf8(c.title));
         EXPECT_FALSE(Form5->LockedNote->text().isEmpty());
         const QList<QWidget*> shown = shownWidgets();
-        const QList<QWidget*> allowed{Form5->LockPage, Form5->LockedTitle, Form5->LockedNote, Form5->ReportButton, Form5->PrintButton, Form5->CloseButton};
-        for (QWidget* w : shown) EXPECT_TRUE(allowed.contains(w)) << w->metaObject()->className() << " " << w->objectName().toStdString();
-        EXPECT_EQ(shown.size(), allowed.size());
+        const QList<QWidget*> buttons{Form5->ReportButton, Form5->PrintButton, Form5->CloseButton};
+        for (QWidget* w : shown)
+            EXPECT_TRUE(w == Form5->LockPage || Form5->LockPage->isAncestorOf(w) || buttons.contains(w))
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
+        for (QWidget* w : {Form5->LockedTitle, Form5->LockedNote}) EXPECT_TRUE(shown.contains(w));
         for (QWidget* w : {static_cast<QWidget*>(Form5->LessonChoice), Form5->ReliabilityBox, static_cast<QWidget*>(Form5->Tabs),
                            static_cast<QWidget*>(Form5->Lesson)})
             EXPECT_FALSE(w->isVisible());

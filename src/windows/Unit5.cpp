@@ -116,6 +116,7 @@ void TForm5::ensureBuilt() {
     LockedNote = new QLabel(LockPage);
     // A column no wider than kLockTextPx, centred: its lines wrap at its width.
     auto* column = new QWidget(LockPage);
+    column->setObjectName(QStringLiteral("LockLines"));
     column->setMaximumWidth(kLockTextPx);
     auto* lines = new QVBoxLayout(column);
     lines->setContentsMargins(0, 0, 0, 0);
