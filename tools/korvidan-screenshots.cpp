@@ -274,6 +274,9 @@ bool lessonExercisePictures(const QString& dir) {
     app::programSession().setLanguage(language::English);
     ok &= saveLaidOut(Form6, dir, QStringLiteral("exercise-lesson-en.png"));
     app::programSession().setLanguage(language::Russian);
+    // Given up, so the series no longer conceals the answers of the lesson pictured after.
+    Form6->ConfirmEnd = [] { return TForm6::Keep::Discard; };
+    ok &= Form6->abandon();
     app::programSession().setShowsOwnLesson(false);
     Form6->close();
     e->newLesson();
@@ -372,6 +375,23 @@ bool handoutPictures(const QString& dir) {
 }
 
 
+// The analysis window while a series taken as an exam is open, in both languages.
+bool lockedPictures(const QString& dir) {
+    session::Session& s = app::programSession();
+    s.setExamLocked(true);
+    Form5->Show();
+    atDesignSize(Form5);
+    bool ok = true;
+    for (language::Language lang : {language::Russian, language::English}) {
+        s.setLanguage(lang);
+        ok &= saveLaidOut(Form5, dir, QStringLiteral("analysis-locked-%1.png").arg(lang == language::Russian ? QStringLiteral("ru") : QStringLiteral("en")));
+    }
+    s.setLanguage(language::Russian);
+    s.setExamLocked(false);
+    Form5->close();
+    return ok;
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");  // the exercise shows its date in local time: the same in every zone
@@ -433,5 +453,6 @@ int main(int argc, char** argv) {
     ok &= lessonExercisePictures(dir);
     ok &= lessonChartPictures(dir);
     ok &= handoutPictures(dir);
+    ok &= lockedPictures(dir);
     return ok ? 0 : 1;
 }

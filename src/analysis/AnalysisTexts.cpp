@@ -65,6 +65,13 @@ constexpr language::Entry<T> kTexts[] = {
      "⚠ The lines on the schemes show the run of the element states at Build. Changed since: %1. "
      "Press \"Construct\" to see the current ones."},
     {T::RunChangedScheme, "%1 — элементы %2", "%1, elements %2"},
+    {T::Locked, "Анализ закрыт до конца серии заданий в режиме экзамена.",
+     "The analysis is locked until the exam series ends."},
+    {T::LockedNote,
+     "Пока идёт экзамен, это окно не показывает ни одной схемы, а отчёт нельзя ни сохранить, ни напечатать. "
+     "Всё вернётся, как было, когда будет дан последний ответ или серия будет прервана.",
+     "While the exam is on, this window shows no structure, and no report can be saved or printed. "
+     "Everything comes back as it was once the last answer is given or the series is abandoned."},
 };
 using Texts = language::TextTable<kTexts>;
 

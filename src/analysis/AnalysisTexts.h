@@ -14,7 +14,7 @@ enum class T {
     WhyCut, WhyCuts, PathsTitle, CutsTitle, PathWhole, PathBroken, CutComplete, CutOpen, ElementsTitle,
     HeadElement, HeadState, HeadP, HeadImportance, Working, Failed, SchemeR, Polynomial, TableTitle,
     HeadOutput, Yes, No, TableNote, Close, Bridge, Shuttle, Plant, Concealed, TabConcealed, RunChanged,
-    RunChangedScheme,
+    RunChangedScheme, Locked, LockedNote,
     Count
 };
 

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <cmath>
 
+#include "analysis/AnalysisTexts.h"
 #include "analysis/Palette.h"
 #include "plot/ReadingFace.h"
 #include "windows/LessonCharts.h"
@@ -28,9 +29,16 @@ QString number(double v, int digits, language::Language lang) {
 }  // namespace
 
 QVariant LinesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= lines_.size()) return {};
+    if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return lines_[index.row()];
     return {};
+}
+
+void LinesModel::setConcealed(bool concealed) {
+    if (concealed == concealed_) return;
+    beginResetModel();
+    concealed_ = concealed;
+    endResetModel();
 }
 
 void LinesModel::setLines(QStringList lines) {
@@ -92,7 +100,7 @@ void ElementsModel::setRows(std::vector<ElementRow> rows, language::Language lan
 }
 
 QVariant StatesModel::data(const QModelIndex& index, int role) const {
-    if (!engine_ || !index.isValid()) return {};
+    if (!engine_ || concealed_ || !index.isValid()) return {};
     const bool output = std::size_t(index.column()) == elements_.size();
     const structure::Elements state = stateOf(index.row());
     const bool works = output ? engine_->conducts(state) : state.contains(elements_[std::size_t(index.column())]);
@@ -105,7 +113,7 @@ QVariant StatesModel::data(const QModelIndex& index, int role) const {
 
 QVariant StatesModel::headerData(int section, Qt::Orientation o, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (o == Qt::Vertical) return section == current_ ? analysis::palette::kCurrentMark : QVariant(section);
+    if (o == Qt::Vertical) return concealed_ ? QVariant() : section == current_ ? analysis::palette::kCurrentMark : QVariant(section);
     if (std::size_t(section) < elements_.size()) return elements_[std::size_t(section)];
     return kOutput.in(lang_);
 }
@@ -134,10 +142,18 @@ void StatesModel::setCurrent(const structure::Elements& working) {
     if (row == current_) return;
     const int before = current_;
     current_ = row;
+    if (concealed_) return;  // no rows to tell
     for (int r : {before, row}) {
         emit dataChanged(index(r, 0), index(r, columnCount() - 1));
         emit headerDataChanged(Qt::Vertical, r, r);
     }
+}
+
+void StatesModel::setConcealed(bool concealed) {
+    if (concealed == concealed_) return;
+    beginResetModel();
+    concealed_ = concealed;
+    endResetModel();
 }
 
 }  // namespace windows::lesson_view
@@ -224,16 +240,40 @@ void LessonAnalysis::showSets(Page& p, Sets sets) {
     p.setsTooLarge = !sets.paths || !sets.cuts;
     if (p.setsTooLarge) {
         // Said, not hidden: the rest of the page still holds for any size.
-        p.PathsTitle->setText(kTooManySets.in(lang_));
+        p.pathsTitle = kTooManySets.in(lang_);
         p.PathsModel->setLines({});
-        p.CutsTitle->clear();
+        p.cutsTitle.clear();
         p.CutsModel->setLines({});
-        return;
+    } else {
+        p.pathsTitle = kPaths.in(lang_).arg(countText(sets.paths->count));
+        p.PathsModel->setLines(listed(*sets.paths, lang_));
+        p.cutsTitle = kCuts.in(lang_).arg(countText(sets.cuts->count));
+        p.CutsModel->setLines(listed(*sets.cuts, lang_));
     }
-    p.PathsTitle->setText(kPaths.in(lang_).arg(countText(sets.paths->count)));
-    p.PathsModel->setLines(listed(*sets.paths, lang_));
-    p.CutsTitle->setText(kCuts.in(lang_).arg(countText(sets.cuts->count)));
-    p.CutsModel->setLines(listed(*sets.cuts, lang_));
+    showConcealment(p);
+}
+
+void LessonAnalysis::showConcealment(Page& p) {
+    const bool hidden = concealed_;
+    // Emptied as well as hidden: a hidden label's text or a hidden view's rows still reach a screen reader.
+    p.Concealed->setText(hidden ? analysis::texts::text(analysis::texts::T::Concealed, lang_) : QString());
+    p.Concealed->setVisible(hidden);
+    for (LinesModel* m : {p.InspectorModel, p.PathsModel, p.CutsModel}) m->setConcealed(hidden);
+    if (p.TableModel) p.TableModel->setConcealed(hidden);
+    p.PathsTitle->setText(hidden ? QString() : p.pathsTitle);
+    p.CutsTitle->setText(hidden ? QString() : p.cutsTitle);
+    for (QWidget* w : std::initializer_list<QWidget*>{p.Verdict, p.Why, p.InspectorTitle, p.Inspector, p.PathsTitle, p.Paths,
+                                                      p.CutsTitle, p.Cuts, p.TableTitle, p.Table})
+        if (w) w->setVisible(!hidden);
+}
+
+void LessonAnalysis::setConcealed(bool concealed) {
+    if (concealed == concealed_) return;
+    concealed_ = concealed;
+    if (Logic) Logic->setConcealed(concealed);
+    // At once, not at the next refresh: nothing of the answers may outlast the series' start.
+    if (built_)
+        for (std::size_t i = 0; i < pages_.size(); ++i) fill(*pages_[i], built_->structures[i]);
 }
 
 LessonAnalysis::Sets LessonAnalysis::setsOf(const analysis::Engine& e, std::size_t cap) {
@@ -249,10 +289,11 @@ LessonAnalysis::Sets LessonAnalysis::setsOf(const analysis::Engine& e, std::size
 }
 
 void LessonAnalysis::startSets(Page& p, const structure::Structure& st) {
-    p.PathsTitle->setText(kWorkingOut.in(lang_));
+    p.pathsTitle = kWorkingOut.in(lang_);
     p.PathsModel->setLines({});
-    p.CutsTitle->clear();
+    p.cutsTitle.clear();
     p.CutsModel->setLines({});
+    showConcealment(p);
     const int generation = generation_;
     const auto index = std::size_t(std::find_if(pages_.begin(), pages_.end(), [&](const auto& q) { return q.get() == &p; }) - pages_.begin());
     // The engine is the worker's alone until it is handed over: an engine is not shared between threads.
@@ -302,6 +343,8 @@ void LessonAnalysis::build() {
         auto* right = new QVBoxLayout();
         split->addLayout(left, 1);
         split->addLayout(right, 1);
+        p.Concealed = heading(p.page);
+        p.Concealed->hide();
         p.Verdict = heading(p.page);
         p.Why = new QLabel(p.page);
         p.Why->setWordWrap(true);
@@ -339,7 +382,7 @@ void LessonAnalysis::build() {
         for (auto [column, width] : {std::pair{ElementsModel::Number, 44}, std::pair{ElementsModel::Name, 130},
                                      std::pair{ElementsModel::State, 86}, std::pair{ElementsModel::P, 56}, std::pair{ElementsModel::Lambda, 64}})
             p.Elements->setColumnWidth(column, width);
-        for (QWidget* w : std::initializer_list<QWidget*>{p.Verdict, p.Why, p.Reliability, p.InspectorTitle, p.Inspector})
+        for (QWidget* w : std::initializer_list<QWidget*>{p.Concealed, p.Verdict, p.Why, p.Reliability, p.InspectorTitle, p.Inspector})
             left->addWidget(w);
         left->addWidget(p.ElementsTitle);
         left->addWidget(p.Elements, 2);
@@ -388,6 +431,7 @@ void LessonAnalysis::build() {
     Charts = new LessonCharts(session_, *built_, lang_);
     Tabs->addTab(Charts, kChartsTab.in(lang_));
     Logic = new LessonLogic(session_, *built_, lang_);
+    Logic->setConcealed(concealed_);
     Tabs->addTab(Logic, kLogicTab.in(lang_));
 }
 
@@ -402,10 +446,12 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
     // Until the engine is there, the structure itself answers whether a state conducts.
     const auto conducts = [&](const structure::Elements& state) { return engine ? engine->conducts(state) : structure::conducts(st.logic, state); };
     p.conducts = conducts(working);
-    p.Verdict->setText((p.conducts ? kConducts : kBreaks).in(lang_));
+    // Worked out while concealed too (the inspector's clicks and the figures stay current), only not shown.
+    const bool shown = !concealed_;
+    p.Verdict->setText(shown ? (p.conducts ? kConducts : kBreaks).in(lang_) : QString());
     p.Why->clear();
-    if (!engine) p.Why->setText(kWorkingOut.in(lang_));
-    else if (!p.setsTooLarge) try {
+    if (shown && !engine) p.Why->setText(kWorkingOut.in(lang_));
+    else if (shown && !p.setsTooLarge) try {
             const analysis::SetList why = p.conducts ? engine->wholePaths(working, 1) : engine->completeCuts(working, 1);
             p.Why->setText((p.conducts ? kWhyPaths : kWhyCuts).in(lang_).arg(countText(why.count), why.first.empty() ? QString() : setText(why.first.front())));
         } catch (const analysis::TooLarge&) {
@@ -457,17 +503,19 @@ void LessonAnalysis::fill(Page& p, const structure::Structure& st) {
         r.p = ps[std::size_t(e - 1)];
         r.lambda = lambdas[std::size_t(e - 1)];
         r.importance = std::size_t(e - 1) < importance.size() ? importance[std::size_t(e - 1)] : std::nan("");
-        r.critical = std::find(p.flips.begin(), p.flips.end(), e) != p.flips.end();
+        r.critical = shown && std::find(p.flips.begin(), p.flips.end(), e) != p.flips.end();
         rows.push_back(r);
     }
     p.ElementsModel->setRows(std::move(rows), lang_);
     if (p.TableModel) {
-        p.TableTitle->setText(kTable.in(lang_));
+        p.TableTitle->setText(shown ? kTable.in(lang_) : QString());
         p.TableModel->setCurrent(working);
         // Once the view is laid out, so the row lands in sight.
-        QMetaObject::invokeMethod(p.Table, [&p] { p.Table->scrollTo(p.TableModel->index(p.TableModel->currentRow(), 0)); }, Qt::QueuedConnection);
+        if (shown)
+            QMetaObject::invokeMethod(p.Table, [&p] { p.Table->scrollTo(p.TableModel->index(p.TableModel->currentRow(), 0)); }, Qt::QueuedConnection);
     }
     p.ElementsTitle->setText(kElementsTitle.in(lang_));
+    showConcealment(p);
 }
 
 // The same figures: what a drawing's place or a stored combination changes is not analysed.

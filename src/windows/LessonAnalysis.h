@@ -29,13 +29,17 @@ namespace windows::lesson_view {
 class LinesModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(lines_.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() || concealed_ ? 0 : int(lines_.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     void setLines(QStringList lines);
     const QStringList& lines() const { return lines_; }
+    // No rows at all while the answers are concealed, so a screen reader finds none either; the
+    // lines come back as they were.
+    void setConcealed(bool concealed);
 
 private:
     QStringList lines_;
+    bool concealed_ = false;
 };
 
 // One row per element: number, name, state, p, λ, Birnbaum importance at the lesson's p.
@@ -74,7 +78,7 @@ private:
 class StatesModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() || !engine_ ? 0 : 1 << elements_.size(); }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() || !engine_ || concealed_ ? 0 : 1 << elements_.size(); }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() || !engine_ ? 0 : int(elements_.size()) + 1; }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
@@ -83,9 +87,12 @@ public:
     // The working elements of a row.
     structure::Elements stateOf(int row) const;
     int currentRow() const { return current_; }
+    // No rows while the answers are concealed: any row's output is an answer.
+    void setConcealed(bool concealed);
 
 private:
     const analysis::Engine* engine_ = nullptr;
+    bool concealed_ = false;
     std::vector<int> elements_;
     int current_ = 0;
     language::Language lang_ = language::Russian;
@@ -110,9 +117,15 @@ public:
     // From the session: the lesson (tabs built again when its structures change), its state.
     void refresh();
     void retranslate(language::Language lang);
+    // While a learner answers a series, everything that would give an answer away (the verdicts
+    // and why, the inspector and the critical elements, the sets, the states table, the lit fault
+    // tree) is emptied and hidden and a sentence says why; p, R and the charts stay.
+    void setConcealed(bool concealed);
+    bool concealed() const { return concealed_; }
 
     struct Page {
         QWidget* page = nullptr;
+        QLabel* Concealed = nullptr;  // in the verdict's place while a series is open
         QLabel* Verdict = nullptr;
         QLabel* Why = nullptr;           // the whole paths or complete cuts of the state
         QLabel* InspectorTitle = nullptr;
@@ -138,6 +151,7 @@ public:
         std::vector<int> flips;  // the inspector's elements, by row
         bool conducts = false;
         bool figured = false;  // the sets are there
+        QString pathsTitle, cutsTitle;  // with their counts, shown again once no series is open
         std::vector<double> figuredFor;  // the p that R and the importances were worked out for
         bool setsTooLarge = false;  // its set diagrams outgrew their limit: no lists, no counts
         double reliability = 0;
@@ -160,9 +174,12 @@ private:
     static Sets setsOf(const analysis::Engine& e, std::size_t cap);
     void showSets(Page& page, Sets sets);
     void startSets(Page& page, const structure::Structure& st);
+    // Shows or hides what gives answers away, as concealed_ says.
+    void showConcealment(Page& page);
 
     session::Session& session_;
     language::Language lang_ = language::Russian;
+    bool concealed_ = false;
     std::vector<std::unique_ptr<Page>> pages_;
     std::optional<structure::Lesson> built_;  // the lesson the tabs were built for
     int generation_ = 0;  // of the tabs: a worker's sets for tabs since rebuilt are dropped

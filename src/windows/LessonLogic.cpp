@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "analysis/AnalysisTexts.h"
 #include "plot/ReadingFace.h"
 
 namespace lc = analysis::lesson_curves;
@@ -84,32 +85,44 @@ constexpr language::Bilingual kStructure{"Схема:", "Structure:"}, kFit{"В�
 LessonLogic::LessonLogic(session::Session& s, const structure::Lesson& lesson, language::Language lang, QWidget* parent)
     : QWidget(parent), session_(s), lang_(lang), curves_(std::make_unique<lc::LessonCurves>(lesson)) {
     setObjectName(QStringLiteral("LessonLogic"));
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Content = new QWidget(this);
+    outer->addWidget(Content, 1);
+    Concealed = new QLabel(this);
+    QFont bold = plot::readingFont(13);
+    bold.setBold(true);
+    Concealed->setFont(bold);
+    Concealed->setWordWrap(true);
+    Concealed->setMargin(8);
+    Concealed->hide();
+    outer->addWidget(Concealed, 1, Qt::AlignTop);
+    auto* layout = new QVBoxLayout(Content);
     auto* top = new QHBoxLayout();
-    top->addWidget(new QLabel(kStructure.in(lang), this));
-    Structure = new QComboBox(this);
+    top->addWidget(new QLabel(kStructure.in(lang), Content));
+    Structure = new QComboBox(Content);
     for (const structure::Structure& st : lesson.structures) Structure->addItem(lc::structureName(st, lang));
     top->addWidget(Structure, 1);
-    ZoomOut = new QPushButton(QStringLiteral("−"), this);
-    ZoomIn = new QPushButton(QStringLiteral("+"), this);
-    Fit = new QPushButton(kFit.in(lang), this);
-    FoldBack = new QPushButton(kFoldBack.in(lang), this);
+    ZoomOut = new QPushButton(QStringLiteral("−"), Content);
+    ZoomIn = new QPushButton(QStringLiteral("+"), Content);
+    Fit = new QPushButton(kFit.in(lang), Content);
+    FoldBack = new QPushButton(kFoldBack.in(lang), Content);
     for (QPushButton* b : {ZoomOut, ZoomIn}) b->setFixedWidth(32);
     for (QPushButton* b : {ZoomOut, ZoomIn, Fit, FoldBack}) top->addWidget(b);
     layout->addLayout(top);
-    Forms = new QLabel(this);
+    Forms = new QLabel(Content);
     Forms->setWordWrap(true);
     Forms->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Forms->setFont(plot::readingFont(13));
     layout->addWidget(Forms);
-    TreeArea = new QScrollArea(this);
+    TreeArea = new QScrollArea(Content);
     TreeArea->setAlignment(Qt::AlignCenter);
     TreeArea->setBackgroundRole(QPalette::Base);
     Tree = new TreeCanvas(TreeArea);
     TreeArea->setWidget(Tree);
     TreeArea->viewport()->installEventFilter(this);
     layout->addWidget(TreeArea, 1);
-    auto* hint = new QLabel(kHint.in(lang), this);
+    auto* hint = new QLabel(kHint.in(lang), Content);
     hint->setWordWrap(true);
     layout->addWidget(hint);
 
@@ -145,8 +158,19 @@ bool LessonLogic::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
+void LessonLogic::setConcealed(bool concealed) {
+    if (concealed == concealed_) return;
+    concealed_ = concealed;
+    Content->setVisible(!concealed);
+    Concealed->setVisible(concealed);
+    Concealed->setText(concealed ? analysis::texts::text(analysis::texts::T::Concealed, lang_) : QString());
+    showForms();
+    if (concealed) relight();
+    else refresh();
+}
+
 void LessonLogic::refresh() {
-    if (!isVisible() || curves_->structures() == 0) return;
+    if (!isVisible() || curves_->structures() == 0 || concealed_) return;
     if (!chosen_) choose(std::size_t(std::max(0, Structure->currentIndex())));
     if (!litFor_ || *litFor_ != session_.ownWorking()) relight();
 }
@@ -157,13 +181,27 @@ void LessonLogic::choose(std::size_t s) {
     forms_ = curves_->forms(s, lang_);
     tree_ = curves_->tree(s);
     folding_ = lc::Folding{};
-    Forms->setText(forms_.tooLarge ? kTooLarge.in(lang_) : QStringList{forms_.paths, forms_.cuts, forms_.failure}.join(QLatin1Char('\n')));
+    showForms();
     TreeArea->setVisible(!tree_.tooLarge);
     autoFit_ = true;
     relight();
 }
 
+void LessonLogic::showForms() {
+    // Emptied while concealed: a hidden label's text still reaches a screen reader.
+    if (concealed_ || !chosen_) Forms->clear();
+    else Forms->setText(forms_.tooLarge ? kTooLarge.in(lang_) : QStringList{forms_.paths, forms_.cuts, forms_.failure}.join(QLatin1Char('\n')));
+}
+
 void LessonLogic::relight() {
+    if (concealed_) {
+        // Lit again from the state of the moment once no series is open.
+        litFor_.reset();
+        light_ = {};
+        drawing_ = {};
+        Tree->setDrawing(nullptr);
+        return;
+    }
     litFor_ = session_.ownWorking();
     light_ = lc::light(curves_->engine(shown_), tree_, *litFor_, folding_);
     drawing_ = draw::treeDrawing(tree_, folding_, light_, lang_);

@@ -60,7 +60,13 @@ public:
     void refresh();
     void zoomBy(double factor);
     void fit();
+    // While a learner answers a series the forms and the lit tree are emptied and hidden, and a
+    // sentence says why; the structure chosen and its unfolding come back with them.
+    void setConcealed(bool concealed);
+    bool concealed() const { return concealed_; }
 
+    QWidget* Content = nullptr;  // everything but the sentence below
+    QLabel* Concealed = nullptr;
     QComboBox* Structure = nullptr;
     QLabel* Forms = nullptr;
     QPushButton* ZoomIn = nullptr;
@@ -84,6 +90,7 @@ protected:
 
 private:
     void choose(std::size_t s);
+    void showForms();
     void relight();
     void unfold(QPointF at);
 
@@ -92,7 +99,8 @@ private:
     std::unique_ptr<analysis::lesson_curves::LessonCurves> curves_;
     std::size_t shown_ = 0;
     bool chosen_ = false;  // the forms and cut sets of shown_ are there
-    bool autoFit_ = true;  // fitted to the view as it is resized, until a zoom of the user's
+    bool autoFit_ = true;
+    bool concealed_ = false;  // fitted to the view as it is resized, until a zoom of the user's
     analysis::lesson_curves::Forms forms_;
     analysis::lesson_curves::Tree tree_;
     analysis::lesson_curves::Folding folding_;

@@ -42,6 +42,9 @@ constexpr int kTableColumns = kElements + 1;  // the five elements and the outpu
 constexpr int kTableRowPx = 24;
 constexpr int kTableColumnPx = 46;
 constexpr int kListRowsShown = 4;
+constexpr int kLockMarginPx = 40;
+constexpr int kLockTextPx = 680;  // the lock's lines, short enough to read at a glance
+constexpr int kLockGapPx = 12;
 
 
 QFont bodyFont() { return readingFont(kBodyFontPx); }
@@ -63,23 +66,28 @@ QLabel* title(QWidget* buddy) {
 TForm5::TForm5(session::Session* shared)
     : toolkit::Form(QStringLiteral("Анализ"), kClientSize, Border::Sizeable), Observing(shared) {
     setObjectName(QStringLiteral("Form5"));
-    auto* print = new QAction(this);
-    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    print->setShortcutContext(Qt::WindowShortcut);
-    connect(print, &QAction::triggered, this, &TForm5::printRequested);
-    addAction(print);
+    printAction_ = new QAction(this);
+    printAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    printAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(printAction_, &QAction::triggered, this, [this] {
+        if (!locked_) emit printRequested();
+    });
+    addAction(printAction_);
     const session::Session& s = session();
     states_ = s.working();
     runStates_ = s.runStates();
     concealed_ = s.seriesOpen();
+    locked_ = s.examLocked();
     lang_ = s.language();
     connect(&s, &session::Session::statesChanged, this, &TForm5::setStates);
     connect(&s, &session::Session::runStatesChanged, this, &TForm5::setRunStates);
     connect(&s, &session::Session::seriesOpenChanged, this, &TForm5::setConcealed);
+    connect(&s, &session::Session::examLockChanged, this, &TForm5::setLocked);
     connect(&s, &session::Session::pChanged, this, &TForm5::refreshReliability);
     connect(&s, &session::Session::ownLessonChanged, this, &TForm5::showLesson);
     // The contents are built when the window is first shown: nothing of it is needed before,
     // and building it would lengthen the program's start-up.
+    showLock();
     retranslate(lang_);
 }
 
@@ -99,6 +107,35 @@ void TForm5::ensureBuilt() {
     Scroll = layout.scroll;
     QVBoxLayout* root = layout.body;
     QWidget* body = Scroll->widget();
+    LockPage = new QWidget(this);
+    LockPage->setObjectName(QStringLiteral("LockPage"));
+    auto* lock = new QVBoxLayout(LockPage);
+    lock->setContentsMargins(kLockMarginPx, kLockMarginPx, kLockMarginPx, kLockMarginPx);
+    LockedTitle = new QLabel(LockPage);
+    LockedTitle->setFont(boldFont(kBannerFontPx));
+    LockedNote = new QLabel(LockPage);
+    // A column no wider than kLockTextPx, centred: its lines wrap at its width.
+    auto* column = new QWidget(LockPage);
+    column->setObjectName(QStringLiteral("LockLines"));
+    column->setMaximumWidth(kLockTextPx);
+    auto* lines = new QVBoxLayout(column);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(kLockGapPx);
+    for (QLabel* l : {LockedTitle, LockedNote}) {
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFocusPolicy(Qt::TabFocus);  // a screen reader user reaches the reason
+        lines->addWidget(l);
+    }
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(column, kLockTextPx);
+    row->addStretch(1);
+    lock->addStretch(1);
+    lock->addLayout(row);
+    lock->addStretch(2);
+    LockPage->hide();
+    layout.outer->addWidget(LockPage, 1);
 
     LessonChoice = new LessonSelector(session(), body);
     root->addWidget(LessonChoice);
@@ -141,8 +178,13 @@ void TForm5::ensureBuilt() {
     ReportButton = button("ReportButton");
     PrintButton = button("PrintButton");
     CloseButton = button("CloseButton");
-    connect(ReportButton, &QPushButton::clicked, this, &TForm5::reportRequested);
-    connect(PrintButton, &QPushButton::clicked, this, &TForm5::printRequested);
+    // Disabled while locked, and checked again: no report leaves a locked window by any way.
+    connect(ReportButton, &QPushButton::clicked, this, [this] {
+        if (!locked_) emit reportRequested();
+    });
+    connect(PrintButton, &QPushButton::clicked, this, [this] {
+        if (!locked_) emit printRequested();
+    });
     connect(CloseButton, &QPushButton::clicked, this, [this] { Close(); });
     auto* bottom = new QHBoxLayout();
     bottom->setContentsMargins(12, 0, 12, 0);
@@ -152,6 +194,7 @@ void TForm5::ensureBuilt() {
     bottom->addWidget(CloseButton);
     layout.outer->addLayout(bottom);
 
+    showLock();
     retranslate(lang_);
 }
 
@@ -304,6 +347,7 @@ void TForm5::showLesson() {
     if (!built_) return;
     const session::Session& s = session();
     const bool own = s.showsOwnLesson();
+    Lesson->setConcealed(hidesAnswers());
     LessonChoice->retranslate(lang_);
     ReliabilityBox->setVisible(!own);
     Tabs->setVisible(!own);
@@ -318,13 +362,15 @@ void TForm5::showLesson() {
 void TForm5::refresh() {
     if (!built_) return;
     showLesson();
+    // Out of sight behind a lesson's pages, the built-in ones still conceal: a hidden view's rows
+    // reach a screen reader all the same.
+    for (SchemeView& v : Views) refreshView(v);
+    Charts->setConcealed(hidesAnswers());
     if (session().showsOwnLesson()) return;
     const QString changed = runStates_ ? analysis::texts::runChangedText(*runStates_, states_, lang_) : QString();
     RunNote->setText(changed);
     RunNote->setAccessibleName(changed);
     RunNote->setVisible(!changed.isEmpty());
-    for (SchemeView& v : Views) refreshView(v);
-    Charts->setConcealed(concealed_);
     Charts->setInputs(pSetting(), states_, lang_);
 }
 
@@ -333,14 +379,15 @@ void TForm5::refreshView(SchemeView& v) {
     v.state.lang = lang_;
     const analysis::Explanation& x = v.state.x;
     const auto& L = lang_;
-    v.PathsModel->setConcealed(concealed_);
-    v.CutsModel->setConcealed(concealed_);
-    v.TableModel->setConcealed(concealed_);
+    const bool concealed = hidesAnswers();
+    v.PathsModel->setConcealed(concealed);
+    v.CutsModel->setConcealed(concealed);
+    v.TableModel->setConcealed(concealed);
     for (ExplanationModel* m : std::initializer_list<ExplanationModel*>{v.PathsModel, v.CutsModel, v.ElementsModel, v.TableModel})
         m->changed();
 
     // Concealed, the label holds no text at all: a hidden label's text still reaches a screen reader.
-    const QString verdict = concealed_ ? QString() : analysis::texts::verdict(x, L);
+    const QString verdict = concealed ? QString() : analysis::texts::verdict(x, L);
     if (v.Verdict->text() != verdict) {
         v.Verdict->setText(verdict);
         v.Verdict->setAccessibleName(verdict);
@@ -350,18 +397,18 @@ void TForm5::refreshView(SchemeView& v) {
         v.Verdict->setPalette(pal);
     }
     const int index = schemes::indexOf(v.scheme);
-    const T tabText = concealed_ ? T::TabConcealed : x.conducts ? T::TabConducts : T::TabFails;
+    const T tabText = concealed ? T::TabConcealed : x.conducts ? T::TabConducts : T::TabFails;
     const QString tab = text(tabText, L).arg(index + 1).arg(analysis::texts::schemeName(v.scheme, L));
     if (Tabs->tabText(index) != tab) Tabs->setTabText(index, tab);
 
     const analysis::Analysis& result = analysis::analysisOf(v.scheme);
     v.Reliability->setText(text(T::SchemeR, L).arg(x.reliability, 0, 'f', kResultDecimals) + QStringLiteral("\n") +
                            text(T::Polynomial, L).arg(analysis::polynomialText(result.polynomial)));
-    v.TableNote->setText(concealed_ ? QString() : text(T::TableNote, L).arg(result.failing).arg(kCurrentMark).arg(x.row + 1));
+    v.TableNote->setText(concealed ? QString() : text(T::TableNote, L).arg(result.failing).arg(kCurrentMark).arg(x.row + 1));
 
     // Centred when the current row has to come into view, so the rows around it show too; left
     // alone when it is in view already, so the table does not jump under the reader's eyes.
-    if (concealed_) {
+    if (concealed) {
         v.shownRow = -1;  // brought into view again once the table shows
     } else if (x.row != v.shownRow) {
         v.shownRow = x.row;
@@ -371,16 +418,46 @@ void TForm5::refreshView(SchemeView& v) {
     }
 
     v.Concealed->setText(text(T::Concealed, L));
-    v.Concealed->setVisible(concealed_);
+    v.Concealed->setVisible(concealed);
     for (QWidget* w : std::initializer_list<QWidget*>{v.Verdict, v.PathsTitle, v.Paths, v.CutsTitle, v.Cuts, v.TableTitle,
                                                       v.Table, v.TableNote})
-        w->setVisible(!concealed_);
+        w->setVisible(!concealed);
 }
 
 void TForm5::setConcealed(bool concealed) {
     if (concealed_ == concealed) return;
     concealed_ = concealed;
     refresh();
+}
+
+void TForm5::setLocked(bool locked) {
+    if (locked_ == locked) return;
+    locked_ = locked;
+    showLock();
+    refresh();
+}
+
+void TForm5::showLock() {
+    printAction_->setEnabled(!locked_);
+    if (!built_) return;
+    ReportButton->setEnabled(!locked_);
+    PrintButton->setEnabled(!locked_);
+    if (locked_) {
+        // The focus goes to the reason, where a screen reader reads it, before the pages go: left
+        // to find its own way it would scroll them on its way out. The control the learner was in
+        // gets it back with the rest.
+        LockPage->show();
+        if (QWidget* f = focusWidget(); f && Scroll->isAncestorOf(f)) {
+            focusBeforeLock_ = f;
+            LockedTitle->setFocus();
+        }
+        Scroll->hide();
+    } else {
+        Scroll->show();
+        LockPage->hide();
+        if (focusBeforeLock_) focusBeforeLock_->setFocus();
+        focusBeforeLock_.clear();
+    }
 }
 
 void TForm5::refreshReliability() {
@@ -423,6 +500,10 @@ void TForm5::retranslate(language::Language lang) {
     ReportButton->setText(report::text(report::W::ReportButton, L));
     PrintButton->setText(report::text(report::W::PrintButton, L));
     CloseButton->setText(text(T::Close, L));
+    for (auto [label, key] : {std::pair{LockedTitle, T::Locked}, std::pair{LockedNote, T::LockedNote}}) {
+        label->setText(text(key, L));
+        label->setAccessibleName(text(key, L));
+    }
     refresh();
 }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -72,6 +73,10 @@ public:
     // built-in lesson's pages give way to that lesson's.
     LessonSelector* LessonChoice = nullptr;
     LessonAnalysis* Lesson = nullptr;
+    // In the place of all of the above while an exam series is open.
+    QWidget* LockPage = nullptr;
+    QLabel* LockedTitle = nullptr;
+    QLabel* LockedNote = nullptr;
     QPushButton* ReportButton = nullptr;
     QPushButton* PrintButton = nullptr;  // also Ctrl+P
     QPushButton* CloseButton = nullptr;
@@ -103,6 +108,10 @@ public:
     // (verdicts, path and cut sets, the structure table) is hidden and a sentence says why.
     void setConcealed(bool concealed);
     bool concealed() const { return concealed_; }
+    // While a series taken as an exam is open the window shows nothing of any lesson, only a
+    // sentence saying so, and makes no report; unlocked, everything is back as it was.
+    void setLocked(bool locked);
+    bool locked() const { return locked_; }
 
 signals:
     void reportRequested();
@@ -117,9 +126,15 @@ private:
     // The lesson chosen: the selector, the pages shown, the figures.
     void showLesson();
     void refreshView(SchemeView& v);
+    void showLock();
+    // Locked, the answers are emptied as well as out of sight.
+    bool hidesAnswers() const { return concealed_ || locked_; }
     language::Language lang_ = language::Russian;
     schemes::States states_ = schemes::kAllWorking;
     std::optional<schemes::States> runStates_;
     bool built_ = false;
     bool concealed_ = false;
+    bool locked_ = false;
+    QAction* printAction_ = nullptr;
+    QPointer<QWidget> focusBeforeLock_;
 };
