@@ -346,9 +346,11 @@ std::vector<Wire> wireOrder(const Network& net) {
 
 namespace {
 
-// The states of one level when each is one word: the word and its number side by side in one
-// open-addressing table, so that finding a state costs one cache line. A place is taken only
-// when it carries the level's stamp: a new level reuses the table without clearing it.
+// The states of one level when each is one word, numbered as they come, found again through one
+// open-addressing table. A place holds a state's number and a tag: 24 bits of its word's hash
+// above 8 bits of the level's stamp, so that a new level reuses the table without clearing it and
+// a place is taken for the word only when the tag agrees and the word itself does. Eight bytes a
+// place keep the table of the widest levels small enough to stay mostly in cache.
 class Words {
 public:
     void reset(std::size_t expect) {
@@ -356,16 +358,11 @@ public:
         words_.reserve(expect);
         std::size_t room = 1024;
         while (room < expect * 2) room *= 2;
-        if (room > table_.size()) {
-            table_ = Pages<Place>(room);
-            stamp_ = 1;
-        } else if (++stamp_ == 0) {
-            std::memset(static_cast<void*>(table_.data()), 0, table_.size() * sizeof(Place));
-            stamp_ = 1;
-        }
+        use(room);
     }
     int size() const { return int(words_.size()); }
-    std::uint64_t word(int s) const { return words_[std::size_t(s)]; }
+    // Hands over the level's words, taking the other's storage for the next level.
+    void swapWords(std::vector<std::uint64_t>& other) { words_.swap(other); }
     static std::uint64_t hash(std::uint64_t k) {
         k ^= k >> 33;
         k *= 0xFF51AFD7ED558CCDull;
@@ -373,58 +370,69 @@ public:
         k *= 0xC4CEB9FE1A85EC53ull;
         return k ^ (k >> 33);
     }
-    void prefetch(std::uint64_t h) const { __builtin_prefetch(&table_[h & (table_.size() - 1)]); }
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(&table_[h & mask_]); }
     int insert(std::uint64_t k, std::uint64_t h) {
-        const std::size_t mask = table_.size() - 1;
-        for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+        const std::uint32_t tag = (std::uint32_t(h >> 32) & ~kStamps) | stamp_;
+        for (std::size_t at = h & mask_;; at = (at + 1) & mask_) {
             Place& place = table_[at];
-            if (place.stamp != stamp_) {
+            if ((place.tag & kStamps) != stamp_) {
                 const int s = int(words_.size());
-                place = {k, s, stamp_};
+                place = {tag, s};
                 words_.push_back(k);
-                if (words_.size() * 10 > table_.size() * 7) grow();
+                if (words_.size() * 10 > (mask_ + 1) * 7) grow();
                 return s;
             }
-            if (place.word == k) return place.state;
+            if (place.tag == tag && words_[std::size_t(place.state)] == k) return place.state;
         }
     }
 
 private:
-    // A place is free unless it carries the level's stamp; fresh pages are all zero.
+    static constexpr std::uint32_t kStamps = 0xFF;
     struct Place {
-        std::uint64_t word = 0;
+        std::uint32_t tag = 0;
         int state = 0;
-        unsigned stamp = 0;
     };
+    // The first `room` places, none of them taken.
+    void use(std::size_t room) {
+        if (room > table_.size()) {
+            table_ = Pages<Place>(room);
+            stamp_ = 0;
+        }
+        mask_ = room - 1;
+        if (++stamp_ > kStamps) {
+            std::memset(static_cast<void*>(table_.data()), 0, table_.size() * sizeof(Place));
+            stamp_ = 1;
+        }
+    }
     void grow() {
-        table_ = Pages<Place>(table_.size() * 2);
-        stamp_ = 1;
-        const std::size_t mask = table_.size() - 1;
+        use((mask_ + 1) * 2);
         for (std::size_t s = 0; s < words_.size(); ++s) {
-            std::size_t at = hash(words_[s]) & mask;
-            while (table_[at].stamp == stamp_) at = (at + 1) & mask;
-            table_[at] = {words_[s], int(s), stamp_};
+            const std::uint64_t h = hash(words_[s]);
+            std::size_t at = h & mask_;
+            while ((table_[at].tag & kStamps) == stamp_) at = (at + 1) & mask_;
+            table_[at] = {(std::uint32_t(h >> 32) & ~kStamps) | stamp_, int(s)};
         }
     }
     std::vector<std::uint64_t> words_;
     Pages<Place> table_;
-    unsigned stamp_ = 0;
+    std::size_t mask_ = 0;
+    std::uint32_t stamp_ = 0;
 };
 
 // States are taken a batch at a time: their outcomes worked out and the table places they need
 // fetched ahead, then looked up in order.
 Walk walkNarrow(const std::vector<Level>& levels, Walk out) {
     constexpr int kBatch = 16;
-    Words here, next;
-    here.reset(1);
-    here.insert(kAlone, Words::hash(kAlone));
+    Words next;
+    std::vector<std::uint64_t> here{kAlone};
     out.levels.resize(levels.size());
     out.memory = std::make_shared<Memory>();
     std::uint64_t words[2 * kBatch], hashes[2 * kBatch];
     int verdicts[2 * kBatch];
     for (std::size_t w = 0; w < levels.size(); ++w) {
         const Level& l = levels[w];
-        next.reset(std::size_t(here.size()));
+        const int states = int(here.size());
+        next.reset(here.size());
         // An outcome's word with the leaving junctions gone, or its verdict (kJoined, kBroken).
         auto settle = [&](std::uint64_t word, int& verdict) {
             verdict = 0;
@@ -438,13 +446,13 @@ Walk walkNarrow(const std::vector<Level>& levels, Walk out) {
                 verdict = kBroken;
             return word;
         };
-        Step* const steps = out.memory->take(std::size_t(here.size()));
-        out.levels[w] = {steps, std::size_t(here.size())};
+        Step* const steps = out.memory->take(here.size());
+        out.levels[w] = {steps, here.size()};
         Step* step = steps;
-        for (int first = 0; first < here.size(); first += kBatch) {
-            const int count = std::min(kBatch, here.size() - first);
+        for (int first = 0; first < states; first += kBatch) {
+            const int count = std::min(kBatch, states - first);
             for (int i = 0; i < count; ++i) {
-                const std::uint64_t word = here.word(first + i);
+                const std::uint64_t word = here[std::size_t(first + i)];
                 const std::uint64_t joined = joinSlots(word, l.slotFrom, l.slotTo);
                 words[2 * i] = settle(word, verdicts[2 * i]);
                 if (joined == word) {
@@ -464,7 +472,7 @@ Walk walkNarrow(const std::vector<Level>& levels, Walk out) {
                 *step++ = {lo, v == 1 ? lo : v ? v : next.insert(words[2 * i + 1], hashes[2 * i + 1])};
             }
         }
-        std::swap(here, next);
+        next.swapWords(here);
     }
     return out;
 }
