@@ -691,8 +691,23 @@ double reliability(const Walk& walk, const std::vector<double>& p, std::vector<d
     Memory& memory = *walk.memory;
     std::size_t widest = 1;
     for (const auto& steps : walk.levels) widest = std::max(widest, steps.size());
-    const std::size_t stride = std::max<std::size_t>(1, std::size_t(std::sqrt(double(m))));
     auto states = [&](std::size_t w) { return w < m ? walk.levels[w].size() : 0; };
+    // Every stride-th level is kept, a stretch of levels worked out again: the stride that holds
+    // the fewest figures in both, near the square root of the levels.
+    std::size_t stride = 1, least = SIZE_MAX;
+    for (std::size_t tried = 1; importance && tried <= m && tried <= 4 * std::size_t(std::sqrt(double(m))) + 1; ++tried) {
+        std::size_t held = 0, longest = 0;
+        for (std::size_t first = 0; first < m; first += tried) {
+            std::size_t sum = 0;
+            for (std::size_t w = first + 1; w <= std::min(first + tried, m); ++w) sum += states(w);
+            held += states(first);
+            longest = std::max(longest, sum);
+        }
+        if (held + longest < least) {
+            least = held + longest;
+            stride = tried;
+        }
+    }
 
     // Where each kept level lies in one buffer.
     std::vector<std::size_t> keptAt(m / stride + 2, 0);
