@@ -23,7 +23,8 @@ struct Step {
     int hi = kBroken;  // it works
 };
 
-// Where the steps lie, and the buffers reliability() keeps between calls.
+// Where the steps lie, and the buffers reliability() keeps between calls: a walk, like the engine
+// holding it, answers one caller at a time.
 struct Memory;
 
 struct Walk {
