@@ -1,6 +1,7 @@
 // Figures for the report: writing the report of the current state in each form, in process as
 // the menu does, and the command-line form from start to exit; then a lesson's report, a
-// 264-element grid's, in each form and from the command line. Prints medians; never judges them.
+// 264-element grid's, in each form and from the command line, and its exercises made ready. Prints
+// medians; never judges them.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/Forms.h"
+#include "exercise/LessonSeries.h"
 #include "app/ReportState.h"
 #include "report/LessonSections.h"
 #include "report/Report.h"
@@ -24,6 +26,27 @@
 #include "Families.h"
 #include "Program.h"
 #include "stats.h"
+
+namespace {
+
+// Runs f n times after one unmeasured round; prints the medians of the time passed and of this
+// process's processor time, user and system (the two part where the machine is shared); returns
+// the processor time's median in ms.
+double measureProcessor(const char* what, int n, const std::function<void()>& f) {
+    f();
+    std::vector<double> wall, processor;
+    for (int i = 0; i < n; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const double before = families::processorMs();
+        f();
+        processor.push_back(families::processorMs() - before);
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::printf("  %-46s median %7.1f ms, processor %7.1f ms   (n=%d)\n", what, median(wall), median(processor), n);
+    return median(processor);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ProgramOnMainWindow program(argc, argv);
@@ -85,6 +108,15 @@ int main(int argc, char** argv) {
         }, Unit::Milli, 1);
         if (QLatin1String(suffix) == QLatin1String("pdf")) lessonPdf = m;
     }
+    const double lessonPdfProcessor = measureProcessor("write .pdf, processor time", 5, [&] {
+        if (!report::writeFile(lesson, dir.filePath(QStringLiteral("grid-processor.pdf")), language::English).isEmpty())
+            std::printf("  write failed\n");
+    });
+    // Its exercises made ready: one engine per structure and the small cuts tasks are dealt from.
+    const double exercises = measureProcessor("prepare exercises (LessonExercise)", 5, [&] {
+        const exercise::LessonExercise prepared(grid);
+        if (prepared.structures() != 1) std::printf("  not prepared\n");
+    });
     const QString gridFile = dir.filePath(QStringLiteral("grid-lesson.json"));
     {
         QFile f(gridFile);
@@ -102,9 +134,9 @@ int main(int argc, char** argv) {
         if (p.exitCode() != 0) std::printf("  exit code %d\n", p.exitCode());
     }
     std::printf("  %-56s median %7.1f ms   p95 %7.1f ms   (n=5)\n", "--lesson grid --report grid-cli.pdf", median(cli), percentile(cli, 0.95));
-    std::printf("summary: PDF of the 264-element grid lesson %.1f ms in process, %.1f ms from the command line "
-                "(target under 2000 ms)\n",
-                lessonPdf, median(cli));
+    std::printf("summary: PDF of the 264-element grid lesson %.1f ms in process (%.1f ms of processor time), %.1f ms from "
+                "the command line (target under 2000 ms); its exercises prepared in %.1f ms of processor time\n",
+                lessonPdf, lessonPdfProcessor, median(cli), exercises);
     app::destroyForms();
     return 0;
 }

@@ -376,6 +376,53 @@ TEST(Engine, GridsAndBridgeChainsBeyondTheOracle) {
     EXPECT_EQ(engine->minimalCuts(0).count, 120);
 }
 
+// Longer than any other walk here (300 wires, one level each): every importance by hand. The
+// chain fails when any bridge does, so an element's importance is the other bridges' R times its
+// own bridge's slope in it: p + p^2 - 4p^3 + 2p^4 for the four outer wires, 2p^2 - 4p^3 + 2p^4
+// for the middle one. Each bridge's elements at their own p, so that a level mixed up with
+// another shows.
+TEST(Engine, ALongChainOfBridgesByHand) {
+    constexpr int kBridges = 60;
+    Network chain;
+    chain.junctions = 1;
+    for (int b = 0; b < kBridges; ++b) {
+        const int in = chain.junctions - 1, a = in + 1, c = in + 2, out = in + 3, e = 5 * b;
+        chain.junctions += 3;
+        chain.wires.insert(chain.wires.end(), {{in, a, e + 1}, {in, c, e + 2}, {a, c, e + 3}, {a, out, e + 4}, {c, out, e + 5}});
+    }
+    chain.output = chain.junctions - 1;
+    const auto engine = analysis::diagrams(Block::net(chain));
+    const auto pOf = [](int b) { return 0.9 + 0.09 * double(b % 7) / 6; };
+    std::vector<double> p;
+    std::vector<double> bridge(kBridges), outer(kBridges), middle(kBridges);
+    double all = 1;
+    for (int b = 0; b < kBridges; ++b) {
+        const double x = pOf(b);
+        p.insert(p.end(), 5, x);
+        bridge[std::size_t(b)] = 2 * x * x + 2 * std::pow(x, 3) - 5 * std::pow(x, 4) + 2 * std::pow(x, 5);
+        outer[std::size_t(b)] = x + x * x - 4 * std::pow(x, 3) + 2 * std::pow(x, 4);
+        middle[std::size_t(b)] = 2 * x * x - 4 * std::pow(x, 3) + 2 * std::pow(x, 4);
+        all *= bridge[std::size_t(b)];
+    }
+    for (int round = 0; round < 2; ++round) {  // a second time through the same walk
+        EXPECT_NEAR(engine->reliability(p), all, 1e-12);
+        const std::vector<double> importance = engine->birnbaum(p);
+        ASSERT_EQ(importance.size(), p.size());
+        for (int b = 0; b < kBridges; ++b)
+            for (int k = 0; k < 5; ++k) {
+                const double own = k == 2 ? middle[std::size_t(b)] : outer[std::size_t(b)];
+                EXPECT_NEAR(importance[std::size_t(5 * b + k)], all / bridge[std::size_t(b)] * own, 1e-12) << "bridge " << b << " wire " << k;
+            }
+    }
+    // Every bridge but the last joined through its middle wire; the last broken at its input.
+    Elements working;
+    for (int b = 0; b < kBridges; ++b)
+        for (int k : {1, 3, 5}) working.insert(5 * b + k);
+    EXPECT_TRUE(engine->conducts(working));
+    EXPECT_FALSE(engine->conducts(working - Elements::of({5 * kBridges - 4})));
+    EXPECT_FALSE(engine->conducts(working - Elements::of({3})));
+}
+
 // Sets asked of a structure whose set diagrams outgrow their limit stop with TooLarge; the engine
 // answers everything else as before, and the sets of a small structure are untouched by a limit.
 TEST(Engine, SetDiagramsStopAtTheirLimitAndNothingElseDoes) {

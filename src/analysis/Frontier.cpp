@@ -10,7 +10,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <queue>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace analysis::frontier {
 
@@ -18,6 +25,96 @@ using structure::Network;
 using structure::Wire;
 
 namespace {
+
+// Zero-filled memory straight from the system, asked to be backed by large pages: the states,
+// their tables and the figures over them are touched at random, hundreds of megabytes of them on
+// a large network, and with small pages nearly every touch also walks the page tables. Fresh
+// memory is zero, so a table needs no clearing of its own.
+template <class T>
+class Pages {
+public:
+    Pages() = default;
+    explicit Pages(std::size_t count) : count_(count) {
+        if (count == 0) return;
+        bytes_ = count * sizeof(T);
+#ifdef __linux__
+        constexpr std::size_t kLarge = std::size_t(1) << 21;
+        if (bytes_ >= kLarge) {
+            // Taken a large page wider and trimmed to large-page bounds, so that every part of it can be one.
+            bytes_ = (bytes_ + kLarge - 1) & ~(kLarge - 1);
+            void* raw = mmap(nullptr, bytes_ + kLarge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (raw == MAP_FAILED) throw std::bad_alloc();
+            const auto start = reinterpret_cast<std::uintptr_t>(raw);
+            const std::uintptr_t aligned = (start + kLarge - 1) & ~std::uintptr_t(kLarge - 1);
+            if (aligned > start) munmap(raw, aligned - start);
+            if (const std::uintptr_t tail = start + kLarge - aligned) munmap(reinterpret_cast<void*>(aligned + bytes_), tail);
+            data_ = reinterpret_cast<T*>(aligned);
+            madvise(data_, bytes_, MADV_HUGEPAGE);
+            mapped_ = true;
+            return;
+        }
+#endif
+        data_ = static_cast<T*>(std::calloc(count, sizeof(T)));
+        if (!data_) throw std::bad_alloc();
+    }
+    Pages(Pages&& o) noexcept { swap(o); }
+    Pages& operator=(Pages&& o) noexcept {
+        Pages(std::move(o)).swap(*this);
+        return *this;
+    }
+    ~Pages() {
+        if (!data_) return;
+#ifdef __linux__
+        if (mapped_) {
+            munmap(data_, bytes_);
+            return;
+        }
+#endif
+        std::free(data_);
+    }
+    T* data() const { return data_; }
+    std::size_t size() const { return count_; }
+    T& operator[](std::size_t i) const { return data_[i]; }
+    void swap(Pages& o) noexcept {
+        std::swap(data_, o.data_);
+        std::swap(count_, o.count_);
+        std::swap(bytes_, o.bytes_);
+        std::swap(mapped_, o.mapped_);
+    }
+
+private:
+    T* data_ = nullptr;
+    std::size_t count_ = 0, bytes_ = 0;
+    bool mapped_ = false;
+};
+
+// Pages of at least this many states at a time hold the steps.
+constexpr std::size_t kStepsAtOnce = std::size_t(1) << 23;
+
+}  // namespace
+
+struct Memory {
+    // The steps of every level, each level's in one piece.
+    std::vector<Pages<Step>> steps;
+    std::size_t used = 0;  // of the last piece
+    Step* take(std::size_t count) {
+        if (steps.empty() || steps.back().size() - used < count) {
+            steps.emplace_back(std::max(count, kStepsAtOnce));
+            used = 0;
+        }
+        used += count;
+        return steps.back().data() + (used - count);
+    }
+    // reliability()'s buffers, grown as needed and kept: fresh memory costs more than the passes.
+    Pages<double> kept, stretch, next, here, reach, reachNext;
+};
+
+namespace {
+
+// At least `count` places, the contents kept only where asked.
+void fit(Pages<double>& buffer, std::size_t count) {
+    if (buffer.size() < count) buffer = Pages<double>(count);
+}
 
 // Junctions ranked breadth first from a start; the input and the output rank before every other
 // junction (they stay in the frontier anyway), junctions the search does not reach come last.
@@ -249,9 +346,11 @@ std::vector<Wire> wireOrder(const Network& net) {
 
 namespace {
 
-// The states of one level when each is one word: the word and its number side by side in one
-// open-addressing table, so that finding a state costs one cache line. A place is taken only
-// when it carries the level's stamp: a new level reuses the table without clearing it.
+// The states of one level when each is one word, numbered as they come, found again through one
+// open-addressing table. A place holds a state's number and a tag: 24 bits of its word's hash
+// above 8 bits of the level's stamp, so that a new level reuses the table without clearing it and
+// a place is taken for the word only when the tag agrees and the word itself does. Eight bytes a
+// place keep the table of the widest levels small enough to stay mostly in cache.
 class Words {
 public:
     void reset(std::size_t expect) {
@@ -259,13 +358,11 @@ public:
         words_.reserve(expect);
         std::size_t room = 1024;
         while (room < expect * 2) room *= 2;
-        if (++stamp_ == 0 || room > table_.size()) {
-            table_.assign(std::max(room, table_.size()), Place{});
-            stamp_ = 1;
-        }
+        use(room);
     }
     int size() const { return int(words_.size()); }
-    std::uint64_t word(int s) const { return words_[std::size_t(s)]; }
+    // Hands over the level's words, taking the other's storage for the next level.
+    void swapWords(std::vector<std::uint64_t>& other) { words_.swap(other); }
     static std::uint64_t hash(std::uint64_t k) {
         k ^= k >> 33;
         k *= 0xFF51AFD7ED558CCDull;
@@ -273,56 +370,69 @@ public:
         k *= 0xC4CEB9FE1A85EC53ull;
         return k ^ (k >> 33);
     }
-    void prefetch(std::uint64_t h) const { __builtin_prefetch(&table_[h & (table_.size() - 1)]); }
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(&table_[h & mask_]); }
     int insert(std::uint64_t k, std::uint64_t h) {
-        const std::size_t mask = table_.size() - 1;
-        for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+        const std::uint32_t tag = (std::uint32_t(h >> 32) & ~kStamps) | stamp_;
+        for (std::size_t at = h & mask_;; at = (at + 1) & mask_) {
             Place& place = table_[at];
-            if (place.stamp != stamp_) {
+            if ((place.tag & kStamps) != stamp_) {
                 const int s = int(words_.size());
-                place = {k, s, stamp_};
+                place = {tag, s};
                 words_.push_back(k);
-                if (words_.size() * 10 > table_.size() * 7) grow();
+                if (words_.size() * 10 > (mask_ + 1) * 7) grow();
                 return s;
             }
-            if (place.word == k) return place.state;
+            if (place.tag == tag && words_[std::size_t(place.state)] == k) return place.state;
         }
     }
 
 private:
+    static constexpr std::uint32_t kStamps = 0xFF;
     struct Place {
-        std::uint64_t word = 0;
+        std::uint32_t tag = 0;
         int state = 0;
-        unsigned stamp = 0;
     };
+    // The first `room` places, none of them taken.
+    void use(std::size_t room) {
+        if (room > table_.size()) {
+            table_ = Pages<Place>(room);
+            stamp_ = 0;
+        }
+        mask_ = room - 1;
+        if (++stamp_ > kStamps) {
+            std::memset(static_cast<void*>(table_.data()), 0, table_.size() * sizeof(Place));
+            stamp_ = 1;
+        }
+    }
     void grow() {
-        table_.assign(table_.size() * 2, Place{});
-        stamp_ = 1;
-        const std::size_t mask = table_.size() - 1;
+        use((mask_ + 1) * 2);
         for (std::size_t s = 0; s < words_.size(); ++s) {
-            std::size_t at = hash(words_[s]) & mask;
-            while (table_[at].stamp == stamp_) at = (at + 1) & mask;
-            table_[at] = {words_[s], int(s), stamp_};
+            const std::uint64_t h = hash(words_[s]);
+            std::size_t at = h & mask_;
+            while ((table_[at].tag & kStamps) == stamp_) at = (at + 1) & mask_;
+            table_[at] = {(std::uint32_t(h >> 32) & ~kStamps) | stamp_, int(s)};
         }
     }
     std::vector<std::uint64_t> words_;
-    std::vector<Place> table_;
-    unsigned stamp_ = 0;
+    Pages<Place> table_;
+    std::size_t mask_ = 0;
+    std::uint32_t stamp_ = 0;
 };
 
 // States are taken a batch at a time: their outcomes worked out and the table places they need
 // fetched ahead, then looked up in order.
 Walk walkNarrow(const std::vector<Level>& levels, Walk out) {
     constexpr int kBatch = 16;
-    Words here, next;
-    here.reset(1);
-    here.insert(kAlone, Words::hash(kAlone));
+    Words next;
+    std::vector<std::uint64_t> here{kAlone};
     out.levels.resize(levels.size());
+    out.memory = std::make_shared<Memory>();
     std::uint64_t words[2 * kBatch], hashes[2 * kBatch];
     int verdicts[2 * kBatch];
     for (std::size_t w = 0; w < levels.size(); ++w) {
         const Level& l = levels[w];
-        next.reset(std::size_t(here.size()));
+        const int states = int(here.size());
+        next.reset(here.size());
         // An outcome's word with the leaving junctions gone, or its verdict (kJoined, kBroken).
         auto settle = [&](std::uint64_t word, int& verdict) {
             verdict = 0;
@@ -336,12 +446,13 @@ Walk walkNarrow(const std::vector<Level>& levels, Walk out) {
                 verdict = kBroken;
             return word;
         };
-        auto& steps = out.levels[w];
-        steps.reserve(std::size_t(here.size()));
-        for (int first = 0; first < here.size(); first += kBatch) {
-            const int count = std::min(kBatch, here.size() - first);
+        Step* const steps = out.memory->take(here.size());
+        out.levels[w] = {steps, here.size()};
+        Step* step = steps;
+        for (int first = 0; first < states; first += kBatch) {
+            const int count = std::min(kBatch, states - first);
             for (int i = 0; i < count; ++i) {
-                const std::uint64_t word = here.word(first + i);
+                const std::uint64_t word = here[std::size_t(first + i)];
                 const std::uint64_t joined = joinSlots(word, l.slotFrom, l.slotTo);
                 words[2 * i] = settle(word, verdicts[2 * i]);
                 if (joined == word) {
@@ -358,10 +469,10 @@ Walk walkNarrow(const std::vector<Level>& levels, Walk out) {
             for (int i = 0; i < count; ++i) {
                 const int lo = verdicts[2 * i] ? verdicts[2 * i] : next.insert(words[2 * i], hashes[2 * i]);
                 const int v = verdicts[2 * i + 1];
-                steps.push_back({lo, v == 1 ? lo : v ? v : next.insert(words[2 * i + 1], hashes[2 * i + 1])});
+                *step++ = {lo, v == 1 ? lo : v ? v : next.insert(words[2 * i + 1], hashes[2 * i + 1])};
             }
         }
-        std::swap(here, next);
+        next.swapWords(here);
     }
     return out;
 }
@@ -471,6 +582,7 @@ Walk walk(const Network& net) {
         here.insert(start.data());
     }
     out.levels.resize(std::size_t(m));
+    out.memory = std::make_shared<Memory>();
     std::vector<int> groups(static_cast<std::size_t>(widest)), joined(static_cast<std::size_t>(widest)), stamp(std::size_t(widest), -1),
         renamed(static_cast<std::size_t>(widest));
     std::vector<std::uint64_t> values, key;
@@ -484,8 +596,8 @@ Walk walk(const Network& net) {
         next.reset(words, std::size_t(here.size()) * 2);
         key.assign(std::size_t(words), 0);
         values.assign(l.held.size(), 0);
-        auto& steps = out.levels[std::size_t(w)];
-        steps.resize(std::size_t(here.size()));
+        Step* const steps = out.memory->take(std::size_t(here.size()));
+        out.levels[std::size_t(w)] = {steps, std::size_t(here.size())};
 
         // Where one outcome of the wire leads from the groups in `joined`.
         auto settle = [&](int wireValue) -> int {
@@ -570,26 +682,47 @@ void backward(const Walk& walk, std::size_t w, const std::vector<double>& p, con
 // Backward, each state's chance of being joined from there on; forward, each state's chance of
 // being reached, which needs the backward figures of the level below. Those are kept only every
 // `stride` levels and worked out again a stretch at a time: three passes over the states instead
-// of memory for all of them. Every buffer is taken once, in one piece.
+// of memory for all of them. The buffers are the walk's, kept for the next call; every place is
+// written before it is read.
 double reliability(const Walk& walk, const std::vector<double>& p, std::vector<double>* importance) {
     const std::size_t m = walk.levels.size();
     if (importance) importance->assign(p.size(), 0.0);
     if (m == 0) return 0.0;
+    Memory& memory = *walk.memory;
     std::size_t widest = 1;
     for (const auto& steps : walk.levels) widest = std::max(widest, steps.size());
-    const std::size_t stride = std::max<std::size_t>(1, std::size_t(std::sqrt(double(m))));
     auto states = [&](std::size_t w) { return w < m ? walk.levels[w].size() : 0; };
+    // Every stride-th level is kept, a stretch of levels worked out again: the stride that holds
+    // the fewest figures in both, near the square root of the levels.
+    std::size_t stride = 1, least = SIZE_MAX;
+    for (std::size_t tried = 1; importance && tried <= m && tried <= 4 * std::size_t(std::sqrt(double(m))) + 1; ++tried) {
+        std::size_t held = 0, longest = 0;
+        for (std::size_t first = 0; first < m; first += tried) {
+            std::size_t sum = 0;
+            for (std::size_t w = first + 1; w <= std::min(first + tried, m); ++w) sum += states(w);
+            held += states(first);
+            longest = std::max(longest, sum);
+        }
+        if (held + longest < least) {
+            least = held + longest;
+            stride = tried;
+        }
+    }
 
     // Where each kept level lies in one buffer.
     std::vector<std::size_t> keptAt(m / stride + 2, 0);
     if (importance)
         for (std::size_t c = 0; c * stride < m; ++c) keptAt[c + 1] = keptAt[c] + states(c * stride);
-    std::vector<double> kept(importance ? keptAt[(m - 1) / stride + 1] : 0);
-    std::vector<double> next(widest + 1), here(widest + 1);
+    if (importance) fit(memory.kept, keptAt[(m - 1) / stride + 1]);
+    fit(memory.next, widest + 1);
+    fit(memory.here, widest + 1);
+    double* const kept = memory.kept.data();
+    double* next = memory.next.data();
+    double* here = memory.here.data();
     for (std::size_t w = m; w-- > 0;) {
-        backward(walk, w, p, next.data(), here.data());
-        next.swap(here);
-        if (importance && w % stride == 0) std::copy_n(next.begin(), states(w), kept.begin() + std::ptrdiff_t(keptAt[w / stride]));
+        backward(walk, w, p, next, here);
+        std::swap(next, here);
+        if (importance && w % stride == 0) std::copy_n(next, states(w), kept + keptAt[w / stride]);
     }
     const double r = next[0];
     if (!importance) return r;
@@ -602,20 +735,24 @@ double reliability(const Walk& walk, const std::vector<double>& p, std::vector<d
         for (std::size_t w = first + 1; w <= std::min(first + stride, m); ++w) sum += states(w);
         room = std::max(room, sum);
     }
-    std::vector<double> stretch(room + 1), reach(widest + 1), reachNext(widest + 1);
+    fit(memory.stretch, room + 1);
+    fit(memory.reach, widest + 1);
+    fit(memory.reachNext, widest + 1);
+    double* reach = memory.reach.data();
+    double* reachNext = memory.reachNext.data();
     std::vector<std::size_t> at(stride + 2);
     reach[0] = 1.0;
     for (std::size_t first = 0; first < m; first += stride) {
         const std::size_t last = std::min(first + stride, m), top = last - first;
         for (std::size_t i = 1; i <= top; ++i) at[i + 1] = (i == 1 ? 0 : at[i]) + states(first + i);
         at[1] = 0;
-        double* const level = stretch.data();
-        if (last < m) std::copy_n(kept.begin() + std::ptrdiff_t(keptAt[last / stride]), states(last), level + at[top]);
+        double* const level = memory.stretch.data();
+        if (last < m) std::copy_n(kept + keptAt[last / stride], states(last), level + at[top]);
         for (std::size_t i = top; i-- > 1;) backward(walk, first + i, p, level + at[i + 1], level + at[i]);
         for (std::size_t w = first; w < last; ++w) {
             const auto& steps = walk.levels[w];
             const double* below = level + at[w + 1 - first];
-            std::fill_n(reachNext.begin(), states(w + 1), 0.0);
+            std::fill_n(reachNext, states(w + 1), 0.0);
             const auto e = std::size_t(walk.wires[w].element) - 1;
             if (walk.decided[w]) {
                 for (std::size_t s = 0; s < steps.size(); ++s)
@@ -632,7 +769,7 @@ double reliability(const Walk& walk, const std::vector<double>& p, std::vector<d
                 }
                 (*importance)[e] += sum;
             }
-            reach.swap(reachNext);
+            std::swap(reach, reachNext);
         }
     }
     return r;

@@ -2,6 +2,8 @@
 // A two-terminal network walked wire by wire: the states of its frontier, level by level, and
 // where each wire's two outcomes lead. R and the importances are taken from it directly; the
 // decision diagram is put together from it bottom up.
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "structure/Lesson.h"
@@ -21,12 +23,17 @@ struct Step {
     int hi = kBroken;  // it works
 };
 
+// Where the steps lie, and the buffers reliability() keeps between calls: a walk, like the engine
+// holding it, answers one caller at a time.
+struct Memory;
+
 struct Walk {
     std::vector<structure::Wire> wires;  // in wireOrder
     // levels[w][s]: state s before wire w; level 0 holds the one starting state. A wire whose
     // element an earlier wire already decided does not branch: lo == hi.
-    std::vector<std::vector<Step>> levels;
+    std::vector<std::span<const Step>> levels;
     std::vector<char> decided;  // per wire: its element appeared on an earlier wire
+    std::shared_ptr<Memory> memory;
 };
 
 Walk walk(const structure::Network& net);
