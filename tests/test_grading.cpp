@@ -537,13 +537,15 @@ TEST_F(GradingWindowAlone, OpensSeveralFilesShowsTheTableSortedAndSavesBoth) {
     expectRows(window.grades());
     QAbstractItemModel* table = window.GradesTable->model();
     ASSERT_EQ(table->rowCount(), int(std::size(kRows)));
-    EXPECT_EQ(table->columnCount(), 5 + 3 + 4);
+    EXPECT_EQ(table->columnCount(), 6 + 3 + 3);
     EXPECT_FALSE(window.RefusedLabel->isHidden());
     EXPECT_EQ(window.RefusedLabel->text().count(QLatin1Char('\n')), qsizetype(kRefusedBuiltIn.size()));
     EXPECT_TRUE(window.SummaryView->toPlainText().contains(QStringLiteral("53 of 60")));
 
-    // Sorted by the overall share, best first: Dina 18/18, Boris and Vera 8/9, Anna 10/12, Gleb 9/12.
-    const int overall = 5 + 3;
+    // First in the grades' own order (group, learner); then sorted by the overall share, best first: Dina 18/18, Boris and Vera 8/9, Anna 10/12, Gleb 9/12.
+    const int overall = 4;
+    EXPECT_EQ(table->index(0, 0).data().toString(), QStringLiteral("Вера"));
+    EXPECT_EQ(table->index(int(std::size(kRows)) - 1, 0).data().toString(), QStringLiteral("Борис"));
     window.GradesTable->sortByColumn(overall, Qt::DescendingOrder);
     QStringList learners;
     for (int r = 0; r < table->rowCount(); ++r) learners << table->index(r, 0).data().toString();

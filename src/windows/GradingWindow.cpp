@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
 
 #include "exercise/ExerciseTexts.h"
 #include "report/Document.h"
@@ -19,10 +20,10 @@ namespace {
 using Text = language::Bilingual;
 using handout::Head;
 
-constexpr QSize kClientSize(920, 660);
+constexpr QSize kClientSize(1060, 700);
 constexpr int kBodyFontPx = 13;
-constexpr int kTableStretch = 3;
-constexpr int kSummaryStretch = 2;
+constexpr int kTableStretch = 1;
+constexpr int kSummaryStretch = 1;
 
 constexpr Text kTitle{"Оценка класса", "Grading a class"};
 constexpr Text kLesson{"Урок: %1", "Lesson: %1"};
@@ -41,9 +42,13 @@ constexpr Text kNotSaved{"Не удалось сохранить «%1»: %2", "C
 constexpr char kTableName[] = "grades.csv";
 constexpr char kSummaryName[] = "class-summary.html";
 
-// The columns before and after the structures' scores.
-constexpr Head kLeading[] = {Head::Learner, Head::Group, Head::File, Head::Seed, Head::Exam};
-constexpr Head kTrailing[] = {Head::Overall, Head::Seen, Head::Unanswered, Head::Problems};
+// The columns before and after the structures' scores: who, the overall score and what looks
+// wrong first, in sight without scrolling; the file's name last.
+constexpr Head kLeading[] = {Head::Learner, Head::Group, Head::Seed, Head::Exam, Head::Overall, Head::Problems};
+constexpr Head kTrailing[] = {Head::Seen, Head::Unanswered, Head::File};
+constexpr int kProblemsColumn = 5;
+static_assert(kLeading[kProblemsColumn] == Head::Problems);
+constexpr int kProblemsPx = 300;  // wider problems wrap
 constexpr int kLeadingCount = int(std::size(kLeading));
 
 QPushButton* button(QWidget* parent, const char* name) {
@@ -129,10 +134,11 @@ GradingWindow::GradingWindow(session::Session* shared)
     GradesTable->setObjectName(QStringLiteral("GradesTable"));
     GradesTable->setModel(sorted_);
     GradesTable->setSortingEnabled(true);
+    // Until a column is chosen, the rows stay in the grades' order: by group, then learner.
+    GradesTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     GradesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     GradesTable->verticalHeader()->hide();
-    GradesTable->horizontalHeader()->setStretchLastSection(true);
-    GradesTable->setWordWrap(false);
+    GradesTable->setWordWrap(true);
     RefusedLabel = new QLabel(this);
     RefusedLabel->setWordWrap(true);
     RefusedLabel->setTextFormat(Qt::PlainText);
@@ -211,16 +217,28 @@ void GradingWindow::regrade() {
 void GradingWindow::showGrades() {
     model_->setGrades(&grades_);
     GradesTable->resizeColumnsToContents();
+    GradesTable->setColumnWidth(kProblemsColumn, std::min(GradesTable->columnWidth(kProblemsColumn), kProblemsPx));
+    GradesTable->resizeRowsToContents();
     LessonLabel->setText(kLesson.in(lang_).arg(grades_.lesson));
     QStringList refused;
     for (const handout::RefusedFile& f : grades_.refused) refused << QStringLiteral("%1 — %2").arg(f.file, f.why);
     RefusedLabel->setText(kRefused.in(lang_) + QLatin1Char('\n') + refused.join(QLatin1Char('\n')));
     RefusedLabel->setVisible(!refused.isEmpty());
     if (paths_.isEmpty()) SummaryView->setPlainText(kHint.in(lang_));
-    else SummaryView->setHtml(QString::fromUtf8(report::html(handout::classSummary(grades_, Now()))));
+    else SummaryView->setHtml(QString::fromUtf8(report::html(summaryShown())));
     SaveTableButton->setEnabled(!paths_.isEmpty());
     SaveSummaryButton->setEnabled(!paths_.isEmpty());
     ClearButton->setEnabled(!paths_.isEmpty());
+}
+
+report::Document GradingWindow::summaryShown() const {
+    // The page's running head and title repeat what the window's title and lesson line say.
+    report::Document d = handout::classSummary(grades_, Now());
+    d.runningHead.clear();
+    d.date.clear();
+    std::vector<report::Block>& blocks = d.sections.front().blocks;
+    if (!blocks.empty() && std::holds_alternative<report::Heading>(blocks.front())) blocks.erase(blocks.begin());
+    return d;
 }
 
 bool GradingWindow::saveTable(const QString& path) {

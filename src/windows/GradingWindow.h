@@ -79,6 +79,7 @@ private:
     // Grades every file again, against the session's current lesson.
     void regrade();
     void showGrades();
+    report::Document summaryShown() const;
 
     language::Language lang_ = language::Russian;
     QStringList paths_;
