@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -452,6 +453,9 @@ TEST_F(GradeCommandLine, AllGradedExitsZeroAndBadArgumentsExitTwoWritingNothing)
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.csv"))));
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.html"))));
     }
+    const cases::Outcome help = run({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    for (const char* option : {"--grade", "--summary"}) EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
 }
 
 TEST_F(GradeCommandLine, AgainstALessonItsOwnResultsAreGradedAndOthersRefused) {
@@ -588,6 +592,22 @@ TEST_F(GradingWindowAlone, GradesAgainstTheLessonTheSessionShows) {
     ASSERT_EQ(window.grades().refused.size(), 1u);
     EXPECT_EQ(window.grades().refused[0].file, QStringLiteral("anna.json"));
     EXPECT_TRUE(window.LessonLabel->text().contains(QStringLiteral("Two trains")));
+}
+
+TEST_F(GradingWindowAlone, OneWindowPerSessionGoingWithIt) {
+    QPointer<GradingWindow> first;
+    {
+        session::Session session;
+        first = windows::showGrading(session);
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_EQ(windows::showGrading(session), first.data());
+        EXPECT_EQ(&first->session(), &session);
+    }
+    EXPECT_TRUE(first.isNull());
+    session::Session other;
+    GradingWindow* second = windows::showGrading(other);
+    EXPECT_EQ(&second->session(), &other);
 }
 
 // ---- a file the exercise window saved ---------------------------------------------------------------

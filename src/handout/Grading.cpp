@@ -255,9 +255,10 @@ ClassGrades grade(const QStringList& paths, const exercise::LessonExercise* less
 }
 
 QStringList resultsFilesIn(const QString& folder) {
+    // Unreadable ones too: they are refused, saying why, rather than passed over.
     QStringList paths;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Readable, QDir::Name))
+    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
         paths << dir.filePath(name);
     return paths;
 }

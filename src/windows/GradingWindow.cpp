@@ -291,8 +291,13 @@ namespace windows {
 
 GradingWindow* showGrading(session::Session& session) {
     static QPointer<GradingWindow> window;
-    if (window && &window->session() != &session) window->deleteLater();
-    if (!window || &window->session() != &session) window = new GradingWindow(&session);
+    if (window && &window->session() != &session) delete window;
+    if (!window) {
+        window = new GradingWindow(&session);
+        // It shows this session alone, and goes with it.
+        GradingWindow* made = window;
+        QObject::connect(&session, &QObject::destroyed, made, [made] { delete made; });
+    }
     window->Show();
     window->raise();
     window->activateWindow();
