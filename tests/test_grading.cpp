@@ -22,7 +22,7 @@
 #include "Fixture.h"
 #include "ProgramRun.h"
 #include "exercise/Results.h"
-#include "handout/Grading.h"
+#include "report/Grading.h"
 #include "schemes/SchemeKeys.h"
 #include "structure/LessonFile.h"
 #include "windows/GradingWindow.h"
@@ -229,16 +229,16 @@ protected:
     }
     QString classFile(const QString& name) const { return dir.filePath(QStringLiteral("class/") + name); }
     QStringList classFiles() const {
-        return handout::resultsFilesIn(dir.filePath(QStringLiteral("class"))) << classFile(QStringLiteral("missing.json"));
+        return report::grading::resultsFilesIn(dir.filePath(QStringLiteral("class"))) << classFile(QStringLiteral("missing.json"));
     }
 
     QTemporaryDir dir;
 };
 
-void expectRows(const handout::ClassGrades& g) {
+void expectRows(const report::grading::ClassGrades& g) {
     ASSERT_EQ(g.rows.size(), std::size(kRows));
     for (std::size_t i = 0; i < g.rows.size(); ++i) {
-        const handout::GradeRow& r = g.rows[i];
+        const report::grading::GradeRow& r = g.rows[i];
         const Expected& e = kRows[i];
         SCOPED_TRACE(e.file);
         EXPECT_EQ(r.file, QString::fromLatin1(e.file));
@@ -251,7 +251,7 @@ void expectRows(const handout::ClassGrades& g) {
 }
 
 TEST_F(Grading, EveryLearnerAndTheClassAreScoredAsCountedByHand) {
-    const handout::ClassGrades g = handout::grade(classFiles(), nullptr, language::English);
+    const report::grading::ClassGrades g = report::grading::grade(classFiles(), nullptr, language::English);
     expectRows(g);
     EXPECT_EQ(g.rows[0].learner, QStringLiteral("Вера"));
     EXPECT_TRUE(g.rows[0].exam);
@@ -262,14 +262,14 @@ TEST_F(Grading, EveryLearnerAndTheClassAreScoredAsCountedByHand) {
     EXPECT_EQ(g.overall, kClassOverall);
 
     ASSERT_EQ(g.refused.size(), kRefusedBuiltIn.size());
-    for (const handout::RefusedFile& f : g.refused) {
+    for (const report::grading::RefusedFile& f : g.refused) {
         SCOPED_TRACE(f.file.toStdString());
         ASSERT_TRUE(kRefusedBuiltIn.count(f.file));
         EXPECT_TRUE(f.why.contains(kRefusedBuiltIn.at(f.file))) << f.why.toStdString();
         EXPECT_FALSE(f.why.contains(QLatin1Char('\n')));
     }
     EXPECT_TRUE(std::is_sorted(g.refused.begin(), g.refused.end(),
-                               [](const handout::RefusedFile& a, const handout::RefusedFile& b) { return a.file < b.file; }));
+                               [](const report::grading::RefusedFile& a, const report::grading::RefusedFile& b) { return a.file < b.file; }));
 
     // The W answers: plant on seed 101's second task by Anna, Boris and Vera; shuttle on its third
     // by Anna; all three on seed 203's first by Gleb.
@@ -279,7 +279,7 @@ TEST_F(Grading, EveryLearnerAndTheClassAreScoredAsCountedByHand) {
     ASSERT_NE(glebs, second);
     ASSERT_NE(glebs, third);
     ASSERT_EQ(g.wrongCuts.size(), 5u);
-    const handout::WrongCut& most = g.wrongCuts.front();
+    const report::grading::WrongCut& most = g.wrongCuts.front();
     EXPECT_EQ(most.structure, 2u);
     EXPECT_EQ(most.failed, second);
     EXPECT_EQ(most.cut, Elements());
@@ -294,7 +294,7 @@ TEST_F(Grading, EveryLearnerAndTheClassAreScoredAsCountedByHand) {
 
 TEST_F(Grading, AFileGivenTwiceIsGradedOnceAndTheRussianProblemsNameTheOtherFiles) {
     const QString anna = classFile(QStringLiteral("anna.json")), boris = classFile(QStringLiteral("boris.json"));
-    const handout::ClassGrades g = handout::grade({anna, boris, anna, QDir(dir.path()).filePath(QStringLiteral("class/../class/anna.json"))},
+    const report::grading::ClassGrades g = report::grading::grade({anna, boris, anna, QDir(dir.path()).filePath(QStringLiteral("class/../class/anna.json"))},
                                                   nullptr, language::Russian);
     ASSERT_EQ(g.rows.size(), 2u);
     EXPECT_EQ(g.rows[0].problems, QStringList{QStringLiteral("тот же номер серии, что в boris.json")});
@@ -323,7 +323,7 @@ TEST(GradesTable, ACellIsQuotedAsRfc4180AndNeverReadAsAFormula) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
-        EXPECT_EQ(handout::csvCell(QString::fromUtf8(c.given)), QString::fromUtf8(c.written));
+        EXPECT_EQ(report::grading::csvCell(QString::fromUtf8(c.given)), QString::fromUtf8(c.written));
     }
 }
 
@@ -562,7 +562,7 @@ TEST_F(GradingWindowAlone, OpensSeveralFilesShowsTheTableSortedAndSavesBoth) {
     };
     window.SaveTableButton->click();
     window.SaveSummaryButton->click();
-    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("t.csv"))), handout::gradesCsv(window.grades()));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("t.csv"))), report::grading::gradesCsv(window.grades()));
     EXPECT_TRUE(readAll(dir.filePath(QStringLiteral("s.html"))).contains("53 of 60"));
     EXPECT_TRUE(errors.empty());
 
@@ -595,6 +595,8 @@ TEST_F(GradingWindowAlone, GradesAgainstTheLessonTheSessionShows) {
 }
 
 TEST_F(GradingWindowAlone, OneWindowPerSessionGoingWithIt) {
+    // As in the program, some other window is the main one.
+    toolkit::Form main(QStringLiteral("main"), QSize(100, 100), toolkit::Form::Border::Single);
     QPointer<GradingWindow> first;
     {
         session::Session session;
@@ -644,13 +646,13 @@ TEST_F(GradeWindowResults, ASeriesPlayedInTheExerciseWindowIsGradedAsItWasAnswer
     }
     const QString path = dir.filePath(QStringLiteral("played.json"));
     ASSERT_TRUE(Form6->saveResults(path));
-    const handout::ClassGrades g = handout::grade({path}, nullptr, language::English);
+    const report::grading::ClassGrades g = report::grading::grade({path}, nullptr, language::English);
     ASSERT_EQ(g.rows.size(), 1u) << (g.refused.empty() ? std::string() : g.refused[0].why.toStdString());
     EXPECT_EQ(g.rows[0].overall, expected);
     EXPECT_EQ(g.rows[0].seen, 1);
     EXPECT_EQ(g.rows[0].unanswered, 1);
     EXPECT_EQ(g.rows[0].seed, exercise::Seed(20240917));
-    const std::vector<QStringList> rows = parseCsv(handout::gradesCsv(g));
+    const std::vector<QStringList> rows = parseCsv(report::grading::gradesCsv(g));
     EXPECT_EQ(rows[1][1], QStringLiteral("'=cmd|' /C calc'!A0")) << "a name is never a formula";
 }
 

@@ -18,7 +18,7 @@
 #include "app/ReportState.h"
 #include "files/RegularFile.h"
 #include "files/Shown.h"
-#include "handout/Grading.h"
+#include "report/Grading.h"
 #include "handout/MoodleQuiz.h"
 #include "handout/Worksheets.h"
 #include "report/LessonReport.h"
@@ -666,7 +666,7 @@ int gradeClass(const QCommandLineParser& parser, const QStringList& qtOptions) {
     QStringList paths;
     for (const QString& given : parser.positionalArguments()) {
         if (given.isEmpty()) return refuse(QStringLiteral("A results file to grade has no name."));
-        paths << (QFileInfo(given).isDir() ? handout::resultsFilesIn(given) : QStringList{given});
+        paths << (QFileInfo(given).isDir() ? report::grading::resultsFilesIn(given) : QStringList{given});
     }
     if (paths.isEmpty()) return refuse(QStringLiteral("The option --grade needs results files (or folders of them) to grade."));
     const std::optional<QDateTime> created = reportDate();
@@ -681,14 +681,14 @@ int gradeClass(const QCommandLineParser& parser, const QStringList& qtOptions) {
     }
     const Offscreen qt;
     installLook();
-    const handout::ClassGrades grades = handout::grade(paths, lesson ? &*lesson : nullptr, lang);
-    for (const handout::RefusedFile& f : grades.refused) say(QStringLiteral("Refused %1: %2").arg(f.file, f.why));
-    if (const QString problem = handout::writeGradesCsv(grades, table, language::English); !problem.isEmpty()) {
+    const report::grading::ClassGrades grades = report::grading::grade(paths, lesson ? &*lesson : nullptr, lang);
+    for (const report::grading::RefusedFile& f : grades.refused) say(QStringLiteral("Refused %1: %2").arg(f.file, f.why));
+    if (const QString problem = report::grading::writeGradesCsv(grades, table, language::English); !problem.isEmpty()) {
         say(QStringLiteral("The table was not written to %1: %2").arg(table, problem));
         return kNotWritten;
     }
     if (parser.isSet(kSummary)) {
-        if (const QString problem = handout::writeClassSummary(grades, *created, summary, language::English); !problem.isEmpty()) {
+        if (const QString problem = report::grading::writeClassSummary(grades, *created, summary, language::English); !problem.isEmpty()) {
             say(QStringLiteral("The summary was not written to %1: %2").arg(summary, problem));
             return kNotWritten;
         }

@@ -18,7 +18,7 @@
 namespace {
 
 using Text = language::Bilingual;
-using handout::Head;
+using report::grading::Head;
 
 constexpr QSize kClientSize(1060, 700);
 constexpr int kBodyFontPx = 13;
@@ -76,14 +76,14 @@ int GradesModel::columnCount(const QModelIndex& parent) const {
 QVariant GradesModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || role != Qt::DisplayRole || !grades_) return {};
     const int structures = int(grades_->structureNames.size());
-    if (section < kLeadingCount) return handout::headText(kLeading[section], grades_->lang);
+    if (section < kLeadingCount) return report::grading::headText(kLeading[section], grades_->lang);
     if (section < kLeadingCount + structures) return grades_->structureNames[section - kLeadingCount];
-    return handout::headText(kTrailing[section - kLeadingCount - structures], grades_->lang);
+    return report::grading::headText(kTrailing[section - kLeadingCount - structures], grades_->lang);
 }
 
 QVariant GradesModel::data(const QModelIndex& index, int role) const {
     if (!grades_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::UserRole)) return {};
-    const handout::GradeRow& r = grades_->rows[std::size_t(index.row())];
+    const report::grading::GradeRow& r = grades_->rows[std::size_t(index.row())];
     const language::Language lang = grades_->lang;
     const bool key = role == Qt::UserRole;
     const int structures = int(grades_->structureNames.size());
@@ -96,8 +96,8 @@ QVariant GradesModel::data(const QModelIndex& index, int role) const {
     case Head::Learner: return r.learner;
     case Head::Group: return r.group;
     case Head::File: return r.file;
-    case Head::Seed: return key && r.seed ? QVariant(qulonglong(*r.seed)) : QVariant(handout::seedCell(r, lang));
-    case Head::Exam: return handout::examCell(r.exam, lang);
+    case Head::Seed: return key && r.seed ? QVariant(qulonglong(*r.seed)) : QVariant(report::grading::seedCell(r, lang));
+    case Head::Exam: return report::grading::examCell(r.exam, lang);
     case Head::Overall: return key ? QVariant(share(r.overall)) : QVariant(exercise::texts::tallyText(r.overall, lang));
     case Head::Seen: return key ? QVariant(r.seen) : QVariant(QString::number(r.seen));
     case Head::Unanswered: return key ? QVariant(r.unanswered) : QVariant(QString::number(r.unanswered));
@@ -107,7 +107,7 @@ QVariant GradesModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-void GradesModel::setGrades(const handout::ClassGrades* grades) {
+void GradesModel::setGrades(const report::grading::ClassGrades* grades) {
     beginResetModel();
     grades_ = grades;
     endResetModel();
@@ -189,10 +189,14 @@ GradingWindow::GradingWindow(session::Session* shared)
     retranslate(lang_);
 }
 
-GradingWindow::~GradingWindow() = default;
+GradingWindow::~GradingWindow() {
+    // The table outlives the grades it shows (children go after members), and asks for its
+    // heads once more as the window closes.
+    model_->setGrades(nullptr);
+}
 
 void GradingWindow::openFiles(const QStringList& paths) {
-    for (const QString& path : paths) paths_ << (QFileInfo(path).isDir() ? handout::resultsFilesIn(path) : QStringList{path});
+    for (const QString& path : paths) paths_ << (QFileInfo(path).isDir() ? report::grading::resultsFilesIn(path) : QStringList{path});
     paths_.removeDuplicates();
     regrade();
 }
@@ -210,7 +214,7 @@ void GradingWindow::regrade() {
         lesson_.reset();
     }
     model_->setGrades(nullptr);
-    grades_ = handout::grade(paths_, lesson_.get(), lang_);
+    grades_ = report::grading::grade(paths_, lesson_.get(), lang_);
     showGrades();
 }
 
@@ -221,7 +225,7 @@ void GradingWindow::showGrades() {
     GradesTable->resizeRowsToContents();
     LessonLabel->setText(kLesson.in(lang_).arg(grades_.lesson));
     QStringList refused;
-    for (const handout::RefusedFile& f : grades_.refused) refused << QStringLiteral("%1 — %2").arg(f.file, f.why);
+    for (const report::grading::RefusedFile& f : grades_.refused) refused << QStringLiteral("%1 — %2").arg(f.file, f.why);
     RefusedLabel->setText(kRefused.in(lang_) + QLatin1Char('\n') + refused.join(QLatin1Char('\n')));
     RefusedLabel->setVisible(!refused.isEmpty());
     if (paths_.isEmpty()) SummaryView->setPlainText(kHint.in(lang_));
@@ -233,7 +237,7 @@ void GradingWindow::showGrades() {
 
 report::Document GradingWindow::summaryShown() const {
     // The page's running head and title repeat what the window's title and lesson line say.
-    report::Document d = handout::classSummary(grades_, Now());
+    report::Document d = report::grading::classSummary(grades_, Now());
     d.runningHead.clear();
     d.date.clear();
     std::vector<report::Block>& blocks = d.sections.front().blocks;
@@ -242,7 +246,7 @@ report::Document GradingWindow::summaryShown() const {
 }
 
 bool GradingWindow::saveTable(const QString& path) {
-    if (const QString problem = handout::writeGradesCsv(grades_, path, lang_); !problem.isEmpty()) {
+    if (const QString problem = report::grading::writeGradesCsv(grades_, path, lang_); !problem.isEmpty()) {
         toolkit::ErrorBox(kNotSaved.in(lang_).arg(QFileInfo(path).fileName(), problem));
         return false;
     }
@@ -250,7 +254,7 @@ bool GradingWindow::saveTable(const QString& path) {
 }
 
 bool GradingWindow::saveSummary(const QString& path) {
-    if (const QString problem = handout::writeClassSummary(grades_, Now(), path, lang_); !problem.isEmpty()) {
+    if (const QString problem = report::grading::writeClassSummary(grades_, Now(), path, lang_); !problem.isEmpty()) {
         toolkit::ErrorBox(kNotSaved.in(lang_).arg(QFileInfo(path).fileName(), problem));
         return false;
     }

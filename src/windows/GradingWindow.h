@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "handout/Grading.h"
+#include "report/Grading.h"
 #include "toolkit/Form.h"
 #include "windows/Observing.h"
 
@@ -28,10 +28,10 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    void setGrades(const handout::ClassGrades* grades);
+    void setGrades(const report::grading::ClassGrades* grades);
 
 private:
-    const handout::ClassGrades* grades_ = nullptr;
+    const report::grading::ClassGrades* grades_ = nullptr;
 };
 
 }  // namespace windows::grading_view
@@ -58,7 +58,7 @@ public:
     // False after an error box.
     bool saveTable(const QString& path);
     bool saveSummary(const QString& path);
-    const handout::ClassGrades& grades() const { return grades_; }
+    const report::grading::ClassGrades& grades() const { return grades_; }
     const QStringList& files() const { return paths_; }
 
     // The files to open, the path to save the table or the summary to (empty: given up); file
@@ -83,7 +83,7 @@ private:
 
     language::Language lang_ = language::Russian;
     QStringList paths_;
-    handout::ClassGrades grades_;
+    report::grading::ClassGrades grades_;
     std::shared_ptr<const exercise::LessonExercise> lesson_;  // none: the built-in lesson
     windows::grading_view::GradesModel* model_ = nullptr;
     QSortFilterProxyModel* sorted_ = nullptr;

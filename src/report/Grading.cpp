@@ -1,4 +1,4 @@
-#include "handout/Grading.h"
+#include "report/Grading.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +13,7 @@
 #include "exercise/Results.h"
 #include "files/RegularFile.h"
 
-namespace handout {
+namespace report::grading {
 
 namespace {
 
@@ -382,4 +382,4 @@ QString writeGradesCsv(const ClassGrades& grades, const QString& path, language:
     return files::write(path, gradesCsv(grades), messages);
 }
 
-}  // namespace handout
+}  // namespace report::grading

@@ -13,7 +13,7 @@
 #include "exercise/LessonSeries.h"
 #include "report/Document.h"
 
-namespace handout {
+namespace report::grading {
 
 // The summary lists at most this many of the wrong cuts given, the most frequent first.
 inline constexpr int kMostWrongCuts = 10;
@@ -87,4 +87,4 @@ QString headText(Head head, language::Language lang);
 QString seedCell(const GradeRow& row, language::Language lang);
 QString examCell(bool exam, language::Language lang);
 
-}  // namespace handout
+}  // namespace report::grading
