@@ -2,6 +2,7 @@
 // mode locks the analysis and the report until it ends and says so in its file (also when the
 // file is handed out unanswered and opened by the learner), and the hand-outs made from the
 // window are of the series its fields describe, and never while a series is open.
+#include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -111,6 +112,17 @@ TEST_F(TeacherTools, AnExamHandedOutUnansweredLocksTheLearnersAnalysisWhenOpened
     EXPECT_TRUE(locked());
     EXPECT_TRUE(Form6->answering());
     EXPECT_EQ(Form6->results()->learner, QStringLiteral("Петров П."));
+}
+
+// Grading a class is reached from the same menu, against the lesson the program works on.
+TEST_F(TeacherTools, TheTeacherMenuOpensTheGradingWindow) {
+    ASSERT_TRUE(Form6->GradeAction->isEnabled());
+    Form6->GradeAction->trigger();
+    QWidget* grading = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("GradingWindow")) grading = w;
+    ASSERT_TRUE(grading);
+    EXPECT_TRUE(grading->isVisible());
 }
 
 // On the teacher's lesson the signal runs in the structure editor: its Build before an answer

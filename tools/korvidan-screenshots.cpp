@@ -10,9 +10,12 @@
 #include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QGraphicsItem>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/Forms.h"
+#include "exercise/Results.h"
+#include "schemes/SchemeKeys.h"
 #include "files/RegularFile.h"
 #include "handout/MoodleQuiz.h"
 #include "handout/Worksheets.h"
@@ -28,6 +31,7 @@
 #include "windows/Unit5.h"
 #include "windows/Unit6.h"
 #include "windows/StructureEditor.h"
+#include "windows/GradingWindow.h"
 #include "windows/LessonAnalysis.h"
 #include "windows/LessonCharts.h"
 #include "windows/LessonLogic.h"
@@ -392,6 +396,68 @@ bool lockedPictures(const QString& dir) {
     return ok;
 }
 
+constexpr QSize kGradingPicture(1260, 900);
+
+// A class of six graded on the built-in lesson: each learner's series of its own seed, mostly right,
+// a few wrong cuts that several share, a task seen before answering, and one damaged file.
+bool gradingPictures(const QString& dir) {
+    QTemporaryDir folder;
+    if (!folder.isValid()) return false;
+    const structure::Lesson& builtIn = structure::builtInLesson();
+    const exercise::LessonExercise ex(builtIn);
+    // The built-in lesson's structure of each scheme, in the order results hold them.
+    std::vector<std::size_t> structureOf;
+    for (analysis::Scheme scheme : analysis::kSchemes)
+        for (std::size_t i = 0; i < builtIn.structures.size(); ++i)
+            if (builtIn.structures[i].id == QLatin1String(schemes::keyOf(scheme))) structureOf.push_back(i);
+    const struct {
+        const char* name;
+        const char* group;
+        exercise::Seed seed;
+        const char* wrong;  // a task and scheme answered wrongly, "t.s" each
+        bool exam;
+    } learners[] = {
+        {"Иванова Анна", "ИТ-21", 4101, "1.2", true},     {"Петров Борис", "ИТ-21", 4102, "", false},
+        {"Смирнова Вера", "ИТ-21", 4103, "0.1 3.2", false}, {"Кузнецов Глеб", "ИТ-22", 4104, "1.2 2.0 4.1", false},
+        {"Орлова Дина", "ИТ-22", 4105, "", true},          {"Соколов Егор", "ИТ-22", 4105, "", false},
+    };
+    constexpr int kLength = 5;
+    for (const auto& l : learners) {
+        exercise::Results r = exercise::resultsFor(*exercise::deal(l.seed, kLength), QDateTime(QDate(2025, 3, 3), QTime(9, 30), Qt::UTC));
+        r.learner = QString::fromUtf8(l.name);
+        r.group = QString::fromUtf8(l.group);
+        r.exam = l.exam;
+        const QStringList wrong = QString::fromLatin1(l.wrong).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (std::size_t t = 0; t < r.tasks.size(); ++t) {
+            const structure::Elements failed = structure::Elements::fromMask(r.tasks[t].failed);
+            exercise::TaskAnswer answer{};
+            for (std::size_t s = 0; s < answer.size(); ++s) {
+                const bool conducts = ex.conducts(structureOf[s], failed);
+                const schemes::ElementSet cut = schemes::ElementSet(ex.smallestCompleteCut(structureOf[s], failed).mask());
+                answer[s] = wrong.contains(QStringLiteral("%1.%2").arg(t).arg(s)) ? exercise::SchemeAnswer{false, 0}
+                                                                                  : exercise::SchemeAnswer{conducts, cut};
+            }
+            r.tasks[t].answer = answer;
+        }
+        if (l.seed == 4103) r.tasks[2].seen = true;
+        if (exercise::saveFile(r, folder.filePath(QString::fromUtf8(l.name) + QStringLiteral(".json")), language::English) != QString())
+            return false;
+    }
+    files::write(folder.filePath(QStringLiteral("damaged.json")), QByteArrayLiteral("{\"format\": \"korvidan-exer"), language::English);
+    session::Session& session = app::programSession();
+    GradingWindow* window = windows::showGrading(session);
+    window->Now = [] { return QDateTime(QDate(2025, 3, 3), QTime(12, 0), Qt::UTC); };
+    // Wide and tall enough for every column and the summary's first tables.
+    window->resize(kGradingPicture);
+    window->openFiles({folder.path()});
+    bool ok = saveLaidOut(window, dir, QStringLiteral("grading-ru.png"));
+    session.setLanguage(language::English);
+    ok &= saveLaidOut(window, dir, QStringLiteral("grading-en.png"));
+    session.setLanguage(language::Russian);
+    window->close();
+    return ok;
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");  // the exercise shows its date in local time: the same in every zone
@@ -454,5 +520,6 @@ int main(int argc, char** argv) {
     ok &= lessonChartPictures(dir);
     ok &= handoutPictures(dir);
     ok &= lockedPictures(dir);
+    ok &= gradingPictures(dir);
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QHashFunctions>
 #include <QRegularExpression>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "app/ReportState.h"
 #include "files/RegularFile.h"
 #include "files/Shown.h"
+#include "report/Grading.h"
 #include "handout/MoodleQuiz.h"
 #include "handout/Worksheets.h"
 #include "report/LessonReport.h"
@@ -32,6 +34,7 @@ namespace {
 
 constexpr int kBadInput = 2;
 constexpr int kNotWritten = 1;
+constexpr int kSomeRefused = 1;  // --grade: the table holds them, marked refused
 constexpr qint64 kRunLimitMs = 10 * 60 * 1000;  // virtual time; a whole run takes seconds
 // SOURCE_DATE_EPOCH of 9999-12-31 23:59:59 UTC: later dates have no four-digit year.
 constexpr qint64 kLastEpoch = 253402300799;
@@ -101,8 +104,10 @@ const QString kLength = QStringLiteral("length");
 const QString kQuizP = QStringLiteral("quiz-p");
 const QString kWorksheets = QStringLiteral("worksheets");
 const QString kLearners = QStringLiteral("learners");
+const QString kGrade = QStringLiteral("grade");
+const QString kSummary = QStringLiteral("summary");
 const QStringList kValued{kReport, kFailed, kCombination, kP, kLanguage, kLesson, kStructure, kFaultTree, kFigures,
-                          kQuiz, kSeed, kLength, kQuizP, kWorksheets, kLearners};
+                          kQuiz, kSeed, kLength, kQuizP, kWorksheets, kLearners, kGrade, kSummary};
 const QString kShortOptions = QStringLiteral("h?vp");
 
 // An option as the help lists it: -p, --report.
@@ -628,6 +633,69 @@ int writeHandout(const QCommandLineParser& parser, const QStringList& qtOptions)
     return 0;
 }
 
+// ---- grading a class: a table of the learners' results files, and a summary -----------------------
+
+// --grade FILE.csv [--summary FILE.html|FILE.pdf] [--lesson FILE] [--language en|ru] RESULTS.json…:
+// every file (a folder: its *.json) read against the lesson (the built-in one without --lesson).
+// 0 all graded, 1 some refused (the table still written), 2 bad arguments.
+int gradeClass(const QCommandLineParser& parser, const QStringList& qtOptions) {
+    const auto refuse = [](const QString& problem) {
+        say(problem);
+        return kBadInput;
+    };
+    for (const QString& name : kValued)
+        if (name != kLesson && parser.values(name).size() > 1)
+            return refuse(QStringLiteral("The option %1 is given more than once.").arg(shownName(name)));
+    if (!parser.isSet(kGrade)) return refuse(QStringLiteral("The option --summary needs --grade FILE.csv."));
+    for (const QString& name : {kReport, kFaultTree, kStructure, kFailed, kCombination, kP, kFigures, kQuiz, kWorksheets, kSeed,
+                                kLength, kQuizP, kLearners})
+        if (parser.isSet(name)) return refuse(QStringLiteral("The option %1 cannot be used with --grade.").arg(shownName(name)));
+    if (!qtOptions.isEmpty()) return refuse(QStringLiteral("The option %1 is Qt's, for the windows, not for grading.").arg(qtOptions.constFirst()));
+    const QString table = parser.value(kGrade), summary = parser.value(kSummary);
+    if (table.isEmpty()) return refuse(QStringLiteral("The option --grade needs a file name."));
+    if (!table.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return refuse(QStringLiteral("The name '%1' of --grade does not end in .csv.").arg(table));
+    if (parser.isSet(kSummary) && !summary.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) &&
+        !summary.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return refuse(QStringLiteral("The name '%1' of --summary does not end in .html or .pdf.").arg(summary));
+    language::Language lang = language::Russian;
+    const QString language = parser.value(kLanguage);
+    if (language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0) lang = language::English;
+    else if (parser.isSet(kLanguage) && language.compare(QLatin1String("ru"), Qt::CaseInsensitive) != 0)
+        return refuse(QStringLiteral("The language '%1' is not ru or en.").arg(language));
+    QStringList paths;
+    for (const QString& given : parser.positionalArguments()) {
+        if (given.isEmpty()) return refuse(QStringLiteral("A results file to grade has no name."));
+        paths << (QFileInfo(given).isDir() ? report::grading::resultsFilesIn(given) : QStringList{given});
+    }
+    if (paths.isEmpty()) return refuse(QStringLiteral("The option --grade needs results files (or folders of them) to grade."));
+    const std::optional<QDateTime> created = reportDate();
+    if (!created) return refuse(QStringLiteral("SOURCE_DATE_EPOCH is not a whole number of seconds from 1970 to the end of 9999."));
+    std::optional<exercise::LessonExercise> lesson;
+    if (parser.isSet(kLesson)) {
+        if (parser.values(kLesson).contains(QString())) return refuse(QStringLiteral("The option --lesson needs a file name."));
+        LessonLoad load = loadLessonFiles(parser.values(kLesson));
+        if (!load.lesson) return refuse(load.problem);
+        if (load.lesson->draft) return refuse(QStringLiteral("The lesson is a draft: a structure is unfinished, so no results are graded against it."));
+        lesson.emplace(std::move(*load.lesson));
+    }
+    const Offscreen qt;
+    installLook();
+    const report::grading::ClassGrades grades = report::grading::grade(paths, lesson ? &*lesson : nullptr, lang);
+    for (const report::grading::RefusedFile& f : grades.refused) say(QStringLiteral("Refused %1: %2").arg(f.file, f.why));
+    if (const QString problem = report::grading::writeGradesCsv(grades, table, language::English); !problem.isEmpty()) {
+        say(QStringLiteral("The table was not written to %1: %2").arg(table, problem));
+        return kNotWritten;
+    }
+    if (parser.isSet(kSummary)) {
+        if (const QString problem = report::grading::writeClassSummary(grades, *created, summary, language::English); !problem.isEmpty()) {
+            say(QStringLiteral("The summary was not written to %1: %2").arg(summary, problem));
+            return kNotWritten;
+        }
+    }
+    return grades.refused.empty() ? 0 : kSomeRefused;
+}
+
 // An argument the system's encoding cannot hold as text (bytes that are not UTF-8) would be
 // read as other characters: a file would be written under another name. Shown byte by byte.
 std::optional<QString> unreadable(int argc, char** argv) {
@@ -732,8 +800,17 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
         {kLearners, QStringLiteral("The number of worksheets, of seeds N, N+1, ... (1 unless given)."), QStringLiteral("N")},
         {kQuizP, QStringLiteral("Also ask each structure's reliability R when every element works with probability P."),
          QStringLiteral("P")},
+        {kGrade,
+         QStringLiteral("Grade the results files given after the options (a folder: its .json files) against the lesson "
+                        "(--lesson, else the built-in one) and write a row per learner to FILE.csv. Exit code 1 when some "
+                        "file is refused (the table lists why)."),
+         QStringLiteral("FILE.csv")},
+        {kSummary,
+         QStringLiteral("With --grade, also write the class summary to FILE.html or FILE.pdf: the share of right answers "
+                        "per task and structure, the wrong cuts given most often, the refused files."),
+         QStringLiteral("FILE")},
     });
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A lesson file to open in the structure editor."),
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A lesson file to open in the structure editor; with --grade, the results files."),
                                  QStringLiteral("[FILE]"));
     if (!parser.parse(args)) return refuse(parser.errorText());
     if (parser.isSet(help)) {
@@ -746,6 +823,7 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
     }
     if (parser.isSet(version)) return {print(QByteArrayLiteral("korvidan " KORVIDAN_VERSION "\n"), "version")};
 
+    if (parser.isSet(kGrade) || parser.isSet(kSummary)) return {gradeClass(parser, qtOptions)};
     for (const QString& name : {kQuiz, kWorksheets, kSeed, kLength, kQuizP, kLearners})
         if (parser.isSet(name)) return {writeHandout(parser, qtOptions)};
     Request request;

@@ -5,6 +5,7 @@
 //            [--failed ID,… | --combination Bk] [-p 0.85] [--figures LIST] [--language en|ru]
 //   korvidan --quiz FILE.xml [--lesson FILE] --seed N [--length K] [--language en|ru] [--quiz-p P]
 //   korvidan --worksheets FILE.pdf [--lesson FILE] --seed N [--learners N] [--length K] [--language en|ru]
+//   korvidan --grade FILE.csv [--summary FILE.html|FILE.pdf] [--lesson FILE] [--language en|ru] RESULTS.json|FOLDER…
 //   korvidan --help | --version
 // and the windows in a language of choice, a lesson file opened in the structure editor:
 //   korvidan [--language en] [FILE]
@@ -28,7 +29,7 @@ struct CommandLineAnswer {
 };
 
 // Exit codes: 0 written (or help, version), 1 the file (or the help) could not be written, 2 bad
-// input. A problem is one line on stderr, one sentence, and no file is left behind. --language
+// input; --grade also 1 when some results file was refused. A problem is one line on stderr, one sentence, and no file is left behind. --language
 // alone starts the windows instead.
 CommandLineAnswer runCommandLine(int argc, char** argv);
 

@@ -20,6 +20,7 @@
 #include "windows/Unit4.h"
 #include "windows/Unit5.h"
 #include "windows/Unit6.h"
+#include "windows/GradingWindow.h"
 #include "windows/StructureEditor.h"
 
 TForm1* Form1 = nullptr;
@@ -66,6 +67,8 @@ void connectForms() {
         return toolkit::besideOf(Form1->frameGeometry(), Form5->frameGeometry().size(), Form1->screen()->availableGeometry());
     };
     QObject::connect(Form1, &TForm1::exerciseRequested, Form6, [] { Form6->Show(); });
+    // Grading a class is the teacher's, from the exercise window's Teacher menu.
+    Form6->OpenGrading = [] { windows::showGrading(*g_session); };
     QObject::connect(Form1, &TForm1::editorRequested, Form1, [] { structureEditor()->Show(); });
 
     // The exercise window puts its tasks on the session and builds there; the main window runs
