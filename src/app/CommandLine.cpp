@@ -721,11 +721,22 @@ bool commandLineRequest(int argc, char** argv) {
     return false;
 }
 
+namespace {
+
+// Answered: the program ends with this code, and no window starts.
+CommandLineAnswer ended(int code) {
+    CommandLineAnswer answer;
+    answer.exitCode = code;
+    return answer;
+}
+
+}  // namespace
+
 CommandLineAnswer runCommandLine(int argc, char** argv) {
     qInstallMessageHandler(quiet);
     const auto refuse = [](const QString& problem) {
         say(problem);
-        return CommandLineAnswer{kBadInput};
+        return ended(kBadInput);
     };
     if (const std::optional<QString> bytes = unreadable(argc, argv))
         return refuse(QStringLiteral("The argument '%1' is not valid text in the system's encoding.").arg(*bytes));
@@ -819,21 +830,21 @@ CommandLineAnswer runCommandLine(int argc, char** argv) {
         char* coreArgv[] = {name, nullptr};
         int coreArgc = 1;
         QCoreApplication application(coreArgc, coreArgv);
-        return {print(parser.helpText().toLocal8Bit(), "help")};
+        return ended(print(parser.helpText().toLocal8Bit(), "help"));
     }
-    if (parser.isSet(version)) return {print(QByteArrayLiteral("korvidan " KORVIDAN_VERSION "\n"), "version")};
+    if (parser.isSet(version)) return ended(print(QByteArrayLiteral("korvidan " KORVIDAN_VERSION "\n"), "version"));
 
-    if (parser.isSet(kGrade) || parser.isSet(kSummary)) return {gradeClass(parser, qtOptions)};
+    if (parser.isSet(kGrade) || parser.isSet(kSummary)) return ended(gradeClass(parser, qtOptions));
     for (const QString& name : {kQuiz, kWorksheets, kSeed, kLength, kQuizP, kLearners})
-        if (parser.isSet(name)) return {writeHandout(parser, qtOptions)};
+        if (parser.isSet(name)) return ended(writeHandout(parser, qtOptions));
     Request request;
     if (const QString problem = check(parser, qtOptions, request); !problem.isEmpty()) return refuse(problem);
     if (!parser.isSet(kReport) && !parser.isSet(kFaultTree)) {
         qInstallMessageHandler(nullptr);
         return {std::nullopt, request.lang, request.editorFile};
     }
-    if (!request.ofLesson && request.faultTreePath.isEmpty()) return {writeReport(request)};
-    return {writeLessonFiles(request)};
+    if (!request.ofLesson && request.faultTreePath.isEmpty()) return ended(writeReport(request));
+    return ended(writeLessonFiles(request));
 }
 
 }  // namespace app
