@@ -891,6 +891,8 @@ bool TForm6::onOwnLesson() const { return session().showsOwnLesson() && session(
 void TForm6::lessonSwitched() {
     if (!built_) return;
     showLessonControls(onOwnLesson());
+    // A large lesson shown here is made ready meanwhile, so Start finds it ready.
+    if (isVisible() && onOwnLesson() && session().ownLesson()->elements.size() > kPreparedInline) currentLessonExercise();
     refresh();
 }
 
