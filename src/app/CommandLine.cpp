@@ -180,13 +180,30 @@ QString checkFailed(const QString& value, schemes::ElementSet& failed) {
     return {};
 }
 
-// Fills the request from the parsed options; the problem in a line, empty when there is none.
-// No --report: only --language may be given, for the windows.
-QString check(const QCommandLineParser& parser, const QStringList& qtOptions, Request& r) {
-    // --lesson may name several files of one model.
+// An option of one value given twice, in a line; empty when there is none. --lesson may name
+// several files of one model.
+QString repeatedOption(const QCommandLineParser& parser) {
     for (const QString& name : kValued)
         if (name != kLesson && parser.values(name).size() > 1)
             return QStringLiteral("The option %1 is given more than once.").arg(shownName(name));
+    return {};
+}
+
+// --language into `lang` (Russian without it); the problem in a line when it is neither ru nor en.
+QString readLanguage(const QCommandLineParser& parser, language::Language& lang) {
+    if (!parser.isSet(kLanguage)) return {};
+    const QString value = parser.value(kLanguage);
+    if (value.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0)
+        lang = language::English;
+    else if (value.compare(QLatin1String("ru"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("The language '%1' is not ru or en.").arg(value);
+    return {};
+}
+
+// Fills the request from the parsed options; the problem in a line, empty when there is none.
+// No --report: only --language may be given, for the windows.
+QString check(const QCommandLineParser& parser, const QStringList& qtOptions, Request& r) {
+    if (const QString problem = repeatedOption(parser); !problem.isEmpty()) return problem;
     // One file alone opens in the structure editor, as a file manager passes it.
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) return QStringLiteral("Unexpected argument '%1': the windows open one lesson file.").arg(positional[1]);
@@ -199,13 +216,7 @@ QString check(const QCommandLineParser& parser, const QStringList& qtOptions, Re
             return QStringLiteral("Unexpected argument '%1': a report is written with --report FILE.").arg(positional.constFirst());
         r.editorFile = positional.constFirst();
     }
-    if (parser.isSet(kLanguage)) {
-        const QString value = parser.value(kLanguage);
-        if (value.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0)
-            r.lang = language::English;
-        else if (value.compare(QLatin1String("ru"), Qt::CaseInsensitive) != 0)
-            return QStringLiteral("The language '%1' is not ru or en.").arg(value);
-    }
+    if (const QString problem = readLanguage(parser, r.lang); !problem.isEmpty()) return problem;
     const bool faultTree = parser.isSet(kFaultTree);
     if (!parser.isSet(kReport)) {
         for (const QString& name : {kLesson, kStructure})
@@ -558,6 +569,16 @@ int writeLessonFiles(const Request& r) {
     return 0;
 }
 
+// The finished lesson --lesson names, or the problem in a line; `instead` ends the line that
+// refuses a draft.
+LessonLoad finishedLesson(const QCommandLineParser& parser, const char* instead) {
+    if (parser.values(kLesson).contains(QString())) return {std::nullopt, QStringLiteral("The option --lesson needs a file name.")};
+    LessonLoad load = loadLessonFiles(parser.values(kLesson));
+    if (load.lesson && load.lesson->draft)
+        return {std::nullopt, QStringLiteral("The lesson is a draft: a structure is unfinished, so %1.").arg(QLatin1String(instead))};
+    return load;
+}
+
 // ---- handouts: a series as a Moodle quiz, worksheets on paper -----------------------------------
 
 // --quiz FILE.xml | --worksheets FILE.pdf [--learners N], with [--lesson FILE] --seed N [--length K]
@@ -568,9 +589,7 @@ int writeHandout(const QCommandLineParser& parser, const QStringList& qtOptions)
         say(problem);
         return kBadInput;
     };
-    for (const QString& name : kValued)
-        if (name != kLesson && parser.values(name).size() > 1)
-            return refuse(QStringLiteral("The option %1 is given more than once.").arg(shownName(name)));
+    if (const QString problem = repeatedOption(parser); !problem.isEmpty()) return refuse(problem);
     const bool quiz = parser.isSet(kQuiz), sheets = parser.isSet(kWorksheets);
     if (quiz && sheets) return refuse(QStringLiteral("The options --quiz and --worksheets are given one at a time."));
     for (const QString& name : {kSeed, kLength})
@@ -589,10 +608,7 @@ int writeHandout(const QCommandLineParser& parser, const QStringList& qtOptions)
     if (!path.endsWith(suffix, Qt::CaseInsensitive))
         return refuse(QStringLiteral("The name '%1' of %2 does not end in %3.").arg(path, what, suffix));
     language::Language lang = language::Russian;
-    const QString language = parser.value(kLanguage);
-    if (language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0) lang = language::English;
-    else if (parser.isSet(kLanguage) && language.compare(QLatin1String("ru"), Qt::CaseInsensitive) != 0)
-        return refuse(QStringLiteral("The language '%1' is not ru or en.").arg(language));
+    if (const QString problem = readLanguage(parser, lang); !problem.isEmpty()) return refuse(problem);
     if (!parser.isSet(kSeed)) return refuse(QStringLiteral("The option %1 needs --seed N, the series' number.").arg(what));
     const exercise::Outcome<exercise::Seed> seed = exercise::parseSeed(parser.value(kSeed), language::English);
     if (!seed) return refuse(QStringLiteral("The seed '%1': %2").arg(parser.value(kSeed), seed.error));
@@ -606,10 +622,8 @@ int writeHandout(const QCommandLineParser& parser, const QStringList& qtOptions)
         return refuse(QStringLiteral("The reliability '%1' of --quiz-p is not a decimal number from 0 to 1.").arg(parser.value(kQuizP)));
     const std::optional<QDateTime> created = reportDate();
     if (!created) return refuse(QStringLiteral("SOURCE_DATE_EPOCH is not a whole number of seconds from 1970 to the end of 9999."));
-    if (parser.isSet(kLesson) && parser.values(kLesson).contains(QString())) return refuse(QStringLiteral("The option --lesson needs a file name."));
-    LessonLoad load = parser.isSet(kLesson) ? loadLessonFiles(parser.values(kLesson)) : LessonLoad{structure::builtInLesson(), {}};
+    LessonLoad load = parser.isSet(kLesson) ? finishedLesson(parser, "no handout is made of it") : LessonLoad{structure::builtInLesson(), {}};
     if (!load.lesson) return refuse(load.problem);
-    if (load.lesson->draft) return refuse(QStringLiteral("The lesson is a draft: a structure is unfinished, so no handout is made of it."));
     const exercise::LessonExercise lesson(std::move(*load.lesson));
     const bool builtIn = !parser.isSet(kLesson);
     const int most = builtIn ? exercise::kMaxTasks : lesson.maxTasks();
@@ -643,9 +657,7 @@ int gradeClass(const QCommandLineParser& parser, const QStringList& qtOptions) {
         say(problem);
         return kBadInput;
     };
-    for (const QString& name : kValued)
-        if (name != kLesson && parser.values(name).size() > 1)
-            return refuse(QStringLiteral("The option %1 is given more than once.").arg(shownName(name)));
+    if (const QString problem = repeatedOption(parser); !problem.isEmpty()) return refuse(problem);
     if (!parser.isSet(kGrade)) return refuse(QStringLiteral("The option --summary needs --grade FILE.csv."));
     for (const QString& name : {kReport, kFaultTree, kStructure, kFailed, kCombination, kP, kFigures, kQuiz, kWorksheets, kSeed,
                                 kLength, kQuizP, kLearners})
@@ -659,10 +671,7 @@ int gradeClass(const QCommandLineParser& parser, const QStringList& qtOptions) {
         !summary.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         return refuse(QStringLiteral("The name '%1' of --summary does not end in .html or .pdf.").arg(summary));
     language::Language lang = language::Russian;
-    const QString language = parser.value(kLanguage);
-    if (language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0) lang = language::English;
-    else if (parser.isSet(kLanguage) && language.compare(QLatin1String("ru"), Qt::CaseInsensitive) != 0)
-        return refuse(QStringLiteral("The language '%1' is not ru or en.").arg(language));
+    if (const QString problem = readLanguage(parser, lang); !problem.isEmpty()) return refuse(problem);
     QStringList paths;
     for (const QString& given : parser.positionalArguments()) {
         if (given.isEmpty()) return refuse(QStringLiteral("A results file to grade has no name."));
@@ -673,10 +682,8 @@ int gradeClass(const QCommandLineParser& parser, const QStringList& qtOptions) {
     if (!created) return refuse(QStringLiteral("SOURCE_DATE_EPOCH is not a whole number of seconds from 1970 to the end of 9999."));
     std::optional<exercise::LessonExercise> lesson;
     if (parser.isSet(kLesson)) {
-        if (parser.values(kLesson).contains(QString())) return refuse(QStringLiteral("The option --lesson needs a file name."));
-        LessonLoad load = loadLessonFiles(parser.values(kLesson));
+        LessonLoad load = finishedLesson(parser, "no results are graded against it");
         if (!load.lesson) return refuse(load.problem);
-        if (load.lesson->draft) return refuse(QStringLiteral("The lesson is a draft: a structure is unfinished, so no results are graded against it."));
         lesson.emplace(std::move(*load.lesson));
     }
     const Offscreen qt;
