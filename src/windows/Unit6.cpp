@@ -131,7 +131,7 @@ TForm6::TForm6(session::Session* shared)
 
 TForm6::~TForm6() {
     // What is queued is dropped; what runs is waited for, its answer then going nowhere.
-    preparation_->store(-1);
+    preparation_ = -1;
     preparer_.waitForDone();
 }
 
@@ -442,12 +442,12 @@ void TForm6::startPreparing() {
     const std::optional<structure::Lesson>& lesson = session().ownLesson();
     if (!lesson || (preparingFor_ && *preparingFor_ == *lesson)) return;
     preparingFor_ = *lesson;
-    const int generation = ++*preparation_;
+    const int generation = ++preparation_;
     preparer_.setMaxThreadCount(1);
     // An edit in the structure editor makes another lesson: one made ready for an older one is
     // skipped before it starts.
-    preparer_.start([this, generation, current = preparation_, lesson = *lesson]() mutable {
-        if (current->load() != generation) return;
+    preparer_.start([this, generation, lesson = *lesson]() mutable {
+        if (preparation_ != generation) return;
         auto made = std::make_shared<const exercise::LessonExercise>(std::move(lesson));
         QMetaObject::invokeMethod(this, [this, generation, made] { prepared(generation, made); }, Qt::QueuedConnection);
     });
@@ -455,7 +455,7 @@ void TForm6::startPreparing() {
 }
 
 void TForm6::prepared(int generation, std::shared_ptr<const exercise::LessonExercise> made) {
-    if (generation != preparation_->load()) return;
+    if (generation != preparation_) return;
     preparingFor_.reset();
     prepared_ = std::move(made);
     const std::optional<structure::Lesson>& lesson = session().ownLesson();

@@ -238,6 +238,6 @@ private:
     std::shared_ptr<const exercise::LessonExercise> prepared_;
     std::optional<structure::Lesson> preparingFor_;
     std::function<void()> whenPrepared_;
-    std::shared_ptr<std::atomic<int>> preparation_ = std::make_shared<std::atomic<int>>(0);
+    std::atomic<int> preparation_{0};  // the latest preparation asked for; read by the worker
     QThreadPool preparer_;
 };
