@@ -274,7 +274,6 @@ void TForm6::buildSeriesBox() {
     first->addSpacing(8);
     first->addWidget(StartButton);
     first->addWidget(RandomButton);
-    first->addSpacing(8);
     first->addWidget(TeacherButton);  // its hand-outs are of the seed and length beside it
     first->addStretch(1);
     auto* second = new QHBoxLayout();
